@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test: once plainly,
+# once with AddressSanitizer + UndefinedBehaviorSanitizer, the threaded
+# picture tests once more with ThreadSanitizer, and the GIF fuzzer for a
+# bounded time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+tools/install-deps.sh
+
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+export CTEST_OUTPUT_ON_FAILURE=1
+fuzz_seconds=${PIXMETRA_FUZZ_SECONDS:-60}
+
+configure() {  # dir, extra cmake args...
+    local dir=$1; shift
+    cmake -S . -B "$dir" -G Ninja -DPIXMETRA_WERROR=ON "$@"
+    cmake --build "$dir" -j "$jobs"
+}
+
+echo "== plain build"
+configure build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+(cd build/test && ctest -j "$jobs")
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+configure build/asan -DCMAKE_BUILD_TYPE=Debug -DPIXMETRA_SANITIZE=ON -DPIXMETRA_BENCH=OFF
+(cd build/asan && \
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest -j "$jobs")
+
+echo "== ThreadSanitizer (threaded tests)"
+configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DPIXMETRA_TSAN=ON -DPIXMETRA_BENCH=OFF
+(cd build/tsan && \
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp \
+    ctest -j "$jobs" -L threads)
+
+echo "== GIF fuzzer (${fuzz_seconds} s)"
+CXX=clang++ configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXMETRA_FUZZ=ON \
+    -DPIXMETRA_GUI=OFF -DPIXMETRA_TESTS=ON -DPIXMETRA_BENCH=OFF
+"$root/fuzz/run-gif-fuzzer.sh" build/fuzz "$fuzz_seconds"
+
+echo "== all tests passed"
