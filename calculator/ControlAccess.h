@@ -25,6 +25,10 @@ public:
     // of it (which also puts the entry's text into the edit field).
     virtual std::vector<std::string> ComboEntries(int id) const = 0;
     virtual void SelectComboEntry(int id, int index) = 0;
+
+    // The first transfer of the window's life hands a control to its owner
+    // (the picture control takes over its placeholder).
+    virtual void BindControl(int /*id*/) {}
 };
 
 }  // namespace pixmetra
