@@ -1,0 +1,82 @@
+#include "GifScanner.h"
+
+#include "GifBlocks.h"
+#include "GifGrammar.h"
+
+#include <cstring>
+#include <new>
+
+namespace pixmetra {
+namespace {
+
+constexpr std::int32_t kNoDelay = -1;
+
+std::int32_t FieldAt(const gif::ByteReader& bytes, std::uint64_t pos) {
+    // Only called inside blocks the walk has already found within the data.
+    return bytes.U16(pos).value_or(0);
+}
+
+void ReadFrameFacts(const gif::ByteReader& bytes, const gif::FrameWalk& walk, PictureFrame& frame) {
+    if (walk.bHasControl) {
+        const std::uint8_t packed = bytes.Byte(walk.nStart + gif::kGraphicControlPackedOffset).value_or(0);
+        frame.nDelay = FieldAt(bytes, walk.nStart + gif::kGraphicControlDelayOffset);
+        frame.nDisposal = (packed >> gif::kDisposalShift) & gif::kDisposalMask;
+    } else {
+        frame.nDelay = kNoDelay;
+        frame.nDisposal = static_cast<std::int32_t>(GifDisposal::None);
+    }
+
+    const std::uint64_t at = walk.nGraphic;
+    if (walk.graphicKind == GifBlockKind::ImageDescriptor) {
+        frame.nLeft = FieldAt(bytes, at + gif::kImageLeftOffset);
+        frame.nTop = FieldAt(bytes, at + gif::kImageTopOffset);
+        frame.nWidth = FieldAt(bytes, at + gif::kImageWidthOffset);
+        frame.nHeight = FieldAt(bytes, at + gif::kImageHeightOffset);
+    } else {
+        frame.nLeft = FieldAt(bytes, at + gif::kTextGridLeftOffset);
+        frame.nTop = FieldAt(bytes, at + gif::kTextGridTopOffset);
+        frame.nWidth = FieldAt(bytes, at + gif::kTextGridWidthOffset);
+        frame.nHeight = FieldAt(bytes, at + gif::kTextGridHeightOffset);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<std::uint8_t[]> GifScanner::ExtractNextFrame(std::uint32_t& length, PictureFrame& frame) {
+    if (m_pData == nullptr) {
+        return nullptr;
+    }
+    const gif::ByteReader bytes = Bytes();
+    const gif::FrameWalk walk = gif::WalkFrame(bytes, ScanPosition());
+    if (!walk.bComplete) {
+        MoveTo(walk.nStop);
+        return nullptr;
+    }
+
+    const std::uint64_t headerLength = std::uint64_t{kHeaderLength} + static_cast<std::uint64_t>(m_nColorTableSize);
+    const std::uint64_t spanLength = walk.nStop - walk.nStart;
+    const std::uint8_t* header = bytes.Span(0, headerLength);
+    const std::uint8_t* span = bytes.Span(walk.nStart, spanLength);
+    if (header == nullptr || span == nullptr) {
+        return nullptr;
+    }
+
+    // At most 781 + 2^31 + 1 bytes, so the length fits its 32-bit out value.
+    const std::uint64_t chunkLength = headerLength + spanLength + gif::kTrailerLength;
+    std::unique_ptr<std::uint8_t[]> chunk(new (std::nothrow) std::uint8_t[chunkLength]);
+    if (!chunk) {
+        // Stay in front of the frame so that a later call tries it again.
+        MoveTo(walk.nStart);
+        return nullptr;
+    }
+    std::memcpy(chunk.get(), header, headerLength);
+    std::memcpy(chunk.get() + headerLength, span, spanLength);
+    chunk[headerLength + spanLength] = gif::kTrailer;
+
+    ReadFrameFacts(bytes, walk, frame);
+    MoveTo(walk.nStop);
+    length = static_cast<std::uint32_t>(chunkLength);
+    return chunk;
+}
+
+}  // namespace pixmetra

@@ -1,0 +1,100 @@
+#include "GifScanner.h"
+
+#include "GifBlocks.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace pixmetra {
+namespace {
+
+// The scan position is 32-bit signed: data beyond it is never reached.
+constexpr std::uint32_t kMaxScanLength =
+    static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max());
+
+}  // namespace
+
+gif::ByteReader GifScanner::Bytes() const {
+    return gif::ByteReader(m_pData, std::min(m_nDataLength, kMaxScanLength));
+}
+
+bool GifScanner::HeaderFits() const {
+    return m_nColorTableSize >= 0
+        && Bytes().Contains(0, std::uint64_t{kHeaderLength} + static_cast<std::uint64_t>(m_nColorTableSize));
+}
+
+void GifScanner::SetData(const std::uint8_t* data, std::uint32_t length, std::int32_t colorTableSize) {
+    m_pData = data;
+    m_nDataLength = length;
+    m_nColorTableSize = colorTableSize;
+    ResetScan();
+}
+
+void GifScanner::Clear() {
+    m_pData = nullptr;
+    m_nDataLength = 0;
+    m_nColorTableSize = 0;
+    m_nScanPos = 0;
+}
+
+void GifScanner::ResetScan() {
+    if (HeaderFits()) {
+        m_nScanPos = static_cast<std::int32_t>(kHeaderLength) + m_nColorTableSize;
+    } else {
+        // Nothing to walk: park at the end so every block reads as unrecognised.
+        m_nScanPos = static_cast<std::int32_t>(Bytes().Length());
+    }
+}
+
+GifBlockKind GifScanner::CurrentBlockKind() const {
+    return gif::BlockKindAt(Bytes(), ScanPosition());
+}
+
+std::int32_t GifScanner::SubBlockChainLength(std::uint32_t offset) const {
+    return gif::ChainLengthAt(Bytes(), offset);
+}
+
+std::int32_t GifScanner::CurrentBlockLength() const {
+    return gif::BlockLengthAt(Bytes(), ScanPosition());
+}
+
+bool GifScanner::SkipBlock() {
+    if (m_pData == nullptr) {
+        return false;
+    }
+    std::uint64_t pos = ScanPosition();
+    if (!gif::StepOverBlock(Bytes(), pos)) {
+        return false;
+    }
+    MoveTo(pos);
+    return true;
+}
+
+bool GifScanner::SkipFrame() {
+    if (m_pData == nullptr) {
+        return false;
+    }
+    const gif::FrameWalk walk = gif::WalkFrame(Bytes(), ScanPosition());
+    MoveTo(walk.nStop);
+    return walk.bComplete;
+}
+
+std::int32_t GifScanner::CountFrames() {
+    ResetScan();
+    std::int32_t count = 0;
+    while (SkipFrame()) {
+        ++count;
+    }
+    return count;
+}
+
+std::uint64_t GifScanner::ScanPosition() const {
+    return static_cast<std::uint64_t>(m_nScanPos);
+}
+
+void GifScanner::MoveTo(std::uint64_t pos) {
+    // Every walk stays within Bytes(), whose length fits the signed position.
+    m_nScanPos = static_cast<std::int32_t>(pos);
+}
+
+}  // namespace pixmetra
