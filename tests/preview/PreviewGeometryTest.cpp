@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "calculator/Calculate.h"
+#include "calculator/ControlIds.h"
+#include "calculator/FitOntoPaper.h"
+#include "preview/PreviewGeometry.h"
+
+namespace pixmetra {
+namespace {
+
+// (left, top, width, height) as the tables write a placement.
+struct Placement {
+    int left, top, width, height;
+    friend bool operator==(const Placement& a, const Placement& b) {
+        return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Placement& p) {
+    return out << "(" << p.left << ", " << p.top << ", " << p.width << ", " << p.height << ")";
+}
+
+constexpr Placement kHidden{0, 0, 0, 0};
+
+class RecordingHost : public PreviewHost {
+public:
+    struct Move {
+        int id;
+        Placement where;
+    };
+    std::vector<Move> moves;
+    std::vector<std::pair<int, int>> shown;
+
+    void MoveControl(int id, const Rect& r) override {
+        moves.push_back({id, {r.left, r.top, r.Width(), r.Height()}});
+    }
+    void ShowPicture(int width, int height) override { shown.emplace_back(width, height); }
+
+    Placement Last(int id) const {
+        for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
+            if (it->id == id) return it->where;
+        }
+        return kHidden;
+    }
+    std::vector<Placement> All(int id) const {
+        std::vector<Placement> out;
+        for (const Move& m : moves) {
+            if (m.id == id) out.push_back(m.where);
+        }
+        return out;
+    }
+};
+
+CalculatorRecord StartedRecord() {
+    CalculatorRecord r;
+    ApplyStartupDefaults(r);
+    return r;
+}
+
+struct NewPictureCase {
+    const char* name;
+    int pixelsH, pixelsV;
+    Placement expected;
+};
+
+class FitNewPictureTest : public ::testing::TestWithParam<NewPictureCase> {};
+
+TEST_P(FitNewPictureTest, PlacesPictureInBox) {
+    const NewPictureCase& c = GetParam();
+    CalculatorRecord r = StartedRecord();
+    r.m_nPixelsH = c.pixelsH;
+    r.m_nPixelsV = c.pixelsV;
+    FitNewPicture(r);
+    RecordingHost host;
+    PlaceControl(r, host, IDC_PICTURE);
+    EXPECT_EQ(host.Last(IDC_PICTURE), c.expected);
+    EXPECT_EQ(r.m_nFitWidth, c.expected.width);
+    EXPECT_EQ(r.m_nFitHeight, c.expected.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FitNewPictureTest,
+    ::testing::Values(NewPictureCase{"Landscape", 3000, 2000, {29, 67, 350, 233}},
+                      NewPictureCase{"Portrait", 2000, 3000, {104, 34, 200, 300}},
+                      NewPictureCase{"Square", 2000, 2000, {54, 34, 300, 300}},
+                      NewPictureCase{"WiderThanBox", 400, 300, {29, 53, 350, 262}},
+                      NewPictureCase{"OnePixelTooTall", 350, 301, {30, 34, 348, 300}},
+                      NewPictureCase{"ExactlyTheBox", 350, 300, {29, 34, 350, 300}},
+                      NewPictureCase{"SmallKeepsSize", 320, 240, {44, 64, 320, 240}},
+                      NewPictureCase{"HeightTruncatesToZero", 20000, 1, {29, 184, 350, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FitNewPicture, NaturalSizeLeavesRatioAlone) {
+    CalculatorRecord r = StartedRecord();
+    r.m_dFitRatio = 7.0;
+    r.m_nPixelsH = 320;
+    r.m_nPixelsV = 240;
+    FitNewPicture(r);
+    EXPECT_EQ(r.m_dFitRatio, 7.0);
+    r.m_nPixelsH = 3000;
+    r.m_nPixelsV = 2000;
+    FitNewPicture(r);
+    EXPECT_EQ(r.m_dFitRatio, 1.5);
+}
+
+TEST(CentreInBox, OddRemainderGoesRightAndDown) {
+    CalculatorRecord r = StartedRecord();
+    CentreInBox(r, 349, 299);
+    EXPECT_EQ(r.m_rcPreview, (Rect{29, 34, 378, 333}));
+}
+
+TEST(HidePreviewControl, MovesToEmptyRectangle) {
+    CalculatorRecord r = StartedRecord();
+    r.m_rcPreview = Rect{1, 2, 3, 4};
+    RecordingHost host;
+    HidePreviewControl(r, host, IDC_MARKER_1);
+    EXPECT_EQ(r.m_rcPreview, Rect{});
+    ASSERT_EQ(host.moves.size(), 1u);
+    EXPECT_EQ(host.moves[0].where, kHidden);
+}
+
+TEST(PlaceStartPicture, KeepsEmptySizeAtStartPosition) {
+    CalculatorRecord r = StartedRecord();
+    RecordingHost host;
+    HidePreviewControl(r, host, IDC_PREVIEW_PAPER);
+    PlaceStartPicture(r, host);
+    EXPECT_EQ(r.m_rcPreview, (Rect{54, 60, 0, 0}));
+    EXPECT_EQ(host.Last(IDC_PICTURE), (Placement{54, 60, -54, -60}));
+}
+
+struct LayoutCase {
+    const char* name;
+    int pixelsH, pixelsV;
+    double paperH, paperV;
+    int keepAspect, acceptBorders;
+    Placement paperFit;  // where 1058 goes first
+    Placement paper;     // where 1058 ends
+    Placement picture;
+    Placement marker1, marker2;
+};
+
+class ResultLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
+
+// Runs the fit as "Berechnen" does, then the layout.
+TEST_P(ResultLayoutTest, PlacesPaperPictureAndLines) {
+    const LayoutCase& c = GetParam();
+    CalculatorRecord r = StartedRecord();
+    r.m_bMaxSize = 0;
+    r.m_bKeepAspect = c.keepAspect;
+    r.m_bAcceptBorders = c.acceptBorders;
+    r.m_nPixelsH = c.pixelsH;
+    r.m_nPixelsV = c.pixelsV;
+    r.m_dPaperH = c.paperH;
+    r.m_dPaperV = c.paperV;
+    r.m_strImagePath = "photo.jpg";
+    CopyInputsToWorkingValues(r);
+    ASSERT_TRUE(FitOntoPaper(r));
+
+    RecordingHost host;
+    ResultLayout(r, host);
+
+    const std::vector<Placement> paperMoves = host.All(IDC_PREVIEW_PAPER);
+    ASSERT_GE(paperMoves.size(), 2u);
+    EXPECT_EQ(paperMoves[0], kHidden);
+    EXPECT_EQ(paperMoves[1], c.paperFit);
+    EXPECT_EQ(host.Last(IDC_PREVIEW_PAPER), c.paper);
+    EXPECT_EQ(host.Last(IDC_PICTURE), c.picture);
+    EXPECT_EQ(host.Last(IDC_MARKER_1), c.marker1);
+    EXPECT_EQ(host.Last(IDC_MARKER_2), c.marker2);
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.shown[0], std::make_pair(c.picture.width, c.picture.height));
+    // The picture is shown after it was placed.
+    EXPECT_EQ(host.moves.front().id, IDC_PREVIEW_PAPER);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ResultLayoutTest,
+    ::testing::Values(
+        LayoutCase{"BorderLandscapeOnWide", 3000, 2000, 20, 10, 1, 1, {29, 96, 350, 175}, {29, 96, 350, 175},
+                   {73, 96, 262, 175}, kHidden, kHidden},
+        LayoutCase{"BorderLandscapeOnTall", 3000, 2000, 10, 15, 1, 1, {104, 34, 200, 300}, {104, 34, 200, 300},
+                   {104, 117, 200, 133}, kHidden, kHidden},
+        LayoutCase{"BorderPortraitOnWide", 1536, 2048, 20, 10, 1, 1, {29, 96, 350, 175}, {29, 96, 350, 175},
+                   {138, 96, 131, 175}, kHidden, kHidden},
+        LayoutCase{"BorderPortraitOnTall", 1536, 2048, 10, 15, 1, 1, {104, 34, 200, 300}, {104, 34, 200, 300},
+                   {104, 51, 200, 266}, kHidden, kHidden},
+        LayoutCase{"Stretched", 3000, 2000, 20, 10, 0, 1, {29, 96, 350, 175}, kHidden, {29, 96, 350, 175},
+                   kHidden, kHidden},
+        LayoutCase{"CutTopAndBottom", 3000, 2000, 20, 10, 1, 0, {29, 96, 350, 175}, kHidden, {29, 67, 350, 233},
+                   {29, 94, 350, 2}, {29, 271, 350, 2}},
+        LayoutCase{"CutLeftAndRight", 3000, 2000, 10, 15, 1, 0, {104, 34, 200, 300}, kHidden,
+                   {29, 67, 350, 233}, {124, 67, 2, 233}, {282, 67, 2, 233}},
+        LayoutCase{"CutPortrait", 1536, 2048, 20, 10, 1, 0, {29, 96, 350, 175}, kHidden, {91, 34, 225, 300},
+                   {91, 125, 225, 2}, {91, 241, 225, 2}},
+        LayoutCase{"CutSmallPictureKeepsSize", 300, 200, 20, 10, 1, 0, {29, 96, 350, 175}, kHidden,
+                   {54, 84, 300, 200}, {54, 106, 300, 2}, {54, 260, 300, 2}},
+        LayoutCase{"ExactFit", 3000, 2000, 15, 10, 1, 1, {29, 67, 350, 233}, kHidden, {29, 67, 350, 233},
+                   kHidden, kHidden},
+        LayoutCase{"ExactSquare", 2000, 2000, 10, 10, 1, 1, {54, 34, 300, 300}, kHidden, {54, 34, 300, 300},
+                   kHidden, kHidden},
+        LayoutCase{"NegativeLossStillCuts", 2048, 1536, 13.33, 10, 1, 0, {29, 53, 350, 262}, kHidden,
+                   {29, 53, 350, 262}, {29, 51, 350, 2}, {29, 315, 350, 2}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FitPaper, SquarePaperIsPortrait) {
+    CalculatorRecord r = StartedRecord();
+    r.m_dCalcPaperH = 10;
+    r.m_dCalcPaperV = 10;
+    FitPaper(r);
+    EXPECT_EQ(r.m_nFitWidth, 300);
+    EXPECT_EQ(r.m_nFitHeight, 300);
+    EXPECT_EQ(r.m_dFitRatio, 1.0);
+}
+
+}  // namespace
+}  // namespace pixmetra
