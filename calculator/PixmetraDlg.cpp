@@ -1,0 +1,181 @@
+#include "calculator/PixmetraDlg.h"
+
+#include <array>
+
+#include "calculator/ControlIds.h"
+#include "calculator/Texts.h"
+#include "calculator/Transfer.h"
+
+namespace pixmetra {
+namespace {
+
+// Everything but the mode box and its button until a mode is applied.
+constexpr std::array<int, 42> kDisabledAtStart = {
+    1003, 1004, 1005, 1018, 1008, 1019, 1006, 1020, 1009, 1021, 1007, 1022, 1010, 1023,
+    1024, 1011, 1012, 1013, 1025, 1014, 1015, 1016, 1000, 1026,
+    1027, 1030, 1039, 1028, 1031, 1040, 1029, 1032, 1041, 1033, 1038, 1042,
+    1034, 1037, 1043, 1035, 1036, 1044,
+};
+
+struct ModeControls {
+    const char* mode;
+    std::vector<int> enabled;
+    std::vector<int> disabled;
+};
+
+const std::array<ModeControls, 3>& ModeTable() {
+    static const std::array<ModeControls, 3> table = {{
+        {kModePaperAndPixels,
+         {1003, 1004, 1005, 1018, 1008, 1019, 1007, 1022, 1010, 1023, 1024, 1011, 1012, 1013, 1025, 1014, 1015,
+          1016, 1000},
+         {1006, 1020, 1009, 1021}},
+        {kModePixelsAndDpi,
+         {1003, 1004, 1005, 1018, 1008, 1019, 1006, 1020, 1009, 1021, 1024, 1011, 1012, 1013, 1000},
+         {1025, 1014, 1015, 1016, 1007, 1022, 1010, 1023}},
+        {kModeDpiAndPaper,
+         {1007, 1022, 1010, 1023, 1006, 1020, 1009, 1021, 1024, 1011, 1012, 1013, 1000},
+         {1003, 1004, 1005, 1018, 1008, 1019, 1025, 1014, 1015, 1016}},
+    }};
+    return table;
+}
+
+}  // namespace
+
+CPixmetraDlg::CPixmetraDlg(DialogToolkit& toolkit, PictureControl& picture)
+    : m_picture(picture), m_toolkit(toolkit) {}
+
+bool CPixmetraDlg::OnCommand(unsigned id) {
+    switch (id) {
+    case ID_MENU_INFO: OnMenuInfo(); return true;
+    case ID_MENU_HELP: OnMenuHelp(); return true;
+    case IDC_APPLY_MODE: OnApplyMode(); return true;
+    case IDC_CALCULATE: OnCalculate(); return true;
+    case IDC_CHOOSE_IMAGE: OnChooseImage(); return true;
+    case IDC_KEEP_ASPECT: OnKeepAspectClicked(); return true;
+    case IDOK_COMMAND: OnOK(); return true;
+    default: return false;
+    }
+}
+
+void CPixmetraDlg::UpdateData(bool saveAndValidate) {
+    if (!saveAndValidate) {
+        WriteRecord(*this, m_toolkit.Controls());
+        return;
+    }
+    if (const auto failure = ReadRecord(*this, m_toolkit.Controls())) {
+        m_toolkit.ReportTransferFailure(failure->controlId, failure->prompt);
+    }
+}
+
+bool CPixmetraDlg::OnInitDialog() {
+    UpdateData(false);
+    if (m_toolkit.HasSystemMenu()) {
+        const std::string entry = m_toolkit.LoadString(kSystemMenuInfoString);
+        if (!entry.empty()) {
+            m_toolkit.AppendSystemMenuSeparator();
+            m_toolkit.AppendSystemMenuEntry(IDM_INFO, entry);
+        }
+    }
+    m_toolkit.SetWindowIcons();
+    ApplyStartupDefaults(*this);
+    EnableControls(kDisabledAtStart.data(), kDisabledAtStart.size(), false);
+    HidePreview(IDC_PREVIEW_PAPER);
+    HidePreview(IDC_MARKER_1);
+    HidePreview(IDC_MARKER_2);
+    PlaceStartPicture(*this, *this);
+    if (m_picture.Load(kStartAnimation)) m_picture.Draw();
+    UpdateData(false);
+    m_strAppDir = m_toolkit.ProgramDirectory();
+    return true;
+}
+
+void CPixmetraDlg::OnApplyMode() {
+    UpdateData(true);
+    const ModeControls* mode = nullptr;
+    for (const ModeControls& candidate : ModeTable()) {
+        if (m_strMode == candidate.mode) {
+            mode = &candidate;
+            break;
+        }
+    }
+    if (mode == nullptr) {
+        m_toolkit.MessageBox(kMessageChooseMode, kCaptionError);
+        return;
+    }
+    EnableControls(mode->enabled.data(), mode->enabled.size(), true);
+    EnableControls(mode->disabled.data(), mode->disabled.size(), false);
+    EnableControl(IDC_PREVIEW_GROUP, false);
+    EnableControls(kResultLabels.data(), kResultLabels.size(), false);
+    ClearInputsAndResults(*this);
+    HidePreview(IDC_PREVIEW_PAPER);
+    HidePreview(IDC_MARKER_1);
+    HidePreview(IDC_MARKER_2);
+    m_picture.Unload();
+    HidePreview(IDC_PICTURE);
+    UpdateData(false);
+}
+
+void CPixmetraDlg::OnChooseImage() {
+    HidePreview(IDC_PREVIEW_PAPER);
+    HidePreview(IDC_MARKER_1);
+    HidePreview(IDC_MARKER_2);
+    ClearInputsAndResults(*this);
+    EnableControls(kResultLabels.data(), kResultLabels.size(), false);
+
+    if (const auto path = m_toolkit.ChooseFileToOpen(kImageFilter)) {
+        m_strImagePath = *path;
+        if (m_picture.Load(m_strImagePath)) {
+            const PictureSize size = m_picture.GetSize();
+            m_nPixelsH = size.cx;
+            m_nPixelsV = size.cy;
+            FitNewPicture(*this);
+            PlaceControl(*this, *this, IDC_PICTURE);
+        }
+        ShowPicture(m_nFitWidth, m_nFitHeight);
+    }
+    EnableControl(IDC_PREVIEW_GROUP, true);
+    UpdateData(false);
+}
+
+void CPixmetraDlg::OnKeepAspectClicked() {
+    UpdateData(true);
+    EnableControl(IDC_ACCEPT_BORDERS, m_bKeepAspect == 1);
+    UpdateData(false);
+}
+
+void CPixmetraDlg::OnCalculate() { pixmetra::OnCalculate(*this, *this); }
+
+// Enter must neither close the window nor calculate.
+void CPixmetraDlg::OnOK() {}
+
+void CPixmetraDlg::OnSysCommand(unsigned id) {
+    if ((id & 0xFFF0u) == IDM_INFO) OnMenuInfo();
+}
+
+void CPixmetraDlg::OnMenuInfo() { m_toolkit.RunInfoBox(); }
+
+void CPixmetraDlg::OnMenuHelp() { m_toolkit.OpenHelpFile(m_strAppDir + "/" + kHelpFileName); }
+
+void CPixmetraDlg::EnableControls(const int* ids, std::size_t count, bool enable) {
+    for (std::size_t i = 0; i < count; ++i) EnableControl(ids[i], enable);
+}
+
+void CPixmetraDlg::HidePreview(int id) { HidePreviewControl(*this, *this, id); }
+
+void CPixmetraDlg::EnableControl(int id, bool enable) { m_toolkit.EnableWindow(id, enable); }
+
+void CPixmetraDlg::ShowMessage(const std::string& text, const std::string& caption) {
+    m_toolkit.MessageBox(text, caption);
+}
+
+void CPixmetraDlg::LayoutPreview() { ResultLayout(*this, *this); }
+
+void CPixmetraDlg::MoveControl(int id, const Rect& rect) {
+    m_toolkit.MoveWindow(id, rect.left, rect.top, rect.Width(), rect.Height());
+}
+
+void CPixmetraDlg::ShowPicture(int width, int height) {
+    if (m_picture.LoadScaled(m_strImagePath, width, height)) m_picture.DrawScaled(width, height);
+}
+
+}  // namespace pixmetra

@@ -1,0 +1,69 @@
+// The main window's logic: its record, start-up, the command handlers and
+// the window-level commands. The window itself is the toolkit's.
+#pragma once
+
+#include <string>
+
+#include "calculator/Calculate.h"
+#include "calculator/CalculatorRecord.h"
+#include "calculator/DialogToolkit.h"
+#include "picture/PictureControl.h"
+#include "preview/PreviewGeometry.h"
+
+namespace pixmetra {
+
+// Command ids of the menu bar, the system menu and the framework.
+enum CommandId : unsigned {
+    IDM_INFO = 0x0010,
+    IDOK_COMMAND = 1,
+    ID_MENU_INFO = 40003,
+    ID_MENU_HELP = 40007,
+    ID_APP_EXIT = 57665,
+    ID_HELP = 57670,
+};
+
+inline constexpr int kSystemMenuInfoString = 101;
+inline constexpr const char* kStartAnimation = "animation.gif";
+inline constexpr const char* kHelpFileName = "Help.chm";
+inline constexpr const char* kImageFilter =
+    "Bildformate (*.jpg; *.bmp; *.gif)|*.jpg; *.bmp; *.gif|Alle Dateien (*.*)|*.*||";
+
+class CPixmetraDlg : public CalculatorRecord, private CalculatorForm, private PreviewHost {
+public:
+    CPixmetraDlg(DialogToolkit& toolkit, PictureControl& picture);
+
+    // Message table: true when the command has a handler here.
+    bool OnCommand(unsigned id);
+
+    bool OnInitDialog();
+    void OnApplyMode();
+    void OnChooseImage();
+    void OnKeepAspectClicked();
+    void OnCalculate();
+    void OnOK();
+    void OnSysCommand(unsigned id);
+    void OnMenuInfo();
+    void OnMenuHelp();
+
+    // Reads the controls into the record (true) or writes them. A failed
+    // field shows its prompt; no caller acts on the outcome.
+    void UpdateData(bool saveAndValidate) override;
+
+    PictureControl& m_picture;
+
+private:
+    void EnableControls(const int* ids, std::size_t count, bool enable);
+    void HidePreview(int id);
+
+    // CalculatorForm
+    void EnableControl(int id, bool enable) override;
+    void ShowMessage(const std::string& text, const std::string& caption) override;
+    void LayoutPreview() override;
+    // PreviewHost
+    void MoveControl(int id, const Rect& rect) override;
+    void ShowPicture(int width, int height) override;
+
+    DialogToolkit& m_toolkit;
+};
+
+}  // namespace pixmetra
