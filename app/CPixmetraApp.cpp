@@ -1,0 +1,19 @@
+#include "app/CPixmetraApp.h"
+
+#include "app/PixmetraWindow.h"
+
+namespace pixmetra {
+
+CPixmetraApp::CPixmetraApp(UserDialogs& dialogs) : m_dialogs(dialogs) {}
+
+// Qt's default widget style is the three-dimensional look; there is no
+// switch to turn on.
+bool CPixmetraApp::InitInstance() {
+    {
+        PixmetraWindow window(m_dialogs);
+        window.exec();
+    }
+    return false;
+}
+
+}  // namespace pixmetra

@@ -1,0 +1,58 @@
+// The main window: template 102 built into a QDialog, its picture control,
+// and the toolkit operations the dialog logic asks for.
+#pragma once
+
+#include <memory>
+
+#include <QDialog>
+
+#include "app/UserDialogs.h"
+#include "app/toolkit/DialogBuilder.h"
+#include "calculator/DialogToolkit.h"
+#include "calculator/PixmetraDlg.h"
+
+namespace pixmetra {
+
+class CAnimatedPicture;
+class WidgetControlAccess;
+
+class PixmetraWindow : public QDialog, private DialogToolkit {
+public:
+    explicit PixmetraWindow(UserDialogs& dialogs, QWidget* parent = nullptr);
+    ~PixmetraWindow() override;
+
+    CPixmetraDlg& Dialog() { return *m_dlg; }
+    const BuiltDialog& Built() const { return m_built; }
+    QWidget* Control(int id) const { return m_built.Control(id); }
+    CAnimatedPicture& Picture() { return *m_picture; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void ConnectCommands();
+
+    // DialogToolkit
+    ControlAccess& Controls() override;
+    void ReportTransferFailure(int id, const std::string& prompt) override;
+    void EnableWindow(int id, bool enable) override;
+    void MoveWindow(int id, int left, int top, int width, int height) override;
+    void MessageBox(const std::string& text, const std::string& caption) override;
+    std::optional<std::string> ChooseFileToOpen(const std::string& filter) override;
+    bool HasSystemMenu() override;
+    void AppendSystemMenuSeparator() override;
+    void AppendSystemMenuEntry(unsigned commandId, const std::string& text) override;
+    std::string LoadString(int id) override;
+    void SetWindowIcons() override;
+    void RunInfoBox() override;
+    void OpenHelpFile(const std::string& path) override;
+    std::string ProgramDirectory() override;
+
+    UserDialogs& m_dialogs;
+    CAnimatedPicture* m_picture = nullptr;
+    BuiltDialog m_built;
+    std::unique_ptr<WidgetControlAccess> m_controls;
+    std::unique_ptr<CPixmetraDlg> m_dlg;
+};
+
+}  // namespace pixmetra

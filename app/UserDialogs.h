@@ -1,0 +1,37 @@
+// The modal boxes and the desktop hand-overs of the main window, behind one
+// seam so tests answer them without a modal loop.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+#include "app/FileFilter.h"
+
+class QWidget;
+
+namespace pixmetra {
+
+class UserDialogs {
+public:
+    virtual ~UserDialogs() = default;
+    // Warning icon, one OK button, modal over the owner.
+    virtual void Warning(QWidget* owner, const QString& caption, const QString& text) = 0;
+    // The chosen path, or nothing when cancelled.
+    virtual std::optional<QString> OpenFile(QWidget* owner, const std::vector<FilterEntry>& filter) = 0;
+    virtual void RunInfoBox(QWidget* owner) = 0;
+    // Hands the file to the desktop's viewer without waiting for it.
+    virtual void OpenWithDesktop(const QString& path) = 0;
+};
+
+// The real thing: QMessageBox, QFileDialog, the Info box, QDesktopServices.
+class DesktopDialogs : public UserDialogs {
+public:
+    void Warning(QWidget* owner, const QString& caption, const QString& text) override;
+    std::optional<QString> OpenFile(QWidget* owner, const std::vector<FilterEntry>& filter) override;
+    void RunInfoBox(QWidget* owner) override;
+    void OpenWithDesktop(const QString& path) override;
+};
+
+}  // namespace pixmetra

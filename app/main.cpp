@@ -1,0 +1,12 @@
+#include <QApplication>
+
+#include "app/CPixmetraApp.h"
+#include "app/UserDialogs.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    pixmetra::DesktopDialogs dialogs;
+    pixmetra::CPixmetraApp app(dialogs);
+    app.InitInstance();
+    return 0;
+}
