@@ -1,0 +1,34 @@
+// Answers the window's modal boxes and file dialog without a modal loop.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+#include "app/UserDialogs.h"
+
+namespace pixmetra::test {
+
+class FakeDialogs : public UserDialogs {
+public:
+    struct Box {
+        QString caption;
+        QString text;
+    };
+    std::vector<Box> warnings;
+    std::deque<std::optional<QString>> fileAnswers;  // next answers of the file dialog
+    std::vector<std::vector<FilterEntry>> filtersAsked;
+    int infoBoxes = 0;
+    std::vector<QString> opened;
+
+    void Warning(QWidget*, const QString& caption, const QString& text) override {
+        warnings.push_back({caption, text});
+    }
+    std::optional<QString> OpenFile(QWidget*, const std::vector<FilterEntry>& filter) override;
+    void RunInfoBox(QWidget*) override { ++infoBoxes; }
+    void OpenWithDesktop(const QString& path) override { opened.push_back(path); }
+};
+
+}  // namespace pixmetra::test

@@ -1,0 +1,24 @@
+#include <gtest/gtest.h>
+
+#include "app/FileFilter.h"
+#include "calculator/PixmetraDlg.h"
+
+namespace pixmetra {
+namespace {
+
+TEST(FileFilter, ImageFilterGivesTwoEntriesWithExactNames) {
+    const std::vector<FilterEntry> entries = ParseFileFilter(kImageFilter);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, "Bildformate (*.jpg; *.bmp; *.gif)");
+    EXPECT_EQ(entries[0].patterns, (std::vector<std::string>{"*.jpg", "*.bmp", "*.gif"}));
+    EXPECT_EQ(entries[1].name, "Alle Dateien (*.*)");
+    EXPECT_EQ(entries[1].patterns, (std::vector<std::string>{"*.*"}));
+}
+
+TEST(FileFilter, StopsAtEmptyName) {
+    EXPECT_TRUE(ParseFileFilter("||").empty());
+    EXPECT_EQ(ParseFileFilter("A|*.a||B|*.b").size(), 1u);
+}
+
+}  // namespace
+}  // namespace pixmetra

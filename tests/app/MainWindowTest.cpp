@@ -1,0 +1,395 @@
+// The real main window on the offscreen platform, driven as a user would.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "FakeDialogs.h"
+#include "app/PixmetraWindow.h"
+#include "calculator/ControlIds.h"
+#include "control/CAnimatedPicture.h"
+
+namespace pixmetra {
+namespace {
+
+using test::FakeDialogs;
+
+const std::vector<int> kStartDisabled = {
+    1003, 1004, 1005, 1018, 1008, 1019, 1006, 1020, 1009, 1021, 1007, 1022, 1010, 1023,
+    1024, 1011, 1012, 1013, 1025, 1014, 1015, 1016, 1000, 1026, 1027, 1030, 1039, 1028,
+    1031, 1040, 1029, 1032, 1041, 1033, 1038, 1042, 1034, 1037, 1043, 1035, 1036, 1044,
+};
+const std::vector<int> kInputs = {IDC_PIXELS_H, IDC_PIXELS_V, IDC_DPI_H, IDC_DPI_V, IDC_PAPER_H, IDC_PAPER_V};
+const std::vector<int> kValueTexts = {1045, 1046, 1047, 1048, 1049, 1050, 1051, 1052, 1053, 1054, 1055, 1056};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+    }
+    void TearDown() override {
+        window.reset();
+        QDir::setCurrent(previous);
+    }
+
+    void Open() {
+        window = std::make_unique<PixmetraWindow>(dialogs);
+        window->show();
+    }
+
+    QWidget* W(int id) const { return window->Control(id); }
+    QString Text(int id) const {
+        QWidget* w = W(id);
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
+        if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
+        if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->currentText();
+        return {};
+    }
+    void Type(int id, const QString& text) {
+        if (auto* combo = qobject_cast<QComboBox*>(W(id))) {
+            combo->setEditText(text);
+        } else {
+            qobject_cast<QLineEdit*>(W(id))->setText(text);
+        }
+    }
+    void Click(int id) { qobject_cast<QAbstractButton*>(W(id))->click(); }
+    bool Checked(int id) const { return qobject_cast<QAbstractButton*>(W(id))->isChecked(); }
+    QRect Where(int id) const { return W(id)->geometry(); }
+
+    void ApplyMode(const char* mode) {
+        Type(IDC_MODE, QString::fromUtf8(mode));
+        Click(IDC_APPLY_MODE);
+    }
+
+    QString WriteImage(const char* name, int width, int height) {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(QColor(30, 120, 200));
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        EXPECT_TRUE(image.save(path));
+        return path;
+    }
+
+    QTemporaryDir dir;
+    QString previous;
+    FakeDialogs dialogs;
+    std::unique_ptr<PixmetraWindow> window;
+};
+
+TEST_F(MainWindowTest, StartsWithInputsDisabledAndDefaultsShown) {
+    Open();
+    for (int id : kStartDisabled) EXPECT_FALSE(W(id)->isEnabled()) << id;
+    EXPECT_TRUE(W(IDC_MODE)->isEnabled());
+    EXPECT_TRUE(W(IDC_APPLY_MODE)->isEnabled());
+    for (int id : kValueTexts) {
+        EXPECT_TRUE(W(id)->isEnabled()) << id;
+        EXPECT_EQ(Text(id), "") << id;
+    }
+    for (int id : kInputs) EXPECT_EQ(Text(id), "0") << id;
+    EXPECT_TRUE(Checked(IDC_KEEP_ASPECT));
+    EXPECT_TRUE(Checked(IDC_ACCEPT_BORDERS));
+    EXPECT_TRUE(Checked(IDC_MAX_SIZE));
+    EXPECT_TRUE(Checked(IDC_CCD_NONE));
+    EXPECT_EQ(Text(IDC_MODE), "");
+    EXPECT_EQ(Text(IDC_IMAGE_PATH), "");
+    for (int id : {IDC_PREVIEW_PAPER, IDC_MARKER_1, IDC_MARKER_2}) EXPECT_EQ(Where(id), QRect(0, 0, 0, 0)) << id;
+    // Without animation.gif the picture control waits empty at (54, 60).
+    EXPECT_EQ(Where(IDC_PICTURE), QRect(54, 60, 0, 0));
+    EXPECT_EQ(window->focusWidget(), W(IDC_MODE));
+}
+
+TEST_F(MainWindowTest, StartAnimationFromCurrentDirectoryPlays) {
+    const QString source = QStringLiteral(PIXMETRA_ANIMATION_SOURCE);
+    if (source.isEmpty() || !QFile::exists(source)) GTEST_SKIP() << "no start animation in this build";
+    ASSERT_TRUE(QFile::copy(source, dir.filePath("animation.gif")));
+    Open();
+    const PictureSize size = window->Picture().GetSize();
+    EXPECT_GT(size.cx, 0);
+    EXPECT_EQ(Where(IDC_PICTURE), QRect(54, 60, size.cx, size.cy));
+    EXPECT_TRUE(window->Picture().IsPlaying());
+
+    // "OK" with an empty mode keeps it playing; a known mode ends it.
+    Click(IDC_APPLY_MODE);
+    EXPECT_TRUE(window->Picture().IsPlaying());
+    ApplyMode("Pixel und DPI");
+    EXPECT_FALSE(window->Picture().IsPlaying());
+    EXPECT_EQ(Where(IDC_PICTURE), QRect(0, 0, 0, 0));
+}
+
+TEST_F(MainWindowTest, UnknownModeShowsMessageAndChangesNothing) {
+    Open();
+    for (const char* text : {"", "pixel und DPI", "Pixel und DPI ", "Papiergroesse und Pixel"}) {
+        dialogs.warnings.clear();
+        ApplyMode(text);
+        ASSERT_EQ(dialogs.warnings.size(), 1u) << text;
+        EXPECT_EQ(dialogs.warnings[0].caption, "Fehler");
+        EXPECT_EQ(dialogs.warnings[0].text, QString::fromUtf8("Bitte wählen Sie die bekannten Bilddaten. "));
+        for (int id : kStartDisabled) EXPECT_FALSE(W(id)->isEnabled()) << id;
+    }
+}
+
+struct ModeCase {
+    const char* mode;
+    std::vector<int> enabled;
+    std::vector<int> disabled;
+};
+
+TEST_F(MainWindowTest, EachModeEnablesItsInputs) {
+    const std::vector<ModeCase> cases = {
+        {"Papiergrösse und Pixel",
+         {1003, 1004, 1005, 1018, 1008, 1019, 1007, 1022, 1010, 1023, 1024, 1011, 1012, 1013, 1025, 1014, 1015,
+          1016, 1000},
+         {1006, 1020, 1009, 1021}},
+        {"Pixel und DPI",
+         {1003, 1004, 1005, 1018, 1008, 1019, 1006, 1020, 1009, 1021, 1024, 1011, 1012, 1013, 1000},
+         {1025, 1014, 1015, 1016, 1007, 1022, 1010, 1023}},
+        {"DPI und Papiergrösse",
+         {1007, 1022, 1010, 1023, 1006, 1020, 1009, 1021, 1024, 1011, 1012, 1013, 1000},
+         {1003, 1004, 1005, 1018, 1008, 1019, 1025, 1014, 1015, 1016}},
+    };
+    Open();
+    for (const ModeCase& c : cases) {
+        ApplyMode(c.mode);
+        EXPECT_TRUE(dialogs.warnings.empty()) << c.mode;
+        for (int id : c.enabled) EXPECT_TRUE(W(id)->isEnabled()) << c.mode << " " << id;
+        for (int id : c.disabled) EXPECT_FALSE(W(id)->isEnabled()) << c.mode << " " << id;
+        EXPECT_FALSE(W(IDC_PREVIEW_GROUP)->isEnabled());
+        for (int id : kResultLabels) EXPECT_FALSE(W(id)->isEnabled()) << id;
+        for (int id : kInputs) EXPECT_EQ(Text(id), "0");
+        EXPECT_EQ(Text(IDC_MODE), QString::fromUtf8(c.mode));
+    }
+}
+
+TEST_F(MainWindowTest, ReadStopsAtFailingFieldAndFocusesIt) {
+    Open();
+    ApplyMode("Pixel und DPI");
+    Type(IDC_PIXELS_H, "3000");
+    Type(IDC_PIXELS_V, "2000");
+    Type(IDC_DPI_H, "300");
+    Type(IDC_DPI_V, "300");
+    Click(IDC_CALCULATE);
+    ASSERT_TRUE(dialogs.warnings.empty());
+    EXPECT_EQ(Text(IDC_PAPER_H_TEXT), "25.40");
+
+    // A dpi value out of range: its prompt, the field focused and selected,
+    // and the pixel fields behind it are not read.
+    Type(IDC_DPI_H, "-5");
+    Type(IDC_PIXELS_H, "1000");
+    Click(IDC_CALCULATE);
+    ASSERT_GE(dialogs.warnings.size(), 1u);
+    EXPECT_EQ(dialogs.warnings[0].caption, QCoreApplication::applicationName());
+    EXPECT_EQ(dialogs.warnings[0].text, QString::fromUtf8("Geben Sie bitte eine ganze Zahl zwischen 0 und 1000 ein."));
+    EXPECT_EQ(window->focusWidget(), W(IDC_DPI_H));
+    EXPECT_EQ(window->Dialog().m_nDpiH, -5);
+    EXPECT_EQ(window->Dialog().m_nPixelsH, 3000);
+}
+
+TEST_F(MainWindowTest, ParseFailureSelectsTheFieldsText) {
+    Open();
+    ApplyMode("DPI und Papiergrösse");
+    Type(IDC_DPI_H, "300");
+    Type(IDC_DPI_V, "300");
+    Type(IDC_PAPER_H, "12,5");
+    Type(IDC_PAPER_V, "10");
+    Click(IDC_CALCULATE);
+    // The paper width stays 0, so the calculation ends on its error path
+    // and nothing rewrites the field.
+    ASSERT_EQ(dialogs.warnings.size(), 2u);
+    EXPECT_EQ(dialogs.warnings[0].text, "Geben Sie bitte eine Zahl ein.");
+    EXPECT_EQ(dialogs.warnings[1].text, QString::fromUtf8("Bitte füllen Sie alle Felder aus. "));
+    EXPECT_EQ(window->focusWidget(), W(IDC_PAPER_H));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(W(IDC_PAPER_H))->selectedText(), "12,5");
+    EXPECT_EQ(window->Dialog().m_dPaperH, 0.0);
+}
+
+TEST_F(MainWindowTest, ChoosingPictureFillsPixelsAndFitsPreview) {
+    Open();
+    ApplyMode("Papiergrösse und Pixel");
+    const QString photo = WriteImage("photo.png", 600, 400);
+    dialogs.fileAnswers.push_back(photo);
+    Click(IDC_CHOOSE_IMAGE);
+    ASSERT_EQ(dialogs.filtersAsked.size(), 1u);
+    EXPECT_EQ(dialogs.filtersAsked[0][0].name, "Bildformate (*.jpg; *.bmp; *.gif)");
+    EXPECT_EQ(Text(IDC_IMAGE_PATH), photo);
+    EXPECT_EQ(Text(IDC_PIXELS_H), "600");
+    EXPECT_EQ(Text(IDC_PIXELS_V), "400");
+    EXPECT_EQ(Text(IDC_DPI_H), "0");
+    EXPECT_EQ(Text(IDC_PAPER_H), "0");
+    EXPECT_EQ(Where(IDC_PICTURE), QRect(29, 67, 350, 233));
+    EXPECT_EQ(window->Picture().size(), QSize(350, 233));
+    EXPECT_TRUE(W(IDC_PREVIEW_GROUP)->isEnabled());
+
+    // Cancelled: inputs zeroed, the picture stays where it was.
+    Type(IDC_PAPER_H, "20");
+    dialogs.fileAnswers.push_back(std::nullopt);
+    Click(IDC_CHOOSE_IMAGE);
+    EXPECT_EQ(Text(IDC_IMAGE_PATH), "");
+    EXPECT_EQ(Text(IDC_PIXELS_H), "0");
+    EXPECT_EQ(Where(IDC_PICTURE), QRect(29, 67, 350, 233));
+
+    // A file that does not exist: its path is kept, pixels stay 0.
+    const QString missing = dir.filePath("fehlt.jpg");
+    dialogs.fileAnswers.push_back(missing);
+    Click(IDC_CHOOSE_IMAGE);
+    EXPECT_EQ(Text(IDC_IMAGE_PATH), missing);
+    EXPECT_EQ(Text(IDC_PIXELS_H), "0");
+    EXPECT_EQ(Where(IDC_PICTURE), QRect(29, 67, 350, 233));
+}
+
+TEST_F(MainWindowTest, ChoosingPicturePutsBackUnreadOption) {
+    Open();
+    ApplyMode("Papiergrösse und Pixel");
+    Click(IDC_MAX_SIZE);
+    EXPECT_FALSE(Checked(IDC_MAX_SIZE));
+    dialogs.fileAnswers.push_back(std::nullopt);
+    Click(IDC_CHOOSE_IMAGE);
+    EXPECT_TRUE(Checked(IDC_MAX_SIZE));
+}
+
+struct CalcCase {
+    const char* mode;
+    const char* pixels[2];
+    const char* dpi[2];
+    const char* paper[2];
+    QStringList results;  // 1045..1056 in row order: paper, image, format, resolution, border, loss
+};
+
+TEST_F(MainWindowTest, CalculatesInEachMode) {
+    const std::vector<CalcCase> cases = {
+        {"DPI und Papiergrösse", {"0", "0"}, {"300", "300"}, {"20", "30"},
+         {"20.00", "30.00", "20.00", "30.00", "2362", "3543", "300", "300", "0", "0", "0", "0"}},
+        {"Pixel und DPI", {"3000", "2000"}, {"300", "300"}, {"0", "0"},
+         {"25.40", "16.93", "25.40", "16.93", "3000", "2000", "300", "300", "0", "0", "0", "0"}},
+        {"Papiergrösse und Pixel", {"3000", "2000"}, {"0", "0"}, {"20", "10"},
+         {"20.00", "10.00", "15.00", "10.00", "3000", "2000", "508", "508", "5.00", "10.00", "0.00", "0.00"}},
+    };
+    const std::vector<int> rowOrder = {1045, 1046, 1047, 1056, 1048, 1049, 1050, 1051, 1052, 1053, 1054, 1055};
+    Open();
+    for (const CalcCase& c : cases) {
+        ApplyMode(c.mode);
+        if (W(IDC_PIXELS_H)->isEnabled()) {
+            Type(IDC_PIXELS_H, c.pixels[0]);
+            Type(IDC_PIXELS_V, c.pixels[1]);
+        }
+        if (W(IDC_DPI_H)->isEnabled()) {
+            Type(IDC_DPI_H, c.dpi[0]);
+            Type(IDC_DPI_V, c.dpi[1]);
+        }
+        if (W(IDC_PAPER_H)->isEnabled()) {
+            Type(IDC_PAPER_H, c.paper[0]);
+            Type(IDC_PAPER_V, c.paper[1]);
+        }
+        Click(IDC_CALCULATE);
+        EXPECT_TRUE(dialogs.warnings.empty()) << c.mode;
+        QStringList shown;
+        for (int id : rowOrder) shown << Text(id);
+        EXPECT_EQ(shown, c.results) << c.mode;
+        for (int id : kResultLabels) EXPECT_TRUE(W(id)->isEnabled()) << id;
+    }
+}
+
+TEST_F(MainWindowTest, MissingInputShowsMessageAndKeepsResults) {
+    Open();
+    ApplyMode("Pixel und DPI");
+    Type(IDC_PIXELS_H, "1000");
+    Click(IDC_CALCULATE);
+    ASSERT_EQ(dialogs.warnings.size(), 1u);
+    EXPECT_EQ(dialogs.warnings[0].caption, "Fehler");
+    EXPECT_EQ(dialogs.warnings[0].text, QString::fromUtf8("Bitte füllen Sie alle Felder aus. "));
+    EXPECT_EQ(Text(IDC_PAPER_H_TEXT), "");
+    EXPECT_EQ(Text(IDC_PIXELS_H), "1000");
+    for (int id : kResultLabels) EXPECT_FALSE(W(id)->isEnabled()) << id;
+}
+
+TEST_F(MainWindowTest, CutFitPlacesPictureAndMarkerLinesAndRendersWindow) {
+    Open();
+    ApplyMode("Papiergrösse und Pixel");
+    dialogs.fileAnswers.push_back(WriteImage("wide.jpg", 3000, 2000));
+    Click(IDC_CHOOSE_IMAGE);
+    Click(IDC_ACCEPT_BORDERS);
+    Type(IDC_PAPER_H, "20");
+    Type(IDC_PAPER_V, "10");
+    Click(IDC_CALCULATE);
+    ASSERT_TRUE(dialogs.warnings.empty());
+    EXPECT_EQ(Text(IDC_LOSS_H_TEXT), "20.00");
+    EXPECT_EQ(Text(IDC_LOSS_V_TEXT), "3.33");
+    EXPECT_EQ(Where(IDC_PREVIEW_PAPER), QRect(0, 0, 0, 0));
+    EXPECT_EQ(Where(IDC_PICTURE), QRect(29, 67, 350, 233));
+    EXPECT_EQ(Where(IDC_MARKER_1), QRect(29, 94, 350, 2));
+    EXPECT_EQ(Where(IDC_MARKER_2), QRect(29, 271, 350, 2));
+
+    // A picture a reviewer can open.
+    const QString shot = QStringLiteral(PIXMETRA_SCREENSHOT_DIR) + "/pixmetra-window.png";
+    EXPECT_TRUE(window->grab().save(shot));
+
+    // With borders the paper shows around the picture.
+    Click(IDC_ACCEPT_BORDERS);
+    Click(IDC_CALCULATE);
+    EXPECT_EQ(Where(IDC_PREVIEW_PAPER), QRect(29, 96, 350, 175));
+    EXPECT_EQ(Where(IDC_PICTURE), QRect(73, 96, 262, 175));
+    EXPECT_EQ(Where(IDC_MARKER_1), QRect(0, 0, 0, 0));
+    EXPECT_TRUE(window->grab().save(QStringLiteral(PIXMETRA_SCREENSHOT_DIR) + "/pixmetra-window-border.png"));
+}
+
+TEST_F(MainWindowTest, KeepAspectCouplesAcceptBorders) {
+    Open();
+    ApplyMode("Papiergrösse und Pixel");
+    Click(IDC_KEEP_ASPECT);
+    EXPECT_FALSE(W(IDC_ACCEPT_BORDERS)->isEnabled());
+    EXPECT_TRUE(Checked(IDC_ACCEPT_BORDERS));
+    Click(IDC_KEEP_ASPECT);
+    EXPECT_TRUE(W(IDC_ACCEPT_BORDERS)->isEnabled());
+    // "OK" enables it again even with the box unticked.
+    Click(IDC_KEEP_ASPECT);
+    ApplyMode("Papiergrösse und Pixel");
+    EXPECT_TRUE(W(IDC_ACCEPT_BORDERS)->isEnabled());
+    EXPECT_FALSE(Checked(IDC_KEEP_ASPECT));
+}
+
+TEST_F(MainWindowTest, EnterDoesNothingEscapeCloses) {
+    Open();
+    ApplyMode("Pixel und DPI");
+    W(IDC_PIXELS_H)->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(W(IDC_PIXELS_H), &enter);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(dialogs.warnings.empty());
+    EXPECT_EQ(Text(IDC_PAPER_H_TEXT), "");
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(W(IDC_PIXELS_H), &escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Rejected);
+}
+
+TEST_F(MainWindowTest, MenuCommands) {
+    Open();
+    const BuiltDialog& built = window->Built();
+    for (int id : {40005, 40008, 40009, 40010, 40004, 40002}) {
+        ASSERT_NE(built.Command(id), nullptr) << id;
+        EXPECT_FALSE(built.Command(id)->isEnabled()) << id;
+    }
+    built.Command(ID_MENU_INFO)->trigger();
+    EXPECT_EQ(dialogs.infoBoxes, 1);
+    built.Command(ID_MENU_HELP)->trigger();
+    ASSERT_EQ(dialogs.opened.size(), 1u);
+    EXPECT_EQ(dialogs.opened[0], QCoreApplication::applicationDirPath() + "/Help.chm");
+    built.Command(ID_APP_EXIT)->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Rejected);
+}
+
+}  // namespace
+}  // namespace pixmetra
