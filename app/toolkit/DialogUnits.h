@@ -1,0 +1,28 @@
+// Dialog units to pixels with the fixed base units of 8-point MS Sans Serif
+// at 96 dpi, so the layout does not depend on the font we draw with.
+#pragma once
+
+namespace pixmetra {
+
+constexpr int kBaseUnitX = 6;   // pixels per 4 horizontal dialog units
+constexpr int kBaseUnitY = 13;  // pixels per 8 vertical dialog units
+
+// number * numerator / denominator, rounded half away from zero; -1 when
+// the denominator is 0 or the result does not fit (the Win32 contract).
+int MulDiv(int number, int numerator, int denominator);
+
+int DialogUnitsToPixelsX(int units);
+int DialogUnitsToPixelsY(int units);
+
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Each of position and extent is converted on its own, as the dialog
+// manager does when it creates the controls.
+PixelRect DialogUnitsToPixels(int x, int y, int cx, int cy);
+
+}  // namespace pixmetra

@@ -1,0 +1,48 @@
+#include "app/toolkit/GroupFrame.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QStyle>
+
+namespace pixmetra {
+
+namespace {
+
+const QColor kShadow(128, 128, 128);
+const QColor kHighlight(255, 255, 255);
+constexpr int kTitleIndent = 6;
+constexpr int kTitleGap = 2;
+
+}  // namespace
+
+GroupFrame::GroupFrame(const QString& title, QWidget* parent) : QGroupBox(title, parent)
+{
+    // A plain frame over its neighbours: clicks go to what lies beneath.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void GroupFrame::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    const QRect frame = rect().adjusted(0, metrics.height() / 2, 0, 0);
+    if (frame.width() < 2 || frame.height() < 2) {
+        return;
+    }
+    painter.setPen(kShadow);
+    painter.drawRect(frame.adjusted(0, 0, -2, -2));
+    painter.setPen(kHighlight);
+    painter.drawRect(frame.adjusted(1, 1, -1, -1));
+
+    if (title().isEmpty()) {
+        return;
+    }
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic;
+    QRect text = metrics.boundingRect(QRect(), flags, title());
+    text.moveTo(kTitleIndent + kTitleGap, 0);
+    painter.fillRect(text.adjusted(-kTitleGap, 0, kTitleGap, 0), palette().color(QPalette::Window));
+    style()->drawItemText(&painter, text, flags, palette(), isEnabled(), title(),
+                          QPalette::WindowText);
+}
+
+}  // namespace pixmetra

@@ -1,0 +1,24 @@
+// The Info box: program name, version, maker and web address beside the
+// application icon. OK, Escape and the close box end it; whoever opens it
+// calls exec().
+#pragma once
+
+#include "app/toolkit/DialogBuilder.h"
+
+#include <QDialog>
+
+namespace pixmetra {
+
+class CInfoDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit CInfoDlg(QWidget* parent = nullptr);
+
+    const BuiltDialog& Controls() const { return m_controls; }
+
+private:
+    BuiltDialog m_controls;
+};
+
+}  // namespace pixmetra

@@ -1,0 +1,15 @@
+// The icons of the Qt resource pixmetra_icons, by resource id.
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace pixmetra {
+
+// The 32 x 32 picture of an icon; a null pixmap for an unknown id.
+QPixmap IconPixmap(int id);
+
+// The icon with every size it has (the application icon also has 16 x 16).
+QIcon ResourceIcon(int id);
+
+}  // namespace pixmetra

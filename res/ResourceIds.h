@@ -1,0 +1,41 @@
+// Ids of the resources and of the menu commands.
+#pragma once
+
+namespace pixmetra::res {
+
+enum ResourceId : int {
+    IDD_INFO = 100,
+    IDS_INFO_ENTRY = 101,       // system-menu entry that opens the Info box
+    IDD_MAIN = 102,
+    IDI_APPLICATION = 128,
+    IDI_SHEET = 130,
+    IDI_ARROW_H = 131,
+    IDI_ARROW_V = 132,
+    IDR_MAIN_MENU = 133,
+};
+
+// Texts the main window shows in message boxes and its file dialog.
+enum StringId : int {
+    IDS_ERROR_CAPTION = 201,
+    IDS_FILL_ALL_FIELDS = 202,
+    IDS_CHOOSE_MODE = 203,
+    IDS_IMAGE_FILTER = 204,
+    IDS_MODE_PAPER_PIXELS = 211,
+    IDS_MODE_PIXELS_DPI = 212,
+    IDS_MODE_DPI_PAPER = 213,
+};
+
+enum CommandId : int {
+    ID_INFO_OK = 1,             // the Info box's OK button (IDOK)
+    ID_MENU_TIPS = 40002,
+    ID_MENU_INFO = 40003,
+    ID_MENU_SETTINGS = 40004,
+    ID_MENU_WIZARD = 40005,
+    ID_MENU_HELP = 40007,
+    ID_MENU_PRINT = 40008,
+    ID_MENU_PRINT_PREVIEW = 40009,
+    ID_MENU_PRINT_SETUP = 40010,
+    ID_APP_EXIT = 57665,
+};
+
+}  // namespace pixmetra::res

@@ -1,0 +1,86 @@
+#include "app/toolkit/InfoDlg.h"
+#include "app/toolkit/ResourceIcons.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace pixmetra {
+namespace {
+
+QString LabelText(const CInfoDlg& dialog, std::size_t index)
+{
+    auto* label = qobject_cast<QLabel*>(dialog.Controls().controls.at(index));
+    return label != nullptr ? label->text() : QStringLiteral("<no label>");
+}
+
+TEST(InfoDlg, ShowsNameVersionMakerAndAddressBesideTheIcon)
+{
+    CInfoDlg dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Info über Pixmetra"));
+    ASSERT_EQ(dialog.Controls().controls.size(), 5u);
+    EXPECT_EQ(LabelText(dialog, 1), QStringLiteral("Pixmetra Version 1.1"));
+    EXPECT_EQ(LabelText(dialog, 2), QStringLiteral("© Pixmetra-Entwickler"));
+    EXPECT_EQ(LabelText(dialog, 4), QStringLiteral("pixmetra.invalid"));
+
+    auto* icon = qobject_cast<QLabel*>(dialog.Controls().controls[0]);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->pixmap().size(), QSize(32, 32));
+    EXPECT_EQ(icon->geometry(), QRect(17, 28, 32, 32));
+    EXPECT_EQ(icon->pixmap().toImage(), IconPixmap(128).toImage());
+
+    EXPECT_EQ(dialog.minimumSize(), QSize(353, 89));
+    EXPECT_EQ(dialog.maximumSize(), QSize(353, 89));
+    EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+TEST(InfoDlg, CarriesTheApplicationIconInBothSizes)
+{
+    CInfoDlg dialog;
+    const QList<QSize> sizes = dialog.windowIcon().availableSizes();
+    EXPECT_TRUE(sizes.contains(QSize(32, 32)));
+    EXPECT_TRUE(sizes.contains(QSize(16, 16)));
+}
+
+TEST(InfoDlg, OkIsTheDefaultButtonAndEndsTheBoxAsAccepted)
+{
+    CInfoDlg dialog;
+    auto* ok = qobject_cast<QPushButton*>(dialog.Controls().Control(1));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_EQ(ok->geometry(), QRect(267, 11, 75, 23));
+    dialog.show();
+    ok->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+struct KeyCase {
+    Qt::Key key;
+    QDialog::DialogCode result;
+};
+
+class InfoDlgKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(InfoDlgKeys, EndTheBox)
+{
+    CInfoDlg dialog;
+    dialog.show();
+    dialog.setResult(-1);
+    QKeyEvent press(QEvent::KeyPress, GetParam().key, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &press);
+    EXPECT_EQ(dialog.result(), GetParam().result);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, InfoDlgKeys,
+                         ::testing::Values(KeyCase{Qt::Key_Escape, QDialog::Rejected},
+                                           KeyCase{Qt::Key_Return, QDialog::Accepted}));
+
+}  // namespace
+}  // namespace pixmetra

@@ -1,0 +1,95 @@
+#include "BuiltMainDialog.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace pixmetra {
+namespace {
+
+struct Entry {
+    int id;  // 0: separator
+    const char* text;
+    bool enabled;
+};
+
+struct Menu {
+    const char* title;
+    std::vector<Entry> entries;
+};
+
+const std::vector<Menu> kExpected = {
+    {"Datei",
+     {{40005, "Assistent starten", false},
+      {0, "", false},
+      {40008, "Drucken ...", false},
+      {40009, "Druckvorschau", false},
+      {40010, "Drucker einrichten ...", false},
+      {0, "", false},
+      {57665, "Beenden", true}}},
+    {"Optionen", {{40004, "Einstellungen", false}}},
+    {"?",
+     {{40007, "Hilfe", true},
+      {40002, "Tipps und Tricks ...", false},
+      {0, "", false},
+      {40003, "Info ...", true}}},
+};
+
+TEST(MainMenu, HasEveryEntryWithItsCommandIdAndState)
+{
+    test::BuiltMainDialog main;
+    ASSERT_NE(main.built.menuBar, nullptr);
+    const QList<QAction*> menus = main.built.menuBar->actions();
+    ASSERT_EQ(menus.size(), static_cast<qsizetype>(kExpected.size()));
+    for (std::size_t m = 0; m < kExpected.size(); ++m) {
+        SCOPED_TRACE(kExpected[m].title);
+        QMenu* menu = menus[static_cast<qsizetype>(m)]->menu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->title(), QString::fromUtf8(kExpected[m].title));
+        const QList<QAction*> actions = menu->actions();
+        ASSERT_EQ(actions.size(), static_cast<qsizetype>(kExpected[m].entries.size()));
+        for (std::size_t i = 0; i < kExpected[m].entries.size(); ++i) {
+            const Entry& entry = kExpected[m].entries[i];
+            QAction* action = actions[static_cast<qsizetype>(i)];
+            if (entry.id == 0) {
+                EXPECT_TRUE(action->isSeparator()) << i;
+                continue;
+            }
+            EXPECT_EQ(action->text(), QString::fromUtf8(entry.text));
+            EXPECT_EQ(action->data().toInt(), entry.id);
+            EXPECT_EQ(action->isEnabled(), entry.enabled) << entry.text;
+            EXPECT_EQ(main.built.Command(entry.id), action);
+        }
+    }
+    EXPECT_EQ(main.built.Command(16), nullptr);
+}
+
+TEST(MainMenu, GrayedEntryNeverSendsItsCommand)
+{
+    test::BuiltMainDialog main;
+    int triggered = 0;
+    QAction* print = main.built.Command(40008);
+    QObject::connect(print, &QAction::triggered, [&] { ++triggered; });
+    print->trigger();
+    EXPECT_EQ(triggered, 0);
+    QAction* info = main.built.Command(40003);
+    QObject::connect(info, &QAction::triggered, [&] { ++triggered; });
+    info->trigger();
+    EXPECT_EQ(triggered, 1);
+}
+
+TEST(MainMenu, DialogWithoutMenuHasNoMenuBar)
+{
+    QDialog dialog;
+    const BuiltDialog built = DialogBuilder().Build(dialog, res::InfoDialogTemplate());
+    EXPECT_EQ(built.menuBar, nullptr);
+    EXPECT_TRUE(built.commandsById.empty());
+    EXPECT_EQ(built.client->pos(), QPoint(0, 0));
+}
+
+}  // namespace
+}  // namespace pixmetra
