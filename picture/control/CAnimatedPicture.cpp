@@ -1,0 +1,215 @@
+#include "CAnimatedPicture.h"
+
+#include "PictureLimits.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QString>
+
+namespace pixmetra {
+
+CAnimatedPicture::CAnimatedPicture(QWidget* parent)
+    : QWidget(parent), m_stopEvent(std::make_shared<StopEvent>())
+{
+}
+
+CAnimatedPicture::~CAnimatedPicture()
+{
+    Unload();
+}
+
+int CAnimatedPicture::Load(const std::string& path)
+{
+    return LoadFile(path, std::nullopt);
+}
+
+int CAnimatedPicture::LoadScaled(const std::string& path, int width, int height)
+{
+    return LoadFile(path, QSize(width, height));
+}
+
+int CAnimatedPicture::LoadFile(const std::string& path, std::optional<QSize> displaySize)
+{
+    const std::optional<QByteArray> data = m_reader.Read(QString::fromStdString(path));
+    if (!data) {
+        return 0;  // nothing was read: the previous picture stays
+    }
+    return LoadData(*data, displaySize);
+}
+
+int CAnimatedPicture::LoadFromMemory(const QByteArray& data)
+{
+    return LoadData(data, std::nullopt);
+}
+
+int CAnimatedPicture::LoadFromMemoryScaled(const QByteArray& data, int width, int height)
+{
+    return LoadData(data, QSize(width, height));
+}
+
+int CAnimatedPicture::LoadData(const QByteArray& data, std::optional<QSize> displaySize)
+{
+    Unload();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
+    const bool isGif = data.size() <= qsizetype{UINT32_MAX}
+        && GifScanner::IsGif(bytes, static_cast<std::uint32_t>(data.size()));
+    const int loaded = isGif ? LoadGif(data) : LoadStill(data);
+    if (!loaded) {
+        Unload();
+        return 0;
+    }
+    const QSize size = displaySize.value_or(QSize(m_nWidth, m_nHeight));
+    return PrepareCanvas(size.width(), size.height());
+}
+
+int CAnimatedPicture::LoadStill(const QByteArray& data)
+{
+    m_pPicture = DecodedPicture::FromData(data);
+    if (!m_pPicture) {
+        return 0;
+    }
+    // The natural size is the pixel size: Qt gives pixels, and pixels are
+    // what the print calculation counts, so no HIMETRIC and dpi round trip.
+    m_nWidth = m_pPicture->Size().width();
+    m_nHeight = m_pPicture->Size().height();
+    return 1;
+}
+
+int CAnimatedPicture::LoadFrames(std::vector<PictureFrame> frames, int width, int height)
+{
+    Unload();
+    for (const PictureFrame& frame : frames) {
+        if (!frame.pPicture || frame.pPicture->Image().isNull()) {
+            return 0;
+        }
+    }
+    if (frames.empty() || !FitsCanvasLimit(width, height)) {
+        return 0;
+    }
+    m_bIsGif = true;
+    m_frames = std::move(frames);
+    m_nWidth = width;
+    m_nHeight = height;
+    return PrepareCanvas(width, height);
+}
+
+bool CAnimatedPicture::IsAnimation() const
+{
+    return m_bIsGif && m_frames.size() > 1;
+}
+
+int CAnimatedPicture::PrepareCanvas(int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        return 0;
+    }
+    resize(width, height);
+    m_canvasSize = QSize(width, height);
+    // COLOR_BTNFACE is the button colour; COLOR_MENU the window colour menus use in Qt.
+    m_crBackground = palette().color(QPalette::Button).rgb();
+    m_canvasFill = palette().color(QPalette::Window);
+    m_bCanvasReady = true;
+    return 1;
+}
+
+bool CAnimatedPicture::EnsureCanvasPixels()
+{
+    if (!m_canvas.isNull()) {
+        return true;
+    }
+    if (!FitsCanvasLimit(m_canvasSize.width(), m_canvasSize.height())) {
+        return false;
+    }
+    QImage canvas(m_canvasSize, QImage::Format_RGB32);
+    if (canvas.isNull()) {
+        return false;
+    }
+    canvas.fill(m_canvasFill);
+    std::lock_guard<std::mutex> lock(m_canvasLock);
+    m_canvas = std::move(canvas);
+    return true;
+}
+
+int CAnimatedPicture::Draw()
+{
+    return DrawAt(QSize(m_nWidth, m_nHeight));
+}
+
+int CAnimatedPicture::DrawScaled(int width, int height)
+{
+    return DrawAt(QSize(width, height));
+}
+
+int CAnimatedPicture::DrawAt(const QSize& size)
+{
+    if (!m_bCanvasReady) {
+        return 0;
+    }
+    if (IsAnimation()) {
+        // Frames are drawn at their own size and place whatever size is asked.
+        StartAnimation();
+        return 0;
+    }
+    if (!m_pPicture || size.isEmpty()) {
+        return 0;
+    }
+    const QImage image = m_pPicture->ImageAt(size);
+    if (image.isNull() || !EnsureCanvasPixels()) {
+        return 0;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_canvasLock);
+        QPainter painter(&m_canvas);
+        painter.drawImage(QPoint(0, 0), image);
+    }
+    update();
+    return 1;
+}
+
+void CAnimatedPicture::Unload()
+{
+    Stop();
+    m_pPicture.reset();
+    m_frames.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_canvasLock);
+        m_canvas = QImage();
+        m_saveArea = QImage();
+    }
+    m_canvasSize = QSize();
+    m_scanner.Clear();
+    m_bCanvasReady = false;
+    m_bIsGif = false;
+    m_nCurrentFrame = 0;
+    m_crBackground = qRgb(255, 255, 255);
+}
+
+PictureSize CAnimatedPicture::GetSize() const
+{
+    return PictureSize{m_nWidth, m_nHeight};
+}
+
+QImage CAnimatedPicture::CanvasImage() const
+{
+    std::lock_guard<std::mutex> lock(m_canvasLock);
+    return m_canvas.copy();
+}
+
+void CAnimatedPicture::paintEvent(QPaintEvent* event)
+{
+    if (!m_bCanvasReady) {
+        return;
+    }
+    QPainter painter(this);
+    std::lock_guard<std::mutex> lock(m_canvasLock);
+    if (m_canvas.isNull()) {
+        // Not drawn on yet: what a new canvas would show.
+        painter.fillRect(event->rect() & QRect(QPoint(0, 0), m_canvasSize), m_canvasFill);
+        return;
+    }
+    const QRect area = event->rect() & m_canvas.rect();
+    painter.drawImage(area.topLeft(), m_canvas, area);
+}
+
+}  // namespace pixmetra

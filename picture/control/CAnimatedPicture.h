@@ -1,0 +1,108 @@
+// The picture control: loads still pictures and GIFs, draws them on an
+// off-screen canvas at the display size, and plays animated GIFs on a
+// worker thread. Every public operation runs on the user-interface thread.
+#pragma once
+
+#include "DecodedPicture.h"
+#include "PictureControl.h"
+#include "PictureFileReader.h"
+#include "StopEvent.h"
+#include "gif/GifScanner.h"
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace pixmetra {
+
+class CAnimatedPicture : public QWidget, public PictureControl {
+    Q_OBJECT
+
+public:
+    explicit CAnimatedPicture(QWidget* parent = nullptr);
+    ~CAnimatedPicture() override;
+
+    int Load(const std::string& path) override;
+    int LoadScaled(const std::string& path, int width, int height) override;
+    int Draw() override;
+    int DrawScaled(int width, int height) override;
+    void Unload() override;
+    PictureSize GetSize() const override;
+    void Stop() override;
+
+    // Loads from the bytes of a whole file.
+    int LoadFromMemory(const QByteArray& data);
+    int LoadFromMemoryScaled(const QByteArray& data, int width, int height);
+
+    // Takes frames decoded elsewhere as an animation on a logical screen of
+    // width x height, as a GIF load leaves them; lets tests drive the worker
+    // with frames they build.
+    int LoadFrames(std::vector<PictureFrame> frames, int width, int height);
+
+    bool IsAnimation() const;
+    bool IsPlaying() const { return m_thread.joinable(); }
+
+    // A copy of the canvas as it stands; null while it has no pixels.
+    QImage CanvasImage() const;
+    QRgb BackgroundColor() const { return m_crBackground; }
+    QColor CanvasFill() const { return m_canvasFill; }
+
+    // Replaces the event the worker waits on; ignored while a worker runs.
+    void SetStopEvent(std::shared_ptr<StopEvent> event);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int LoadFile(const std::string& path, std::optional<QSize> displaySize);
+    int LoadData(const QByteArray& data, std::optional<QSize> displaySize);
+    int LoadStill(const QByteArray& data);
+    int LoadGif(const QByteArray& data);
+    int ExtractFrames();
+    int PrepareCanvas(int width, int height);
+    bool EnsureCanvasPixels();
+    int DrawAt(const QSize& size);
+
+    void StartAnimation();
+    static int AnimationThreadProc(CAnimatedPicture* control);
+    void PlayFrames();
+    void DisposeFrame();
+    bool DrawFrame(const PictureFrame& frame);
+    void FillCanvas(const QRect& area);
+    void RequestRepaint();
+
+    int m_nWidth = 0;    // natural size, also while shown at another size
+    int m_nHeight = 0;
+    QRgb m_crBackground = qRgb(255, 255, 255);
+    int m_nCurrentFrame = 0;  // the worker's while it runs
+    bool m_bIsGif = false;
+    std::atomic<bool> m_bExit{false};
+    bool m_bCanvasReady = false;
+
+    // The canvas has the display size; its pixels are made when first drawn
+    // on, so a Load that only learns a photo's size costs no canvas memory.
+    QSize m_canvasSize;
+    QColor m_canvasFill;
+    mutable std::mutex m_canvasLock;  // guards m_canvas and m_saveArea
+    QImage m_canvas;
+    QImage m_saveArea;  // a frame's area before it was drawn, for disposal 3
+
+    std::thread m_thread;
+    std::future<void> m_workerEnded;
+    std::shared_ptr<StopEvent> m_stopEvent;
+
+    std::shared_ptr<DecodedPicture> m_pPicture;  // the still picture
+    std::vector<PictureFrame> m_frames;          // an animation's frames
+    GifScanner m_scanner;                        // holds the data only during a load
+    PictureFileReader m_reader;
+};
+
+}  // namespace pixmetra

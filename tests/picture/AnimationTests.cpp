@@ -1,0 +1,329 @@
+// The animation worker: the waits it asks for, disposal, the end of a
+// cycle, stopping, and the widget's life while it plays. The stepped stop
+// event holds the worker in each wait, so the canvas is read between frames.
+#include "GifWriter.h"
+#include "PictureFiles.h"
+#include "SteppedStopEvent.h"
+#include "TestFrames.h"
+#include "picture/control/CAnimatedPicture.h"
+
+#include <QCoreApplication>
+#include <QPalette>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace pixmetra::test {
+namespace {
+
+using std::chrono::milliseconds;
+
+const QColor kFill(10, 120, 10);        // canvas fill (window colour)
+const QColor kBackground(90, 90, 200);  // animation background (button colour)
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 255, 0);
+const QColor kBlue(0, 0, 255);
+
+void UseDistinctColours(QWidget& widget)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, kFill);
+    palette.setColor(QPalette::Button, kBackground);
+    widget.setPalette(palette);
+}
+
+class Animation : public ::testing::Test {
+protected:
+    Animation() : m_event(std::make_shared<SteppedStopEvent>())
+    {
+        UseDistinctColours(m_picture);
+        m_picture.SetStopEvent(m_event);
+    }
+
+    void Play(std::vector<PictureFrame> frames, int width = 60, int height = 40)
+    {
+        ASSERT_EQ(m_picture.LoadFrames(std::move(frames), width, height), 1);
+        ASSERT_TRUE(m_picture.IsAnimation());
+        EXPECT_EQ(m_picture.Draw(), 0) << "an animation draws nothing itself";
+        ASSERT_TRUE(m_picture.IsPlaying());
+    }
+
+    // Lets the worker leave its current wait and waits for its next.
+    QImage Next()
+    {
+        const std::size_t waits = m_event->Waits().size();
+        m_event->Step();
+        EXPECT_TRUE(m_event->AwaitWaits(waits + 1));
+        return m_picture.CanvasImage();
+    }
+
+    QImage First()
+    {
+        EXPECT_TRUE(m_event->AwaitWaits(1));
+        return m_picture.CanvasImage();
+    }
+
+    CAnimatedPicture m_picture;
+    std::shared_ptr<SteppedStopEvent> m_event;
+};
+
+struct DelayCase {
+    int delay;
+    long long waitMs;
+};
+
+const DelayCase kDelays[] = {
+    {0, 100}, {1, 100}, {2, 100}, {3, 100}, {4, 100},
+    {-1, 100},  // no graphic control extension
+    {5, 50}, {10, 100}, {65535, 655350},
+};
+
+TEST_F(Animation, WaitsTheFrameDelay)
+{
+    std::vector<PictureFrame> frames;
+    for (const DelayCase& c : kDelays) {
+        frames.push_back(SolidPictureFrame(QRect(0, 0, 10, 10), kRed, c.delay));
+    }
+    Play(frames);
+    First();
+    for (std::size_t i = 1; i < std::size(kDelays); ++i) {
+        Next();
+    }
+    const auto waits = m_event->Waits();
+    ASSERT_EQ(waits.size(), std::size(kDelays));
+    for (std::size_t i = 0; i < waits.size(); ++i) {
+        EXPECT_EQ(waits[i].count(), kDelays[i].waitMs) << "delay " << kDelays[i].delay;
+    }
+}
+
+struct DisposalCase {
+    int disposal;
+    QColor left;  // what frame 1's area shows once frame 2 is up
+};
+
+class Disposal : public Animation, public ::testing::WithParamInterface<DisposalCase> {};
+
+TEST_P(Disposal, ActsAfterTheDelayBeforeTheNextFrame)
+{
+    Play({
+        SolidPictureFrame(QRect(0, 0, 60, 40), kRed),
+        SolidPictureFrame(QRect(10, 10, 20, 20), kGreen, 10, GetParam().disposal),
+        SolidPictureFrame(QRect(45, 0, 10, 10), kBlue),
+    });
+    EXPECT_EQ(QColor(First().pixel(15, 15)), kRed);
+    const QImage second = Next();
+    EXPECT_EQ(QColor(second.pixel(15, 15)), kGreen);
+    EXPECT_EQ(QColor(second.pixel(5, 5)), kRed);
+    const QImage third = Next();
+    EXPECT_EQ(QColor(third.pixel(50, 5)), kBlue);
+    EXPECT_EQ(QColor(third.pixel(15, 15)), GetParam().left);
+    EXPECT_EQ(QColor(third.pixel(5, 5)), kRed) << "only the frame's own area is disposed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, Disposal,
+                         ::testing::Values(DisposalCase{0, kGreen}, DisposalCase{1, kGreen},
+                                           DisposalCase{2, kBackground}, DisposalCase{3, kRed},
+                                           DisposalCase{7, kGreen}));
+
+TEST_F(Animation, FirstFrameWithDisposalTwoStartsOnBackground)
+{
+    Play({
+        SolidPictureFrame(QRect(0, 0, 20, 20), kRed, 10, 2),
+        SolidPictureFrame(QRect(30, 0, 20, 20), kGreen),
+    });
+    const QImage first = First();
+    EXPECT_EQ(QColor(first.pixel(5, 5)), kRed);
+    EXPECT_EQ(QColor(first.pixel(55, 35)), kFill) << "outside frame 0 the canvas keeps its fill";
+}
+
+TEST_F(Animation, CycleEndsWithBackgroundThenFrameZero)
+{
+    Play({
+        SolidPictureFrame(QRect(0, 0, 10, 10), kRed),
+        SolidPictureFrame(QRect(20, 0, 10, 10), kGreen),
+    });
+    const QImage first = First();
+    EXPECT_EQ(QColor(first.pixel(45, 30)), kFill);
+    const QImage second = Next();
+    EXPECT_EQ(QColor(second.pixel(5, 5)), kRed);
+    EXPECT_EQ(QColor(second.pixel(25, 5)), kGreen);
+    const QImage again = Next();
+    EXPECT_EQ(QColor(again.pixel(5, 5)), kRed);
+    EXPECT_EQ(QColor(again.pixel(25, 5)), kBackground);
+    EXPECT_EQ(QColor(again.pixel(45, 30)), kBackground);
+    EXPECT_EQ(QColor(Next().pixel(25, 5)), kGreen) << "the two frames keep alternating";
+}
+
+TEST_F(Animation, LoadFailingBeforeReadKeepsPlaying)
+{
+    Play({SolidPictureFrame(QRect(0, 0, 10, 10), kRed), SolidPictureFrame(QRect(0, 0, 10, 10), kGreen)});
+    First();
+    PictureFiles files;
+    EXPECT_EQ(m_picture.Load(files.PathOf("missing.gif")), 0);
+    EXPECT_EQ(m_picture.Load(files.Write(QByteArray(), "empty.gif")), 0);
+    EXPECT_TRUE(m_picture.IsPlaying());
+    EXPECT_EQ(QColor(Next().pixel(5, 5)), kGreen);
+
+    EXPECT_EQ(m_picture.Load(files.Write(QByteArray("GIF89a"), "short.gif")), 0);
+    EXPECT_FALSE(m_picture.IsPlaying()) << "once read, the old animation is unloaded";
+}
+
+TEST_F(Animation, LoadingAnotherPictureStopsTheWorkerFirst)
+{
+    Play({SolidPictureFrame(QRect(0, 0, 10, 10), kRed), SolidPictureFrame(QRect(0, 0, 10, 10), kGreen)});
+    First();
+    PictureFiles files;
+    const std::string still = files.Save(TwoColourImage(8, 8, kBlue, kBlue), "PNG", "s.png");
+    ASSERT_EQ(m_picture.Load(still), 1);
+    EXPECT_FALSE(m_picture.IsPlaying());
+    ASSERT_EQ(m_picture.Draw(), 1);
+    EXPECT_EQ(QColor(m_picture.CanvasImage().pixel(4, 4)), kBlue);
+}
+
+TEST_F(Animation, SecondDrawKeepsOneWorker)
+{
+    Play({SolidPictureFrame(QRect(0, 0, 10, 10), kRed), SolidPictureFrame(QRect(0, 0, 10, 10), kGreen)});
+    First();
+    EXPECT_EQ(m_picture.Draw(), 0);
+    Next();
+    EXPECT_EQ(m_event->Waits().size(), 2u);
+}
+
+// Played GIFs: frames cut to their own rectangle, transparency, the
+// frame that does not decode left out, delays read from the file.
+class GifAnimation : public Animation {
+protected:
+    int Load(const GifSpec& spec) { return m_picture.Load(m_files.Write(WriteGif(spec), "a.gif")); }
+    PictureFiles m_files;
+};
+
+GifSpec Screen(int width, int height)
+{
+    GifSpec spec;
+    spec.screenWidth = width;
+    spec.screenHeight = height;
+    spec.palette = {kRed.rgb(), kGreen.rgb(), kBlue.rgb(), qRgb(0, 0, 0)};
+    spec.loopExtension = true;
+    return spec;
+}
+
+TEST_F(GifAnimation, OptimisedFramesAreDrawnInTheirOwnRectangle)
+{
+    GifSpec spec = Screen(40, 30);
+    spec.frames.push_back(SolidFrame(0, 0, 40, 30, 0, 0));
+    GifFrameSpec patch = SolidFrame(20, 10, 10, 10, 1, 65535);
+    for (int y = 0; y < 10; ++y) {
+        patch.pixels[static_cast<std::size_t>(y * 10)] = 3;  // left column: transparent
+    }
+    patch.transparentIndex = 3;
+    spec.frames.push_back(patch);
+    ASSERT_EQ(Load(spec), 1);
+    ASSERT_EQ(m_picture.Draw(), 0);
+    First();
+    const QImage second = Next();
+    EXPECT_EQ(QColor(second.pixel(25, 15)), kGreen);
+    EXPECT_EQ(QColor(second.pixel(29, 19)), kGreen);
+    EXPECT_EQ(QColor(second.pixel(31, 15)), kRed) << "not stretched beyond its rectangle";
+    EXPECT_EQ(QColor(second.pixel(20, 15)), kRed) << "transparent pixels show the canvas";
+    const auto waits = m_event->Waits();
+    EXPECT_EQ(waits[0].count(), 100);
+    EXPECT_EQ(waits[1].count(), 655350);
+}
+
+// On a canvas of another size the frames keep their own place and size.
+TEST_F(GifAnimation, ScaledCanvasShowsFramesUnscaled)
+{
+    GifSpec spec = Screen(40, 30);
+    spec.frames.push_back(SolidFrame(0, 0, 10, 10, 0));
+    spec.frames.push_back(SolidFrame(10, 10, 10, 10, 1));
+    ASSERT_EQ(m_picture.LoadScaled(m_files.Write(WriteGif(spec), "a.gif"), 20, 15), 1);
+    EXPECT_EQ(m_picture.DrawScaled(20, 15), 0);
+    const QImage first = First();
+    ASSERT_EQ(first.size(), QSize(20, 15));
+    EXPECT_EQ(QColor(first.pixel(5, 5)), kRed);
+    EXPECT_EQ(QColor(first.pixel(15, 12)), kFill);
+    EXPECT_EQ(QColor(Next().pixel(15, 12)), kGreen);
+}
+
+TEST_F(GifAnimation, FrameThatDoesNotDecodeIsLeftOut)
+{
+    GifSpec spec = Screen(20, 10);
+    spec.frames.push_back(SolidFrame(0, 0, 20, 10, 0));
+    GifFrameSpec text;
+    text.width = 20;
+    text.height = 10;
+    text.plainText = true;
+    spec.frames.push_back(text);
+    spec.frames.push_back(SolidFrame(0, 0, 20, 10, 1));
+    ASSERT_EQ(Load(spec), 1);
+    ASSERT_EQ(m_picture.Draw(), 0);
+    EXPECT_EQ(QColor(First().pixel(5, 5)), kRed);
+    EXPECT_EQ(QColor(Next().pixel(5, 5)), kGreen);
+    EXPECT_EQ(QColor(Next().pixel(5, 5)), kRed);
+}
+
+// With the real stop event: the worker sleeps in its wait, and Stop wakes it.
+class PlayingWidget : public ::testing::Test {
+protected:
+    static std::vector<PictureFrame> Frames(int delay)
+    {
+        return {SolidPictureFrame(QRect(0, 0, 30, 20), kRed, delay),
+                SolidPictureFrame(QRect(0, 0, 30, 20), kGreen, delay)};
+    }
+};
+
+TEST_F(PlayingWidget, StopDuringALongDelayReturnsAtOnce)
+{
+    CAnimatedPicture picture;
+    ASSERT_EQ(picture.LoadFrames(Frames(1000), 30, 20), 1);
+    picture.Draw();
+    ASSERT_TRUE(picture.IsPlaying());
+    std::this_thread::sleep_for(milliseconds(50));
+    const auto start = std::chrono::steady_clock::now();
+    picture.Stop();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(picture.IsPlaying());
+    EXPECT_LT(took, std::chrono::seconds(3)) << "the 10 s delay held Stop up";
+    EXPECT_EQ(QColor(picture.CanvasImage().pixel(5, 5)), kRed);
+}
+
+// Painting copies the canvas under its lock while the worker draws.
+TEST_F(PlayingWidget, PaintsWhilePlaying)
+{
+    CAnimatedPicture picture;
+    ASSERT_EQ(picture.LoadFrames(Frames(0), 30, 20), 1);
+    picture.show();
+    picture.Draw();
+    const auto end = std::chrono::steady_clock::now() + milliseconds(400);
+    int frames = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        QCoreApplication::processEvents();
+        const QColor shown(picture.grab().toImage().pixel(5, 5));
+        EXPECT_TRUE(shown == kRed || shown == kGreen || shown == picture.CanvasFill());
+        ++frames;
+    }
+    EXPECT_GT(frames, 0);
+    picture.Stop();
+    EXPECT_EQ(picture.grab().toImage().convertToFormat(QImage::Format_RGB32), picture.CanvasImage());
+}
+
+// The worker's queued repaints must not reach the widget once it is gone.
+TEST_F(PlayingWidget, DestroyedWhilePlaying)
+{
+    for (int round = 0; round < 3; ++round) {
+        auto picture = std::make_unique<CAnimatedPicture>();
+        ASSERT_EQ(picture->LoadFrames(Frames(5), 30, 20), 1);
+        picture->show();
+        picture->Draw();
+        std::this_thread::sleep_for(milliseconds(120));
+        EXPECT_TRUE(picture->IsPlaying());
+        EXPECT_NE(QColor(picture->CanvasImage().pixel(5, 5)), picture->CanvasFill()) << "it was playing";
+        picture.reset();
+        QCoreApplication::processEvents();
+    }
+}
+
+}  // namespace
+}  // namespace pixmetra::test

@@ -1,0 +1,216 @@
+// Loading GIFs: frame counts, frames that do not decode, damaged files and
+// the limits that keep a hostile file from exhausting memory.
+#include "GifWriter.h"
+#include "PictureFiles.h"
+#include "picture/control/CAnimatedPicture.h"
+
+#include <QPalette>
+
+#include <gtest/gtest.h>
+
+namespace pixmetra::test {
+namespace {
+
+const QRgb kRed = qRgb(255, 0, 0);
+const QRgb kGreen = qRgb(0, 255, 0);
+const QRgb kBlue = qRgb(0, 0, 255);
+
+GifSpec Screen(int width, int height)
+{
+    GifSpec spec;
+    spec.screenWidth = width;
+    spec.screenHeight = height;
+    spec.palette = {kRed, kGreen, kBlue, qRgb(0, 0, 0)};
+    return spec;
+}
+
+GifFrameSpec PlainTextFrame()
+{
+    GifFrameSpec frame;
+    frame.left = 0;
+    frame.top = 0;
+    frame.width = 16;
+    frame.height = 8;
+    frame.plainText = true;
+    return frame;
+}
+
+class GifLoad : public ::testing::Test {
+protected:
+    GifLoad()
+    {
+        QPalette palette = m_picture.palette();
+        palette.setColor(QPalette::Window, QColor(10, 120, 10));
+        m_picture.setPalette(palette);
+    }
+    int Load(const GifSpec& spec) { return m_picture.Load(m_files.Write(WriteGif(spec), "a.gif")); }
+
+    PictureFiles m_files;
+    CAnimatedPicture m_picture;
+};
+
+TEST_F(GifLoad, NoFrameFailsWithoutDecoding)
+{
+    EXPECT_EQ(Load(Screen(20, 10)), 0);
+    EXPECT_TRUE(m_picture.CanvasImage().isNull());
+}
+
+// One frame is a still picture of the whole file at the logical screen size.
+TEST_F(GifLoad, OneFrameIsAStillPictureOfTheLogicalScreen)
+{
+    GifSpec spec = Screen(120, 80);
+    spec.loopExtension = true;
+    spec.frames.push_back(SolidFrame(10, 20, 30, 20, 2));
+    ASSERT_EQ(Load(spec), 1);
+    EXPECT_EQ(m_picture.GetSize().cx, 120);
+    EXPECT_EQ(m_picture.GetSize().cy, 80);
+    EXPECT_FALSE(m_picture.IsAnimation());
+    ASSERT_EQ(m_picture.Draw(), 1);
+    const QImage canvas = m_picture.CanvasImage();
+    ASSERT_EQ(canvas.size(), QSize(120, 80));
+    EXPECT_EQ(canvas.pixel(25, 30), kBlue);
+}
+
+TEST_F(GifLoad, OneFrameThatDoesNotDecodeFails)
+{
+    GifSpec spec = Screen(20, 10);
+    spec.frames.push_back(PlainTextFrame());
+    EXPECT_EQ(Load(spec), 0);
+}
+
+// Two counted frames of which one decodes: loaded, nothing to draw.
+TEST_F(GifLoad, TwoFramesOneFailingLoadsButDrawsNothing)
+{
+    GifSpec spec = Screen(20, 10);
+    spec.frames.push_back(SolidFrame(0, 0, 20, 10, 0));
+    spec.frames.push_back(PlainTextFrame());
+    ASSERT_EQ(Load(spec), 1);
+    EXPECT_FALSE(m_picture.IsAnimation());
+    EXPECT_EQ(m_picture.Draw(), 0);
+    EXPECT_FALSE(m_picture.IsPlaying());
+    EXPECT_EQ(QColor(m_picture.grab().toImage().pixel(5, 5)), QColor(10, 120, 10));
+}
+
+TEST_F(GifLoad, ThreeFramesOneFailingIsAnAnimation)
+{
+    GifSpec spec = Screen(20, 10);
+    spec.frames.push_back(SolidFrame(0, 0, 20, 10, 0));
+    spec.frames.push_back(PlainTextFrame());
+    spec.frames.push_back(SolidFrame(0, 0, 20, 10, 1));
+    ASSERT_EQ(Load(spec), 1);
+    EXPECT_TRUE(m_picture.IsAnimation());
+    EXPECT_EQ(m_picture.size(), QSize(20, 10));
+}
+
+TEST_F(GifLoad, NoFrameDecodingFails)
+{
+    GifSpec spec = Screen(20, 10);
+    spec.frames.push_back(PlainTextFrame());
+    spec.frames.push_back(PlainTextFrame());
+    EXPECT_EQ(Load(spec), 0);
+}
+
+TEST_F(GifLoad, ScaledAnimationKeepsTheLogicalScreenAsNaturalSize)
+{
+    GifSpec spec = Screen(40, 30);
+    spec.frames.push_back(SolidFrame(0, 0, 40, 30, 0));
+    spec.frames.push_back(SolidFrame(0, 0, 40, 30, 1));
+    ASSERT_EQ(m_picture.LoadScaled(m_files.Write(WriteGif(spec), "a.gif"), 20, 15), 1);
+    EXPECT_EQ(m_picture.GetSize().cx, 40);
+    EXPECT_EQ(m_picture.GetSize().cy, 30);
+    EXPECT_EQ(m_picture.size(), QSize(20, 15));
+}
+
+struct DamagedGif {
+    const char* name;
+    QByteArray (*bytes)();
+};
+
+QByteArray TwoFrames()
+{
+    GifSpec spec = Screen(20, 10);
+    spec.frames.push_back(SolidFrame(0, 0, 20, 10, 0));
+    spec.frames.push_back(SolidFrame(0, 0, 20, 10, 1));
+    return WriteGif(spec);
+}
+QByteArray HeaderCut() { return TwoFrames().left(10); }
+QByteArray ColourTableCut() { return TwoFrames().left(13 + 5); }
+QByteArray FirstFrameCut() { return TwoFrames().left(13 + 12 + 8 + 20); }
+QByteArray BadBlock()
+{
+    QByteArray gif = TwoFrames();
+    gif[13 + 12] = 0x21;
+    gif[13 + 12 + 1] = 0x02;  // no such extension label
+    return gif;
+}
+
+const DamagedGif kDamaged[] = {
+    {"header_cut", HeaderCut},
+    {"colour_table_cut", ColourTableCut},
+    {"first_frame_cut", FirstFrameCut},
+    {"unknown_block", BadBlock},
+};
+
+class DamagedGifFile : public GifLoad, public ::testing::WithParamInterface<DamagedGif> {};
+
+TEST_P(DamagedGifFile, FailsToLoad)
+{
+    EXPECT_EQ(m_picture.Load(m_files.Write(GetParam().bytes(), "bad.gif")), 0);
+    EXPECT_TRUE(m_picture.CanvasImage().isNull());
+    EXPECT_EQ(m_picture.Draw(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedGifFile, ::testing::ValuesIn(kDamaged),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A last frame cut short is not counted; the frames before it play.
+TEST_F(GifLoad, TruncatedLastFrameLeavesTheOthers)
+{
+    GifSpec spec = Screen(20, 10);
+    for (std::uint8_t i = 0; i < 3; ++i) {
+        spec.frames.push_back(SolidFrame(0, 0, 20, 10, i));
+    }
+    const QByteArray gif = WriteGif(spec);
+    ASSERT_EQ(m_picture.Load(m_files.Write(gif.left(gif.size() - 5), "cut.gif")), 1);
+    EXPECT_TRUE(m_picture.IsAnimation());
+}
+
+struct HugeGif {
+    const char* name;
+    int screenWidth;
+    int screenHeight;
+    int frameWidth;
+    int frameHeight;
+    int frames;
+};
+
+// Frames carry only a few pixels of data: the sizes alone must be refused.
+const HugeGif kHuge[] = {
+    {"screen_one_frame", 65535, 65535, 4, 4, 1},
+    {"screen_animated", 65535, 65535, 4, 4, 2},
+    {"frame_rect", 100, 100, 60000, 60000, 2},
+    {"all_frames_together", 6000, 6000, 6000, 6000, 8},
+};
+
+class HugeGifFile : public GifLoad, public ::testing::WithParamInterface<HugeGif> {};
+
+TEST_P(HugeGifFile, FailsToLoad)
+{
+    const HugeGif& huge = GetParam();
+    GifSpec spec = Screen(huge.screenWidth, huge.screenHeight);
+    for (int i = 0; i < huge.frames; ++i) {
+        GifFrameSpec frame;
+        frame.width = huge.frameWidth;
+        frame.height = huge.frameHeight;
+        frame.pixels.assign(16, 1);
+        spec.frames.push_back(frame);
+    }
+    EXPECT_EQ(Load(spec), 0);
+    EXPECT_TRUE(m_picture.CanvasImage().isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HugeGifFile, ::testing::ValuesIn(kHuge),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace pixmetra::test

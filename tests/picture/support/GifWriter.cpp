@@ -1,0 +1,173 @@
+#include "GifWriter.h"
+
+#include <stdexcept>
+
+namespace pixmetra::test {
+namespace {
+
+// Minimum code size 7: clear is 128, end 129, and codes are 8 bits wide until
+// the table reaches 256 entries, so every code is one byte.
+constexpr int kMinCodeSize = 7;
+constexpr std::uint8_t kClear = 128;
+constexpr std::uint8_t kEnd = 129;
+// Literals between clears; well below the 126 entries that would widen codes.
+constexpr int kCodesPerClear = 100;
+
+void Put16(QByteArray& out, int value)
+{
+    out.append(static_cast<char>(value & 0xFF));
+    out.append(static_cast<char>((value >> 8) & 0xFF));
+}
+
+void PutByte(QByteArray& out, int value)
+{
+    out.append(static_cast<char>(value & 0xFF));
+}
+
+void PutSubBlocks(QByteArray& out, const QByteArray& data)
+{
+    for (qsizetype pos = 0; pos < data.size(); pos += 255) {
+        const qsizetype n = std::min<qsizetype>(255, data.size() - pos);
+        PutByte(out, static_cast<int>(n));
+        out.append(data.mid(pos, n));
+    }
+    PutByte(out, 0);
+}
+
+// Exponent N of a colour table of 2^(N+1) entries holding count colours.
+int TableExponent(std::size_t count)
+{
+    int n = 0;
+    while ((std::size_t{2} << n) < count) {
+        ++n;
+    }
+    return n;
+}
+
+void PutColorTable(QByteArray& out, const std::vector<QRgb>& palette)
+{
+    const std::size_t entries = std::size_t{2} << TableExponent(palette.size());
+    for (std::size_t i = 0; i < entries; ++i) {
+        const QRgb c = i < palette.size() ? palette[i] : 0;
+        PutByte(out, qRed(c));
+        PutByte(out, qGreen(c));
+        PutByte(out, qBlue(c));
+    }
+}
+
+void PutControl(QByteArray& out, const GifFrameSpec& frame)
+{
+    PutByte(out, 0x21);
+    PutByte(out, 0xF9);
+    PutByte(out, 4);
+    PutByte(out, ((frame.disposal & 7) << 2) | (frame.transparentIndex >= 0 ? 1 : 0));
+    Put16(out, frame.delay);
+    PutByte(out, frame.transparentIndex >= 0 ? frame.transparentIndex : 0);
+    PutByte(out, 0);
+}
+
+void PutPlainText(QByteArray& out, const GifFrameSpec& frame)
+{
+    PutByte(out, 0x21);
+    PutByte(out, 0x01);
+    PutByte(out, 12);
+    Put16(out, frame.left);
+    Put16(out, frame.top);
+    Put16(out, frame.width);
+    Put16(out, frame.height);
+    PutByte(out, 8);  // cell width
+    PutByte(out, 8);  // cell height
+    PutByte(out, 1);  // foreground index
+    PutByte(out, 0);  // background index
+    PutSubBlocks(out, QByteArray("hi"));
+}
+
+void PutImage(QByteArray& out, const GifFrameSpec& frame)
+{
+    if (frame.pixels.size() > static_cast<std::size_t>(frame.width) * frame.height) {
+        throw std::invalid_argument("more pixels than the frame holds");
+    }
+    PutByte(out, 0x2C);
+    Put16(out, frame.left);
+    Put16(out, frame.top);
+    Put16(out, frame.width);
+    Put16(out, frame.height);
+    PutByte(out, 0);  // no local colour table, not interlaced
+    PutByte(out, kMinCodeSize);
+
+    QByteArray codes;
+    codes.reserve(static_cast<qsizetype>(frame.pixels.size() + frame.pixels.size() / kCodesPerClear + 2));
+    int sinceClear = kCodesPerClear;
+    for (std::uint8_t index : frame.pixels) {
+        if (index >= kClear) {
+            throw std::invalid_argument("palette index above 127");
+        }
+        if (sinceClear == kCodesPerClear) {
+            codes.append(static_cast<char>(kClear));
+            sinceClear = 0;
+        }
+        codes.append(static_cast<char>(index));
+        ++sinceClear;
+    }
+    codes.append(static_cast<char>(kEnd));
+    PutSubBlocks(out, codes);
+}
+
+}  // namespace
+
+GifFrameSpec SolidFrame(int left, int top, int width, int height, std::uint8_t index,
+                        int delay, int disposal)
+{
+    GifFrameSpec frame;
+    frame.left = left;
+    frame.top = top;
+    frame.width = width;
+    frame.height = height;
+    frame.delay = delay;
+    frame.disposal = disposal;
+    frame.pixels.assign(static_cast<std::size_t>(width) * height, index);
+    return frame;
+}
+
+QByteArray WriteGif(const GifSpec& spec)
+{
+    if (spec.palette.size() > kClear) {
+        throw std::invalid_argument("palette above 128 colours");
+    }
+    QByteArray out("GIF89a");
+    Put16(out, spec.screenWidth);
+    Put16(out, spec.screenHeight);
+    const bool hasTable = !spec.palette.empty();
+    PutByte(out, hasTable ? (0x80 | 0x70 | TableExponent(spec.palette.size())) : 0x70);
+    PutByte(out, 0);  // background index
+    PutByte(out, 0);  // aspect ratio
+    if (hasTable) {
+        PutColorTable(out, spec.palette);
+    }
+    if (spec.loopExtension) {
+        PutByte(out, 0x21);
+        PutByte(out, 0xFF);
+        PutByte(out, 11);
+        out.append("NETSCAPE2.0");
+        PutByte(out, 3);
+        PutByte(out, 1);
+        Put16(out, 0);
+        PutByte(out, 0);
+    }
+    for (const GifFrameSpec& frame : spec.frames) {
+        if (frame.hasControl) {
+            PutControl(out, frame);
+        }
+        if (frame.plainText) {
+            PutPlainText(out, frame);
+        } else {
+            PutImage(out, frame);
+        }
+    }
+    if (spec.trailer) {
+        PutByte(out, 0x3B);
+    }
+    return out;
+}
+
+}  // namespace pixmetra::test

@@ -1,0 +1,42 @@
+// Writes small GIF files for tests and benchmarks. The image data is LZW
+// without compression: 8-bit literal codes with a clear code often enough
+// that the code width never grows, which every decoder reads.
+#pragma once
+
+#include <QByteArray>
+#include <QRgb>
+
+#include <cstdint>
+#include <vector>
+
+namespace pixmetra::test {
+
+struct GifFrameSpec {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool hasControl = true;      // write a graphic control extension
+    int delay = 0;               // hundredths of a second, 0..65535
+    int disposal = 0;            // 0..7
+    int transparentIndex = -1;   // -1: none
+    std::vector<std::uint8_t> pixels;  // palette indices, row by row; fewer than width * height leave the rest to the decoder
+    bool plainText = false;      // graphic block is a plain text extension, no image
+};
+
+struct GifSpec {
+    int screenWidth = 0;
+    int screenHeight = 0;
+    std::vector<QRgb> palette;   // at most 128 entries; empty: no global table
+    bool loopExtension = false;  // NETSCAPE2.0 looping extension in front of the frames
+    std::vector<GifFrameSpec> frames;
+    bool trailer = true;
+};
+
+// A frame of one colour index.
+GifFrameSpec SolidFrame(int left, int top, int width, int height, std::uint8_t index,
+                        int delay = 0, int disposal = 0);
+
+QByteArray WriteGif(const GifSpec& spec);
+
+}  // namespace pixmetra::test
