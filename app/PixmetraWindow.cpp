@@ -37,9 +37,7 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
     if (QWidget* first = Control(IDC_MODE)) first->setFocus();
 }
 
-// The picture control stops its worker when it is destroyed, before the
-// frames it draws go away.
-PixmetraWindow::~PixmetraWindow() { m_picture->Stop(); }
+PixmetraWindow::~PixmetraWindow() = default;
 
 void PixmetraWindow::ConnectCommands() {
     for (int id : {IDC_APPLY_MODE, IDC_CALCULATE, IDC_CHOOSE_IMAGE, IDC_KEEP_ASPECT}) {
