@@ -154,14 +154,17 @@ int CAnimatedPicture::DrawAt(const QSize& size)
     if (!m_pPicture || size.isEmpty()) {
         return 0;
     }
-    const QImage image = m_pPicture->ImageAt(size);
-    if (image.isNull() || !EnsureCanvasPixels()) {
+    if (!EnsureCanvasPixels()) {
         return 0;
     }
+    bool drawn = false;
     {
         std::lock_guard<std::mutex> lock(m_canvasLock);
         QPainter painter(&m_canvas);
-        painter.drawImage(QPoint(0, 0), image);
+        drawn = m_pPicture->Draw(painter, QRect(QPoint(0, 0), size));
+    }
+    if (!drawn) {
+        return 0;
     }
     update();
     return 1;
