@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "FakeForm.h"
+#include "ResultRows.h"
+#include "calculator/Calculate.h"
+#include "calculator/Conversions.h"
+
+namespace pixmetra {
+namespace {
+
+using testing::RecordingForm;
+using testing::ResultRows;
+using testing::RowsOf;
+using testing::StartedRecord;
+
+struct DirectCase {
+    const char* name;
+    const char* mode;
+    double paperH, paperV;
+    int dpiH, dpiV;
+    int pixelsH, pixelsV;
+    int ccd;
+    ResultRows rows;
+};
+
+std::ostream& operator<<(std::ostream& out, const DirectCase& c) { return out << c.name; }
+
+class DirectMode : public ::testing::TestWithParam<DirectCase> {};
+
+TEST_P(DirectMode, ShowsTheWorkedResult) {
+    const DirectCase& c = GetParam();
+    CalculatorRecord r = StartedRecord();
+    r.m_strMode = c.mode;
+    r.m_dPaperH = c.paperH;
+    r.m_dPaperV = c.paperV;
+    r.m_nDpiH = c.dpiH;
+    r.m_nDpiV = c.dpiV;
+    r.m_nPixelsH = c.pixelsH;
+    r.m_nPixelsV = c.pixelsV;
+    r.m_nCcdType = c.ccd;
+    RecordingForm form(r);
+    OnCalculate(r, form);
+    EXPECT_TRUE(r.m_bResultValid);
+    EXPECT_EQ(RowsOf(r), c.rows);
+}
+
+constexpr const char* kDpiPaper = "DPI und Papiergrösse";
+constexpr const char* kPixelsDpi = "Pixel und DPI";
+const std::array<std::string, 2> kNone{"0", "0"};
+
+// Inputs the mode does not use are set to values that would show if used.
+INSTANTIATE_TEST_SUITE_P(
+    WorkedExamples, DirectMode,
+    ::testing::Values(
+        DirectCase{"A4LikeNone", kDpiPaper, 20, 30, 300, 300, 7, 7, 0,
+                   {{"20.00", "30.00"}, {"20.00", "30.00"}, {"2362", "3543"}, {"300", "300"}, kNone, kNone}},
+        DirectCase{"A4LikeBayer", kDpiPaper, 20, 30, 300, 300, 7, 7, 1,
+                   {{"20.00", "30.00"}, {"20.00", "30.00"}, {"3050", "4574"}, {"300", "300"}, kNone, kNone}},
+        DirectCase{"A4LikeFoveon", kDpiPaper, 20, 30, 300, 300, 7, 7, 2,
+                   {{"20.00", "30.00"}, {"20.00", "30.00"}, {"2362", "3543"}, {"300", "300"}, kNone, kNone}},
+        DirectCase{"A4LikeUnset", kDpiPaper, 20, 30, 300, 300, 7, 7, -1,
+                   {{"20.00", "30.00"}, {"20.00", "30.00"}, {"2362", "3543"}, {"300", "300"}, kNone, kNone}},
+        DirectCase{"A4", kDpiPaper, 21, 29.7, 300, 300, 0, 0, 0,
+                   {{"21.00", "29.70"}, {"21.00", "29.70"}, {"2480", "3508"}, {"300", "300"}, kNone, kNone}},
+        DirectCase{"OwnResolutionPerAxis", kDpiPaper, 13, 18, 200, 300, 0, 0, 0,
+                   {{"13.00", "18.00"}, {"13.00", "18.00"}, {"1024", "2126"}, {"200", "300"}, kNone, kNone}},
+        DirectCase{"RoundsUpTo1000", kDpiPaper, 10, 10, 254, 254, 0, 0, 0,
+                   {{"10.00", "10.00"}, {"10.00", "10.00"}, {"1000", "1000"}, {"254", "254"}, kNone, kNone}},
+        DirectCase{"RoundsUpTo1000Bayer", kDpiPaper, 10, 10, 254, 254, 0, 0, 1,
+                   {{"10.00", "10.00"}, {"10.00", "10.00"}, {"1291", "1291"}, {"254", "254"}, kNone, kNone}},
+        DirectCase{"ThreeByTwoNone", kPixelsDpi, 9, 9, 300, 300, 3000, 2000, 0,
+                   {{"25.40", "16.93"}, {"25.40", "16.93"}, {"3000", "2000"}, {"300", "300"}, kNone, kNone}},
+        DirectCase{"ThreeByTwoBayer", kPixelsDpi, 9, 9, 300, 300, 3000, 2000, 1,
+                   {{"19.67", "13.11"}, {"19.67", "13.11"}, {"3000", "2000"}, {"300", "300"}, kNone, kNone}},
+        DirectCase{"ThreeByTwoFoveon", kPixelsDpi, 9, 9, 300, 300, 3000, 2000, 2,
+                   {{"25.40", "16.93"}, {"25.40", "16.93"}, {"3000", "2000"}, {"300", "300"}, kNone, kNone}},
+        DirectCase{"OwnResolutionPerAxisPixels", kPixelsDpi, 0, 0, 300, 200, 3000, 2000, 0,
+                   {{"25.40", "25.40"}, {"25.40", "25.40"}, {"3000", "2000"}, {"300", "200"}, kNone, kNone}},
+        DirectCase{"TakenDownNotRounded", kPixelsDpi, 0, 0, 300, 300, 1000, 1000, 0,
+                   {{"8.46", "8.46"}, {"8.46", "8.46"}, {"1000", "1000"}, {"300", "300"}, kNone, kNone}},
+        DirectCase{"TwoMegapixels", kPixelsDpi, 0, 0, 200, 200, 2048, 1536, 0,
+                   {{"26.00", "19.50"}, {"26.00", "19.50"}, {"2048", "1536"}, {"200", "200"}, kNone, kNone}},
+        DirectCase{"DoublePrecisionFloor1550", kPixelsDpi, 0, 0, 100, 100, 1550, 1550, 0,
+                   {{"39.36", "39.36"}, {"39.36", "39.36"}, {"1550", "1550"}, {"100", "100"}, kNone, kNone}},
+        DirectCase{"BayerWholeHundreds3050", kPixelsDpi, 0, 0, 300, 300, 3050, 3050, 1,
+                   {{"20.09", "20.09"}, {"20.09", "20.09"}, {"3050", "3050"}, {"300", "300"}, kNone, kNone}},
+        DirectCase{"BayerBelowAHundred", kPixelsDpi, 0, 0, 99, 99, 99, 99, 1,
+                   {{"2.54", "2.54"}, {"2.54", "2.54"}, {"99", "99"}, {"99", "99"}, kNone, kNone}},
+        // A value that failed its range check on reading is used as stored.
+        DirectCase{"NegativePassesTheZeroCheck", kPixelsDpi, 0, 0, -5, 300, 3000, 2000, 0,
+                   {{"-1524.00", "16.93"}, {"-1524.00", "16.93"}, {"3000", "2000"}, {"-5", "300"}, kNone, kNone}}),
+    [](const ::testing::TestParamInfo<DirectCase>& info) { return std::string(info.param.name); });
+
+TEST(DirectModeNumbers, ArithmeticRunsInDoublePrecisionInTheWrittenOrder) {
+    // 20 cm at 300 dpi before rounding, and with the Bayer surcharge.
+    EXPECT_EQ(RequiredPixels(0, 20 * kInchesPerCm * 300), 2362);
+    EXPECT_EQ(RequiredPixels(1, 20 * kInchesPerCm * 300), 3050);
+    EXPECT_EQ(10 * kInchesPerCm * 254, 999.9999999999999);
+    EXPECT_EQ(RequiredPixels(0, 999.9999999999999), 1000);
+    EXPECT_EQ(RequiredPixels(0, 2.4999), 2);
+    EXPECT_EQ(RequiredPixels(0, -2.6), -2);  // truncated toward zero after adding 0.5
+
+    EXPECT_EQ(1550.0 / 100.0 * 2.54 * 100.0, 3936.9999999999995);
+    EXPECT_EQ(PrintLengthCm(1550, 100), 3936 * 0.01);
+    EXPECT_EQ(PrintLengthCm(1000, 300), 846 * 0.01);
+    EXPECT_EQ(FloorToHundredths(4.02), 401 * 0.01);
+    EXPECT_EQ(FloorToHundredths(-0.001), -0.01);
+
+    EXPECT_NEAR(EffectivePixels(1, 3000), 2323.791, 1e-9);
+    EXPECT_NEAR(EffectivePixels(1, 3050), 2373.791, 1e-9);
+    EXPECT_NEAR(EffectivePixels(1, 2000), 1549.194, 1e-9);
+    EXPECT_EQ(EffectivePixels(1, 99), 99.0);
+    EXPECT_EQ(EffectivePixels(1, 100), 100 - 22.5403);
+    EXPECT_EQ(EffectivePixels(1, -150), -150 + 22.5403);  // quotient truncated toward zero
+    for (int type : {-1, 0, 2}) EXPECT_EQ(EffectivePixels(type, 3050), 3050.0) << type;
+}
+
+TEST(DirectModeNumbers, EffectivePixelsFeedTheLengthsOnly) {
+    CalculatorRecord r = StartedRecord();
+    r.m_strMode = kPixelsDpi;
+    r.m_nCcdType = 1;
+    r.m_nPixelsH = 3000;
+    r.m_nPixelsV = 2000;
+    r.m_nDpiH = r.m_nDpiV = 300;
+    RecordingForm form(r);
+    OnCalculate(r, form);
+    EXPECT_NEAR(r.m_dPixelsH, 2323.791, 1e-9);
+    EXPECT_NEAR(r.m_dPixelsV, 1549.194, 1e-9);
+    EXPECT_EQ(r.m_nCalcPixelsH, 3000);
+    EXPECT_EQ(r.m_nCalcPixelsV, 2000);
+    EXPECT_EQ(r.m_dDpiH, 300.0);
+    EXPECT_EQ(r.m_dCalcPaperH, r.m_dCalcImageH);
+}
+
+// Values beyond 32 bits, reachable only through fields that failed their
+// range check, must neither wrap nor reach an undefined conversion.
+TEST(DirectModeLimits, RequiredPixelsSaturates) {
+    EXPECT_EQ(RequiredPixels(0, 1e10), INT_MAX);
+    EXPECT_EQ(RequiredPixels(0, -1e10), INT_MIN);
+    EXPECT_EQ(RequiredPixels(1, 2e9), INT_MAX);
+    EXPECT_EQ(RequiredPixels(0, 2147483646.6), INT_MAX);
+    EXPECT_EQ(RequiredPixels(0, 2147483647.6), INT_MAX);
+    EXPECT_EQ(RequiredPixels(0, -2147483648.9), INT_MIN);
+    EXPECT_EQ(RequiredPixels(0, std::numeric_limits<double>::infinity()), INT_MAX);
+    EXPECT_EQ(RequiredPixels(1, -std::numeric_limits<double>::infinity()), INT_MIN);
+    EXPECT_EQ(RequiredPixels(0, std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(RequiredPixels(1, std::numeric_limits<double>::quiet_NaN()), 0);
+
+    EXPECT_EQ(TruncToInt(2147483647.9), INT_MAX);
+    EXPECT_EQ(TruncToInt(2147483648.0), INT_MAX);
+    EXPECT_EQ(TruncToInt(-2147483648.9), INT_MIN);
+    EXPECT_EQ(TruncToInt(-2147483649.0), INT_MIN);
+    EXPECT_EQ(TruncToInt(-0.9), 0);
+    EXPECT_EQ(TruncToInt(-std::numeric_limits<double>::quiet_NaN()), 0);
+}
+
+TEST(DirectModeLimits, HugePaperShowsTheSaturatedPixelCount) {
+    const struct {
+        double paper;
+        int ccd;
+        const char* format;
+    } cases[] = {
+        {1e9, 0, "2147483647"},
+        {-1e9, 0, "-2147483648"},
+        {std::numeric_limits<double>::infinity(), 1, "2147483647"},
+        {5000, 1, "2541339"},
+    };
+    for (const auto& c : cases) {
+        CalculatorRecord r = StartedRecord();
+        r.m_strMode = kDpiPaper;
+        r.m_nCcdType = c.ccd;
+        r.m_dPaperH = r.m_dPaperV = c.paper;
+        r.m_nDpiH = r.m_nDpiV = 1000;
+        RecordingForm form(r);
+        OnCalculate(r, form);
+        EXPECT_EQ(r.m_strFormatH, c.format) << c.paper;
+        EXPECT_EQ(r.m_strFormatV, c.format) << c.paper;
+    }
+}
+
+}  // namespace
+}  // namespace pixmetra

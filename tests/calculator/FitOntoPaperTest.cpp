@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "FakeForm.h"
+#include "ResultRows.h"
+#include "calculator/Calculate.h"
+#include "calculator/FitOntoPaper.h"
+
+namespace pixmetra {
+namespace {
+
+using testing::RecordingForm;
+using testing::ResultRows;
+using testing::RowsOf;
+using testing::StartedRecord;
+
+constexpr double kUntouched = 99.0;  // m_dCalcLoss before the fit
+
+struct FitCase {
+    const char* name;
+    int pixelsH, pixelsV;
+    double paperH, paperV;
+    int keepAspect, acceptBorders, maxSize, ccd;
+    ResultRows rows;
+    bool clamped;     // m_bFitClamped right after the fit
+    double loss;      // m_dCalcLoss; kUntouched when the fit must not write it
+    bool vertical;    // m_bLossVertical, when the loss is written
+};
+
+std::ostream& operator<<(std::ostream& out, const FitCase& c) { return out << c.name; }
+
+CalculatorRecord FitRecord(const FitCase& c) {
+    CalculatorRecord r = StartedRecord();
+    r.m_strMode = "Papiergrösse und Pixel";
+    r.m_nPixelsH = c.pixelsH;
+    r.m_nPixelsV = c.pixelsV;
+    r.m_dPaperH = c.paperH;
+    r.m_dPaperV = c.paperV;
+    r.m_bKeepAspect = c.keepAspect;
+    r.m_bAcceptBorders = c.acceptBorders;
+    r.m_bMaxSize = c.maxSize;
+    r.m_nCcdType = c.ccd;
+    r.m_nDpiH = r.m_nDpiV = 777;  // not an input of this mode
+    // Texts of an earlier calculation that the fit must replace.
+    r.m_strBorderH = r.m_strBorderV = r.m_strLossH = r.m_strLossV = "5.00";
+    r.m_dCalcLoss = kUntouched;
+    return r;
+}
+
+class Fit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(Fit, ShowsTheWorkedResult) {
+    const FitCase& c = GetParam();
+    CalculatorRecord r = FitRecord(c);
+    RecordingForm form(r);
+    OnCalculate(r, form);
+    EXPECT_TRUE(r.m_bResultValid);
+    EXPECT_FALSE(r.m_bFitClamped);  // cleared by the common ending
+    EXPECT_EQ(RowsOf(r), c.rows);
+}
+
+TEST_P(Fit, SetsTheCaseFieldsDuringTheFit) {
+    const FitCase& c = GetParam();
+    for (const bool earlierVertical : {false, true}) {
+        CalculatorRecord r = FitRecord(c);
+        r.m_bLossVertical = earlierVertical;
+        CopyInputsToWorkingValues(r);
+        ASSERT_TRUE(FitOntoPaper(r));
+        EXPECT_EQ(r.m_bFitClamped, c.clamped);
+        if (c.loss == kUntouched) {
+            EXPECT_EQ(r.m_dCalcLoss, kUntouched);
+            EXPECT_EQ(r.m_bLossVertical, earlierVertical);
+        } else {
+            EXPECT_NEAR(r.m_dCalcLoss, c.loss, 1e-9);
+            EXPECT_EQ(r.m_bLossVertical, c.vertical);
+        }
+    }
+}
+
+const std::array<std::string, 2> kZero{"0.00", "0.00"};
+constexpr bool kClamped = true;
+constexpr bool kFree = false;
+constexpr bool kVertical = true;
+constexpr bool kSideways = false;
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkedExamples, Fit,
+    ::testing::Values(
+        FitCase{"L1ExactFit", 3000, 2000, 15, 10, 1, 1, 0, 0,
+                {{"15.00", "10.00"}, {"15.00", "10.00"}, {"3000", "2000"}, {"508", "508"}, kZero, kZero},
+                kFree, kUntouched, false},
+        FitCase{"L1Borders", 3000, 2000, 20, 10, 1, 1, 0, 0,
+                {{"20.00", "10.00"}, {"15.00", "10.00"}, {"3000", "2000"}, {"508", "508"}, {"5.00", "10.00"}, kZero},
+                kFree, kUntouched, false},
+        FitCase{"L1Cut", 3000, 2000, 20, 10, 1, 0, 0, 0,
+                {{"20.00", "10.00"}, {"20.00", "13.33"}, {"3000", "2000"}, {"381", "381"}, kZero, {"20.00", "3.33"}},
+                kFree, 3.33, kVertical},
+        FitCase{"L2Borders", 3000, 2000, 10, 15, 1, 1, 0, 0,
+                {{"10.00", "15.00"}, {"10.00", "6.66"}, {"3000", "2000"}, {"762", "763"}, {"10.00", "8.34"}, kZero},
+                kFree, kUntouched, false},
+        FitCase{"L2Cut", 3000, 2000, 10, 15, 1, 0, 0, 0,
+                {{"10.00", "15.00"}, {"22.50", "15.00"}, {"3000", "2000"}, {"339", "339"}, kZero, {"12.50", "15.00"}},
+                kFree, 12.5, kSideways},
+        FitCase{"L1LimitedBorders", 3000, 1000, 20, 10, 1, 1, 0, 0,
+                {{"20.00", "10.00"}, {"20.00", "6.66"}, {"3000", "1000"}, {"381", "381"}, {"20.00", "3.34"}, kZero},
+                kClamped, kUntouched, false},
+        FitCase{"L1LimitedCut", 3000, 1000, 20, 10, 1, 0, 0, 0,
+                {{"20.00", "10.00"}, {"30.00", "10.00"}, {"3000", "1000"}, {"254", "254"}, kZero, {"10.00", "10.00"}},
+                kClamped, 10.0, kSideways},
+        FitCase{"P1Borders", 1536, 2048, 20, 10, 1, 1, 0, 0,
+                {{"20.00", "10.00"}, {"7.50", "10.00"}, {"1536", "2048"}, {"520", "520"}, {"12.50", "10.00"}, kZero},
+                kFree, kUntouched, false},
+        FitCase{"P1Cut", 1536, 2048, 20, 10, 1, 0, 0, 0,
+                {{"20.00", "10.00"}, {"20.00", "26.66"}, {"1536", "2048"}, {"195", "195"}, kZero, {"20.00", "16.66"}},
+                kFree, 16.66, kVertical},
+        FitCase{"P2Borders", 1536, 2048, 10, 15, 1, 1, 0, 0,
+                {{"10.00", "15.00"}, {"10.00", "13.33"}, {"1536", "2048"}, {"390", "390"}, {"10.00", "1.67"}, kZero},
+                kFree, kUntouched, false},
+        FitCase{"P2Cut", 1536, 2048, 10, 15, 1, 0, 0, 0,
+                {{"10.00", "15.00"}, {"11.25", "15.00"}, {"1536", "2048"}, {"347", "347"}, kZero, {"1.25", "15.00"}},
+                kFree, 1.25, kSideways},
+        FitCase{"P2LimitedBorders", 1000, 3000, 10, 20, 1, 1, 0, 0,
+                {{"10.00", "20.00"}, {"6.66", "20.00"}, {"1000", "3000"}, {"381", "381"}, {"3.34", "20.00"}, kZero},
+                kClamped, kUntouched, false},
+        FitCase{"P2LimitedCut", 1000, 3000, 10, 20, 1, 0, 0, 0,
+                {{"10.00", "20.00"}, {"10.00", "30.00"}, {"1000", "3000"}, {"254", "254"}, kZero, {"10.00", "10.00"}},
+                kClamped, 10.0, kVertical},
+        FitCase{"L1SquarePictureCut", 2000, 2000, 15, 10, 1, 0, 0, 0,
+                {{"15.00", "10.00"}, {"15.00", "15.00"}, {"2000", "2000"}, {"339", "339"}, kZero, {"15.00", "5.00"}},
+                kFree, 5.0, kVertical},
+        FitCase{"Stretched", 3000, 2000, 20, 10, 0, 1, 0, 0,
+                {{"20.00", "10.00"}, {"20.00", "10.00"}, {"3000", "2000"}, {"381", "508"}, kZero, kZero},
+                kFree, kUntouched, false},
+        FitCase{"StretchedWithoutBorders", 3000, 2000, 20, 10, 0, 0, 0, 0,
+                {{"20.00", "10.00"}, {"20.00", "10.00"}, {"3000", "2000"}, {"381", "508"}, kZero, kZero},
+                kFree, kUntouched, false},
+        FitCase{"L1NegativeOverhang", 2048, 1536, 13.33, 10, 1, 0, 0, 0,
+                {{"13.33", "10.00"}, {"13.33", "9.99"}, {"2048", "1536"}, {"390", "391"}, kZero, {"13.33", "-0.01"}},
+                kFree, -0.01, kVertical},
+        // "maximale Bildgrösse" turns the paper to the picture's orientation.
+        FitCase{"MaxSizeTurnsPaper", 3000, 2000, 10, 15, 1, 1, 1, 0,
+                {{"15.00", "10.00"}, {"15.00", "10.00"}, {"3000", "2000"}, {"508", "508"}, kZero, kZero},
+                kFree, kUntouched, false},
+        FitCase{"MaxSizeTurnsPaperForPortrait", 1536, 2048, 20, 10, 1, 1, 1, 0,
+                {{"10.00", "20.00"}, {"10.00", "13.33"}, {"1536", "2048"}, {"390", "390"}, {"10.00", "6.67"}, kZero},
+                kFree, kUntouched, false},
+        FitCase{"MaxSizeLeavesSquarePicture", 2000, 2000, 10, 15, 1, 1, 1, 0,
+                {{"10.00", "15.00"}, {"10.00", "10.00"}, {"2000", "2000"}, {"508", "508"}, {"10.00", "5.00"}, kZero},
+                kFree, kUntouched, false},
+        FitCase{"MaxSizeLeavesSquarePaper", 3000, 2000, 10, 10, 1, 1, 1, 0,
+                {{"10.00", "10.00"}, {"10.00", "6.66"}, {"3000", "2000"}, {"762", "763"}, {"10.00", "3.34"}, kZero},
+                kFree, kUntouched, false},
+        FitCase{"MaxSizeTurnsStretchedPaper", 3000, 2000, 10, 15, 0, 0, 1, 0,
+                {{"15.00", "10.00"}, {"15.00", "10.00"}, {"3000", "2000"}, {"508", "508"}, kZero, kZero},
+                kFree, kUntouched, false},
+        // The ratio uses the sensor's counts, the resolution the effective ones.
+        FitCase{"Bayer", 3000, 2000, 15, 10, 1, 1, 0, 1,
+                {{"15.00", "10.00"}, {"15.00", "10.00"}, {"3000", "2000"}, {"393", "393"}, kZero, kZero},
+                kFree, kUntouched, false},
+        FitCase{"Foveon", 3000, 2000, 15, 10, 1, 1, 0, 2,
+                {{"15.00", "10.00"}, {"15.00", "10.00"}, {"3000", "2000"}, {"508", "508"}, kZero, kZero},
+                kFree, kUntouched, false},
+        // 4.02 * 100 is 401.99999999999994 in double precision.
+        FitCase{"SquareOn402Borders", 2000, 2000, 4.02, 4.02, 1, 1, 0, 0,
+                {{"4.02", "4.02"}, {"4.02", "4.01"}, {"2000", "2000"}, {"1264", "1267"}, {"4.02", "0.01"}, kZero},
+                kFree, kUntouched, false},
+        FitCase{"SquareOn402Cut", 2000, 2000, 4.02, 4.02, 1, 0, 0, 0,
+                {{"4.02", "4.02"}, {"4.01", "4.02"}, {"2000", "2000"}, {"1267", "1264"}, kZero, {"-0.01", "4.02"}},
+                kFree, 4.01 - 4.02, kSideways},
+        FitCase{"SquareOn402Stretched", 2000, 2000, 4.02, 4.02, 0, 1, 0, 0,
+                {{"4.02", "4.02"}, {"4.02", "4.02"}, {"2000", "2000"}, {"1264", "1264"}, kZero, kZero},
+                kFree, kUntouched, false}),
+    [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+
+TEST(FitNumbers, BayerUsesEffectiveCountsForTheResolution) {
+    CalculatorRecord r = StartedRecord();
+    r.m_strMode = "Papiergrösse und Pixel";
+    r.m_nCcdType = 1;
+    r.m_nPixelsH = 3000;
+    r.m_nPixelsV = 2000;
+    r.m_dPaperH = 15;
+    r.m_dPaperV = 10;
+    RecordingForm form(r);
+    OnCalculate(r, form);
+    EXPECT_EQ(r.m_dAspectRatio, 1.5);
+    EXPECT_NEAR(r.m_dPixelsH, 2323.791, 1e-9);
+    EXPECT_NEAR(r.m_dPixelsV, 1549.194, 1e-9);
+}
+
+TEST(FitNumbers, AspectRatioIsTheLongerSideOverTheShorter) {
+    const struct {
+        int h, v;
+        double ratio;
+    } cases[] = {{3000, 2000, 1.5}, {2000, 3000, 1.5}, {2000, 2000, 1.0}, {1536, 2048, 2048.0 / 1536.0}};
+    for (const auto& c : cases) {
+        CalculatorRecord r = StartedRecord();
+        r.m_nPixelsH = c.h;
+        r.m_nPixelsV = c.v;
+        r.m_dPaperH = 20;
+        r.m_dPaperV = 10;
+        CopyInputsToWorkingValues(r);
+        ASSERT_TRUE(FitOntoPaper(r));
+        EXPECT_EQ(r.m_dAspectRatio, c.ratio) << c.h << " x " << c.v;
+    }
+}
+
+TEST(FitOrientation, TurnsOnlyAgainstThePicture) {
+    const struct {
+        int h, v;
+        double paperH, paperV;
+        bool turned;
+    } cases[] = {
+        {3000, 2000, 10, 15, true},  {3000, 2000, 15, 10, false}, {2000, 3000, 15, 10, true},
+        {2000, 3000, 10, 15, false}, {2000, 2000, 10, 15, false}, {3000, 2000, 10, 10, false},
+    };
+    for (const auto& c : cases) {
+        CalculatorRecord r;
+        r.m_dCalcImageH = r.m_dCalcPaperH = c.paperH;
+        r.m_dCalcImageV = r.m_dCalcPaperV = c.paperV;
+        EXPECT_EQ(MatchPaperOrientation(r, c.h, c.v, c.paperH, c.paperV), c.turned);
+        const double h = c.turned ? c.paperV : c.paperH;
+        const double v = c.turned ? c.paperH : c.paperV;
+        EXPECT_EQ(r.m_dCalcImageH, h);
+        EXPECT_EQ(r.m_dCalcImageV, v);
+        EXPECT_EQ(r.m_dCalcPaperH, h);
+        EXPECT_EQ(r.m_dCalcPaperV, v);
+    }
+}
+
+// A fitted side of 0 would divide by zero; its resolution shows 0.
+TEST(FitLimits, ZeroImageSideGivesResolutionZero) {
+    const struct {
+        const char* name;
+        int h, v;
+        double paperH, paperV;
+        int keepAspect, acceptBorders;
+        ResultRows rows;
+    } cases[] = {
+        {"NarrowPicture", 20000, 1, 100, 100, 1, 1,
+         {{"100.00", "100.00"}, {"100.00", "0.00"}, {"20000", "1"}, {"508", "0"}, {"100.00", "100.00"}, {"0.00", "0.00"}}},
+        {"NarrowPortrait", 1, 20000, 100, 100, 1, 1,
+         {{"100.00", "100.00"}, {"0.00", "100.00"}, {"1", "20000"}, {"0", "508"}, {"100.00", "100.00"}, {"0.00", "0.00"}}},
+        {"TinyPaperCut", 3000, 2000, 0.004, 0.004, 1, 0,
+         {{"0.00", "0.00"}, {"0.00", "0.00"}, {"3000", "2000"}, {"0", "1270000"}, {"0.00", "0.00"}, {"0.00", "0.00"}}},
+    };
+    for (const auto& c : cases) {
+        CalculatorRecord r = StartedRecord();
+        r.m_strMode = "Papiergrösse und Pixel";
+        r.m_bMaxSize = 0;
+        r.m_nPixelsH = c.h;
+        r.m_nPixelsV = c.v;
+        r.m_dPaperH = c.paperH;
+        r.m_dPaperV = c.paperV;
+        r.m_bKeepAspect = c.keepAspect;
+        r.m_bAcceptBorders = c.acceptBorders;
+        RecordingForm form(r);
+        OnCalculate(r, form);
+        EXPECT_TRUE(r.m_bResultValid) << c.name;
+        EXPECT_EQ(RowsOf(r), c.rows) << c.name;
+    }
+}
+
+// Inputs that failed their range check and are used as stored.
+TEST(FitLimits, ResolutionBeyond32BitsSaturates) {
+    const struct {
+        int h, v;
+        double paper;
+        const char* resolutionH;
+        const char* resolutionV;
+    } cases[] = {
+        {3000, 2000, 1e-300, "2147483647", "2147483647"},
+        {-3000, 2000, 1e-300, "-2147483648", "2147483647"},
+        {3000, 2000, std::numeric_limits<double>::infinity(), "0", "0"},
+    };
+    for (const auto& c : cases) {
+        CalculatorRecord r = StartedRecord();
+        r.m_strMode = "Papiergrösse und Pixel";
+        r.m_bKeepAspect = 0;
+        r.m_nPixelsH = c.h;
+        r.m_nPixelsV = c.v;
+        r.m_dPaperH = r.m_dPaperV = c.paper;
+        RecordingForm form(r);
+        OnCalculate(r, form);
+        EXPECT_EQ(r.m_strResolutionH, c.resolutionH) << c.h << " on " << c.paper;
+        EXPECT_EQ(r.m_strResolutionV, c.resolutionV) << c.h << " on " << c.paper;
+    }
+}
+
+}  // namespace
+}  // namespace pixmetra
