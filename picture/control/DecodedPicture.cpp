@@ -13,11 +13,14 @@ namespace {
 // A reader over bytes in memory; the buffer shares the bytes, no copy.
 class MemoryReader {
 public:
-    explicit MemoryReader(const QByteArray& data)
+    explicit MemoryReader(const QByteArray& data, const char* format = nullptr)
     {
         m_buffer.setData(data);
         m_buffer.open(QIODevice::ReadOnly);
         m_reader.setDevice(&m_buffer);
+        if (format) {
+            m_reader.setFormat(format);
+        }
         // Pixels as stored: the print size counts the file's own rows and columns.
         m_reader.setAutoTransform(false);
         m_reader.setAllocationLimit(kMaxDecodeMiB);
@@ -54,9 +57,9 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromData(const QByteArray& data)
     return std::shared_ptr<DecodedPicture>(new DecodedPicture(data, size, QImage()));
 }
 
-std::shared_ptr<DecodedPicture> DecodedPicture::Decode(const QByteArray& data)
+std::shared_ptr<DecodedPicture> DecodedPicture::Decode(const QByteArray& data, const char* format)
 {
-    MemoryReader reader(data);
+    MemoryReader reader(data, format);
     QImage image = reader->read();
     if (image.isNull()) {
         return nullptr;

@@ -20,8 +20,9 @@ public:
     // small is never decoded whole. Null when no reader takes the data.
     static std::shared_ptr<DecodedPicture> FromData(const QByteArray& data);
 
-    // Decodes all of the data now. Null when that fails.
-    static std::shared_ptr<DecodedPicture> Decode(const QByteArray& data);
+    // Decodes all of the data now; a known format saves the reader's guess.
+    // Null when that fails.
+    static std::shared_ptr<DecodedPicture> Decode(const QByteArray& data, const char* format = nullptr);
 
     // Wraps pixels decoded elsewhere; null for a null image.
     static std::shared_ptr<DecodedPicture> FromImage(QImage image);

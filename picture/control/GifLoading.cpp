@@ -30,8 +30,8 @@ QImage FrameImage(QImage decoded, const PictureFrame& frame)
         return cut;
     }
     // Premultiplied pixels are what QPainter blends fastest.
-    return decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                             : QImage::Format_RGB32);
+    decoded.convertTo(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return decoded;
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ int CAnimatedPicture::ExtractFrames()
     }
     for (Chunk& chunk : chunks) {
         const auto decoded = DecodedPicture::Decode(QByteArray::fromRawData(
-            reinterpret_cast<const char*>(chunk.bytes.get()), static_cast<qsizetype>(chunk.length)));
+            reinterpret_cast<const char*>(chunk.bytes.get()), static_cast<qsizetype>(chunk.length)), "gif");
         chunk.bytes.reset();
         if (!decoded) {
             continue;  // a frame that does not decode is left out
