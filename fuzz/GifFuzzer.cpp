@@ -1,0 +1,172 @@
+// Walks arbitrary bytes with the GIF scanner and checks what must hold for
+// any input: chunks are header + span + trailer copied from the file, the
+// scan position stays within the data and never moves back, cutting frames
+// and skipping them walk in step, and each chunk is a one-frame GIF that
+// cuts to itself again.
+#include "gif/GifScanner.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+using pixmetra::GifBlockKind;
+using pixmetra::GifHeader;
+using pixmetra::GifScanner;
+using pixmetra::PictureFrame;
+
+#define CHECK(condition)                                                           \
+    do {                                                                           \
+        if (!(condition)) {                                                        \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+            std::abort();                                                          \
+        }                                                                          \
+    } while (false)
+
+constexpr std::uint32_t kUntouchedLength = 0xDEADBEEF;
+constexpr std::int32_t kUntouchedField = std::numeric_limits<std::int32_t>::min();
+constexpr std::uint8_t kTrailer = 0x3B;
+constexpr std::int32_t kMaxField = 0xFFFF;
+
+std::uint64_t HeaderLength(std::int32_t tableSize) {
+    return GifScanner::kHeaderLength + static_cast<std::uint64_t>(tableSize);
+}
+
+bool Within(const GifScanner& scanner) {
+    return scanner.ScanPos() >= 0 && static_cast<std::uint32_t>(scanner.ScanPos()) <= scanner.DataLength();
+}
+
+void CheckFacts(const PictureFrame& frame) {
+    CHECK(frame.nDelay >= -1 && frame.nDelay <= kMaxField);
+    CHECK(frame.nDisposal >= 0 && frame.nDisposal <= 7);
+    CHECK(frame.nLeft >= 0 && frame.nLeft <= kMaxField);
+    CHECK(frame.nTop >= 0 && frame.nTop <= kMaxField);
+    CHECK(frame.nWidth >= 0 && frame.nWidth <= kMaxField);
+    CHECK(frame.nHeight >= 0 && frame.nHeight <= kMaxField);
+}
+
+bool SameFacts(const PictureFrame& a, const PictureFrame& b) {
+    return a.nDelay == b.nDelay && a.nDisposal == b.nDisposal && a.nLeft == b.nLeft && a.nTop == b.nTop
+        && a.nWidth == b.nWidth && a.nHeight == b.nHeight;
+}
+
+// The chunk, scanned on its own, holds exactly the frame it was cut from.
+void CheckChunkIsOneFrame(const std::uint8_t* chunk, std::uint32_t length, std::int32_t tableSize,
+                          const PictureFrame& frame) {
+    GifScanner single;
+    single.SetData(chunk, length, tableSize);
+    CHECK(single.CountFrames() == 1);
+    CHECK(single.CurrentBlockKind() == GifBlockKind::Trailer);
+    single.ResetScan();
+    std::uint32_t againLength = 0;
+    PictureFrame again;
+    const auto againChunk = single.ExtractNextFrame(againLength, again);
+    CHECK(againChunk != nullptr);
+    CHECK(againLength == length);
+    CHECK(std::memcmp(againChunk.get(), chunk, length) == 0);
+    CHECK(SameFacts(again, frame));
+}
+
+// Steps block by block: each skip moves by exactly the block's length.
+void CheckBlockSteps(const std::uint8_t* data, std::uint32_t length, std::int32_t tableSize) {
+    GifScanner scanner;
+    scanner.SetData(data, length, tableSize);
+    for (;;) {
+        const std::int32_t before = scanner.ScanPos();
+        const std::int32_t blockLength = scanner.CurrentBlockLength();
+        const GifBlockKind kind = scanner.CurrentBlockKind();
+        CHECK((kind == GifBlockKind::Unrecognised) == (blockLength == -1));
+        if (!scanner.SkipBlock()) {
+            CHECK(scanner.ScanPos() == before);
+            break;
+        }
+        CHECK(blockLength > 0);
+        CHECK(static_cast<std::int64_t>(scanner.ScanPos()) == static_cast<std::int64_t>(before) + blockLength);
+        CHECK(Within(scanner));
+    }
+    const std::int32_t chain = scanner.SubBlockChainLength(static_cast<std::uint32_t>(scanner.ScanPos()));
+    CHECK(chain >= 0 && static_cast<std::uint64_t>(chain) <= length - static_cast<std::uint64_t>(scanner.ScanPos()));
+}
+
+void CheckFrames(const std::uint8_t* data, std::uint32_t length, std::int32_t tableSize) {
+    GifScanner counter;
+    counter.SetData(data, length, tableSize);
+    const std::int32_t count = counter.CountFrames();
+    CHECK(count >= 0 && Within(counter));
+
+    const bool headerFits = tableSize >= 0 && HeaderLength(tableSize) <= length;
+    GifScanner cutter;
+    GifScanner skipper;
+    cutter.SetData(data, length, tableSize);
+    skipper.SetData(data, length, tableSize);
+    if (!headerFits) {
+        CHECK(count == 0);
+        CHECK(static_cast<std::uint32_t>(cutter.ScanPos()) == length);
+    }
+
+    std::int32_t chunks = 0;
+    for (;;) {
+        const std::int32_t before = cutter.ScanPos();
+        std::uint32_t chunkLength = kUntouchedLength;
+        PictureFrame frame;
+        frame.nDelay = kUntouchedField;
+        const auto chunk = cutter.ExtractNextFrame(chunkLength, frame);
+        const bool skipped = skipper.SkipFrame();
+        CHECK(skipped == (chunk != nullptr));
+        CHECK(cutter.ScanPos() == skipper.ScanPos());
+        CHECK(cutter.ScanPos() >= before && Within(cutter));
+        if (!chunk) {
+            CHECK(chunkLength == kUntouchedLength && frame.nDelay == kUntouchedField);
+            const std::int32_t stop = cutter.ScanPos();
+            CHECK(cutter.ExtractNextFrame(chunkLength, frame) == nullptr);
+            CHECK(cutter.ScanPos() == stop);
+            CHECK(stop == counter.ScanPos());
+            break;
+        }
+        ++chunks;
+        CHECK(headerFits);
+        const std::uint64_t header = HeaderLength(tableSize);
+        CHECK(chunkLength > header + 1);
+        const std::uint64_t span = chunkLength - header - 1;
+        CHECK(span <= static_cast<std::uint64_t>(cutter.ScanPos() - before));
+        CHECK(std::memcmp(chunk.get(), data, header) == 0);
+        CHECK(std::memcmp(chunk.get() + header, data + cutter.ScanPos() - span, span) == 0);
+        CHECK(chunk[chunkLength - 1] == kTrailer);
+        CheckFacts(frame);
+        CheckChunkIsOneFrame(chunk.get(), chunkLength, tableSize, frame);
+    }
+    CHECK(chunks == count);
+}
+
+// Table sizes a careless caller might pass, picked by the input's last byte.
+std::int32_t OddTableSize(const std::uint8_t* data, std::uint32_t length) {
+    const std::int32_t sizes[] = {
+        -1, 0, 6, 768, static_cast<std::int32_t>(length) - 13, static_cast<std::int32_t>(length) - 12,
+        std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min(),
+    };
+    const std::uint8_t pick = length == 0 ? 0 : data[length - 1];
+    return sizes[pick % (sizeof sizes / sizeof sizes[0])];
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > std::numeric_limits<std::uint32_t>::max()) {
+        return 0;
+    }
+    const auto length = static_cast<std::uint32_t>(size);
+    GifHeader header;
+    const bool isGif = GifScanner::ReadHeader(data, length, header);
+    if (isGif) {
+        CHECK(HeaderLength(header.nColorTableSize) <= length);
+        CheckFrames(data, length, header.nColorTableSize);
+        CheckBlockSteps(data, length, header.nColorTableSize);
+    }
+    const std::int32_t odd = OddTableSize(data, length);
+    CheckFrames(data, length, odd);
+    CheckBlockSteps(data, length, odd);
+    return 0;
+}
