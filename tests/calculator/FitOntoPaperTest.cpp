@@ -141,6 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"L1NegativeOverhang", 2048, 1536, 13.33, 10, 1, 0, 0, 0,
                 {{"13.33", "10.00"}, {"13.33", "9.99"}, {"2048", "1536"}, {"390", "391"}, kZero, {"13.33", "-0.01"}},
                 kFree, -0.01, kVertical},
+        // An overhang just below zero shows -0.00, which is not a zero text.
+        FitCase{"L1MinusZeroLossStays", 3000, 2000, 15.005, 10.004, 1, 0, 0, 0,
+                {{"15.01", "10.00"}, {"15.01", "10.00"}, {"3000", "2000"}, {"508", "508"}, kZero, {"15.01", "-0.00"}},
+                kFree, -0.004, kVertical},
         // "maximale Bildgrösse" turns the paper to the picture's orientation.
         FitCase{"MaxSizeTurnsPaper", 3000, 2000, 10, 15, 1, 1, 1, 0,
                 {{"15.00", "10.00"}, {"15.00", "10.00"}, {"3000", "2000"}, {"508", "508"}, kZero, kZero},
