@@ -26,8 +26,8 @@ public:
     virtual std::vector<std::string> ComboEntries(int id) const = 0;
     virtual void SelectComboEntry(int id, int index) = 0;
 
-    // The first transfer of the window's life hands a control to its owner
-    // (the picture control takes over its placeholder).
+    // Every transfer passes here; only the first of the window's life hands
+    // the control to its owner (the picture control takes over its place).
     virtual void BindControl(int /*id*/) {}
 };
 
