@@ -21,7 +21,7 @@ configure() {  # dir, extra cmake args...
 
 echo "== plain build"
 configure build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
-(cd build/test && ctest -j "$jobs")
+(cd build/test && ctest -j "$jobs" --timeout 600)
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure build/asan -DCMAKE_BUILD_TYPE=Debug -DPIXMETRA_SANITIZE=ON -DPIXMETRA_BENCH=OFF
@@ -29,13 +29,13 @@ configure build/asan -DCMAKE_BUILD_TYPE=Debug -DPIXMETRA_SANITIZE=ON -DPIXMETRA_
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest -j "$jobs")
+    ctest -j "$jobs" --timeout 600)
 
 echo "== ThreadSanitizer (threaded tests)"
 configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DPIXMETRA_TSAN=ON -DPIXMETRA_BENCH=OFF
 (cd build/tsan && \
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp \
-    ctest -j "$jobs" -L threads)
+    ctest -j "$jobs" --timeout 600 -L threads)
 
 echo "== GIF fuzzer (${fuzz_seconds} s)"
 CXX=clang++ configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXMETRA_FUZZ=ON \
