@@ -71,24 +71,24 @@ bool WritePhotoJpeg(const QString& path, int width, int height)
 
 QByteArray AnimatedGif(int width, int height, int frames, int delay)
 {
-    test::GifSpec spec;
-    spec.screenWidth = width;
-    spec.screenHeight = height;
-    spec.loopExtension = true;
+    test::GifLayout layout;
+    layout.screenWidth = width;
+    layout.screenHeight = height;
+    layout.loopExtension = true;
     for (int i = 0; i < 64; ++i) {
-        spec.palette.push_back(qRgb(i * 4, 255 - i * 4, (i * 37) & 0xFF));
+        layout.palette.push_back(qRgb(i * 4, 255 - i * 4, (i * 37) & 0xFF));
     }
     for (int f = 0; f < frames; ++f) {
-        test::GifFrameSpec frame = test::SolidFrame(0, 0, width, height, 0, delay, 1);
+        test::GifFrameLayout frame = test::SolidFrame(0, 0, width, height, 0, delay, 1);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 frame.pixels[static_cast<std::size_t>(y * width + x)] =
                     static_cast<std::uint8_t>(((x + y) / 8 + f * 3) % 64);
             }
         }
-        spec.frames.push_back(std::move(frame));
+        layout.frames.push_back(std::move(frame));
     }
-    return test::WriteGif(spec);
+    return test::WriteGif(layout);
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes)

@@ -7,6 +7,8 @@
 #include <QPalette>
 #include <QString>
 
+#include <algorithm>
+
 namespace pixmetra {
 
 CAnimatedPicture::CAnimatedPicture(QWidget* parent)
@@ -52,9 +54,8 @@ int CAnimatedPicture::LoadData(const QByteArray& data, std::optional<QSize> disp
 {
     Unload();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
-    const bool isGif = data.size() <= qsizetype{UINT32_MAX}
-        && GifScanner::IsGif(bytes, static_cast<std::uint32_t>(data.size()));
-    const int loaded = isGif ? LoadGif(data) : LoadStill(data);
+    const auto head = static_cast<std::uint32_t>(std::min<qsizetype>(data.size(), GifScanner::kHeaderLength));
+    const int loaded = GifScanner::IsGif(bytes, head) ? LoadGif(data) : LoadStill(data);
     if (!loaded) {
         Unload();
         return 0;

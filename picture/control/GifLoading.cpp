@@ -39,6 +39,9 @@ QImage FrameImage(QImage decoded, const PictureFrame& frame)
 int CAnimatedPicture::LoadGif(const QByteArray& data)
 {
     m_bIsGif = true;
+    if (data.size() > qsizetype{UINT32_MAX}) {
+        return 0;
+    }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
     const auto length = static_cast<std::uint32_t>(data.size());
     GifHeader header;

@@ -127,14 +127,16 @@ INSTANTIATE_TEST_SUITE_P(Methods, Disposal,
                                            DisposalCase{2, kBackground}, DisposalCase{3, kRed},
                                            DisposalCase{7, kGreen}));
 
+// The worker disposes frame 0 once before drawing it: a see-through frame 0
+// with disposal 2 shows the background, not the canvas fill.
 TEST_F(Animation, FirstFrameWithDisposalTwoStartsOnBackground)
 {
     Play({
-        SolidPictureFrame(QRect(0, 0, 20, 20), kRed, 10, 2),
+        SolidPictureFrame(QRect(0, 0, 20, 20), Qt::transparent, 10, 2),
         SolidPictureFrame(QRect(30, 0, 20, 20), kGreen),
     });
     const QImage first = First();
-    EXPECT_EQ(QColor(first.pixel(5, 5)), kRed);
+    EXPECT_EQ(QColor(first.pixel(5, 5)), kBackground);
     EXPECT_EQ(QColor(first.pixel(55, 35)), kFill) << "outside frame 0 the canvas keeps its fill";
 }
 
@@ -195,31 +197,31 @@ TEST_F(Animation, SecondDrawKeepsOneWorker)
 // frame that does not decode left out, delays read from the file.
 class GifAnimation : public Animation {
 protected:
-    int Load(const GifSpec& spec) { return m_picture.Load(m_files.Write(WriteGif(spec), "a.gif")); }
+    int Load(const GifLayout& layout) { return m_picture.Load(m_files.Write(WriteGif(layout), "a.gif")); }
     PictureFiles m_files;
 };
 
-GifSpec Screen(int width, int height)
+GifLayout Screen(int width, int height)
 {
-    GifSpec spec;
-    spec.screenWidth = width;
-    spec.screenHeight = height;
-    spec.palette = {kRed.rgb(), kGreen.rgb(), kBlue.rgb(), qRgb(0, 0, 0)};
-    spec.loopExtension = true;
-    return spec;
+    GifLayout layout;
+    layout.screenWidth = width;
+    layout.screenHeight = height;
+    layout.palette = {kRed.rgb(), kGreen.rgb(), kBlue.rgb(), qRgb(0, 0, 0)};
+    layout.loopExtension = true;
+    return layout;
 }
 
 TEST_F(GifAnimation, OptimisedFramesAreDrawnInTheirOwnRectangle)
 {
-    GifSpec spec = Screen(40, 30);
-    spec.frames.push_back(SolidFrame(0, 0, 40, 30, 0, 0));
-    GifFrameSpec patch = SolidFrame(20, 10, 10, 10, 1, 65535);
+    GifLayout layout = Screen(40, 30);
+    layout.frames.push_back(SolidFrame(0, 0, 40, 30, 0, 0));
+    GifFrameLayout patch = SolidFrame(20, 10, 10, 10, 1, 65535);
     for (int y = 0; y < 10; ++y) {
         patch.pixels[static_cast<std::size_t>(y * 10)] = 3;  // left column: transparent
     }
     patch.transparentIndex = 3;
-    spec.frames.push_back(patch);
-    ASSERT_EQ(Load(spec), 1);
+    layout.frames.push_back(patch);
+    ASSERT_EQ(Load(layout), 1);
     ASSERT_EQ(m_picture.Draw(), 0);
     First();
     const QImage second = Next();
@@ -235,10 +237,10 @@ TEST_F(GifAnimation, OptimisedFramesAreDrawnInTheirOwnRectangle)
 // On a canvas of another size the frames keep their own place and size.
 TEST_F(GifAnimation, ScaledCanvasShowsFramesUnscaled)
 {
-    GifSpec spec = Screen(40, 30);
-    spec.frames.push_back(SolidFrame(0, 0, 10, 10, 0));
-    spec.frames.push_back(SolidFrame(10, 10, 10, 10, 1));
-    ASSERT_EQ(m_picture.LoadScaled(m_files.Write(WriteGif(spec), "a.gif"), 20, 15), 1);
+    GifLayout layout = Screen(40, 30);
+    layout.frames.push_back(SolidFrame(0, 0, 10, 10, 0));
+    layout.frames.push_back(SolidFrame(10, 10, 10, 10, 1));
+    ASSERT_EQ(m_picture.LoadScaled(m_files.Write(WriteGif(layout), "a.gif"), 20, 15), 1);
     EXPECT_EQ(m_picture.DrawScaled(20, 15), 0);
     const QImage first = First();
     ASSERT_EQ(first.size(), QSize(20, 15));
@@ -249,15 +251,15 @@ TEST_F(GifAnimation, ScaledCanvasShowsFramesUnscaled)
 
 TEST_F(GifAnimation, FrameThatDoesNotDecodeIsLeftOut)
 {
-    GifSpec spec = Screen(20, 10);
-    spec.frames.push_back(SolidFrame(0, 0, 20, 10, 0));
-    GifFrameSpec text;
+    GifLayout layout = Screen(20, 10);
+    layout.frames.push_back(SolidFrame(0, 0, 20, 10, 0));
+    GifFrameLayout text;
     text.width = 20;
     text.height = 10;
     text.plainText = true;
-    spec.frames.push_back(text);
-    spec.frames.push_back(SolidFrame(0, 0, 20, 10, 1));
-    ASSERT_EQ(Load(spec), 1);
+    layout.frames.push_back(text);
+    layout.frames.push_back(SolidFrame(0, 0, 20, 10, 1));
+    ASSERT_EQ(Load(layout), 1);
     ASSERT_EQ(m_picture.Draw(), 0);
     EXPECT_EQ(QColor(First().pixel(5, 5)), kRed);
     EXPECT_EQ(QColor(Next().pixel(5, 5)), kGreen);

@@ -15,18 +15,18 @@ const QRgb kRed = qRgb(255, 0, 0);
 const QRgb kGreen = qRgb(0, 255, 0);
 const QRgb kBlue = qRgb(0, 0, 255);
 
-GifSpec Screen(int width, int height)
+GifLayout Screen(int width, int height)
 {
-    GifSpec spec;
-    spec.screenWidth = width;
-    spec.screenHeight = height;
-    spec.palette = {kRed, kGreen, kBlue, qRgb(0, 0, 0)};
-    return spec;
+    GifLayout layout;
+    layout.screenWidth = width;
+    layout.screenHeight = height;
+    layout.palette = {kRed, kGreen, kBlue, qRgb(0, 0, 0)};
+    return layout;
 }
 
-GifFrameSpec PlainTextFrame()
+GifFrameLayout PlainTextFrame()
 {
-    GifFrameSpec frame;
+    GifFrameLayout frame;
     frame.left = 0;
     frame.top = 0;
     frame.width = 16;
@@ -43,7 +43,7 @@ protected:
         palette.setColor(QPalette::Window, QColor(10, 120, 10));
         m_picture.setPalette(palette);
     }
-    int Load(const GifSpec& spec) { return m_picture.Load(m_files.Write(WriteGif(spec), "a.gif")); }
+    int Load(const GifLayout& layout) { return m_picture.Load(m_files.Write(WriteGif(layout), "a.gif")); }
 
     PictureFiles m_files;
     CAnimatedPicture m_picture;
@@ -58,10 +58,10 @@ TEST_F(GifLoad, NoFrameFailsWithoutDecoding)
 // One frame is a still picture of the whole file at the logical screen size.
 TEST_F(GifLoad, OneFrameIsAStillPictureOfTheLogicalScreen)
 {
-    GifSpec spec = Screen(120, 80);
-    spec.loopExtension = true;
-    spec.frames.push_back(SolidFrame(10, 20, 30, 20, 2));
-    ASSERT_EQ(Load(spec), 1);
+    GifLayout layout = Screen(120, 80);
+    layout.loopExtension = true;
+    layout.frames.push_back(SolidFrame(10, 20, 30, 20, 2));
+    ASSERT_EQ(Load(layout), 1);
     EXPECT_EQ(m_picture.GetSize().cx, 120);
     EXPECT_EQ(m_picture.GetSize().cy, 80);
     EXPECT_FALSE(m_picture.IsAnimation());
@@ -73,18 +73,18 @@ TEST_F(GifLoad, OneFrameIsAStillPictureOfTheLogicalScreen)
 
 TEST_F(GifLoad, OneFrameThatDoesNotDecodeFails)
 {
-    GifSpec spec = Screen(20, 10);
-    spec.frames.push_back(PlainTextFrame());
-    EXPECT_EQ(Load(spec), 0);
+    GifLayout layout = Screen(20, 10);
+    layout.frames.push_back(PlainTextFrame());
+    EXPECT_EQ(Load(layout), 0);
 }
 
 // Two counted frames of which one decodes: loaded, nothing to draw.
 TEST_F(GifLoad, TwoFramesOneFailingLoadsButDrawsNothing)
 {
-    GifSpec spec = Screen(20, 10);
-    spec.frames.push_back(SolidFrame(0, 0, 20, 10, 0));
-    spec.frames.push_back(PlainTextFrame());
-    ASSERT_EQ(Load(spec), 1);
+    GifLayout layout = Screen(20, 10);
+    layout.frames.push_back(SolidFrame(0, 0, 20, 10, 0));
+    layout.frames.push_back(PlainTextFrame());
+    ASSERT_EQ(Load(layout), 1);
     EXPECT_FALSE(m_picture.IsAnimation());
     EXPECT_EQ(m_picture.Draw(), 0);
     EXPECT_FALSE(m_picture.IsPlaying());
@@ -93,29 +93,29 @@ TEST_F(GifLoad, TwoFramesOneFailingLoadsButDrawsNothing)
 
 TEST_F(GifLoad, ThreeFramesOneFailingIsAnAnimation)
 {
-    GifSpec spec = Screen(20, 10);
-    spec.frames.push_back(SolidFrame(0, 0, 20, 10, 0));
-    spec.frames.push_back(PlainTextFrame());
-    spec.frames.push_back(SolidFrame(0, 0, 20, 10, 1));
-    ASSERT_EQ(Load(spec), 1);
+    GifLayout layout = Screen(20, 10);
+    layout.frames.push_back(SolidFrame(0, 0, 20, 10, 0));
+    layout.frames.push_back(PlainTextFrame());
+    layout.frames.push_back(SolidFrame(0, 0, 20, 10, 1));
+    ASSERT_EQ(Load(layout), 1);
     EXPECT_TRUE(m_picture.IsAnimation());
     EXPECT_EQ(m_picture.size(), QSize(20, 10));
 }
 
 TEST_F(GifLoad, NoFrameDecodingFails)
 {
-    GifSpec spec = Screen(20, 10);
-    spec.frames.push_back(PlainTextFrame());
-    spec.frames.push_back(PlainTextFrame());
-    EXPECT_EQ(Load(spec), 0);
+    GifLayout layout = Screen(20, 10);
+    layout.frames.push_back(PlainTextFrame());
+    layout.frames.push_back(PlainTextFrame());
+    EXPECT_EQ(Load(layout), 0);
 }
 
 TEST_F(GifLoad, ScaledAnimationKeepsTheLogicalScreenAsNaturalSize)
 {
-    GifSpec spec = Screen(40, 30);
-    spec.frames.push_back(SolidFrame(0, 0, 40, 30, 0));
-    spec.frames.push_back(SolidFrame(0, 0, 40, 30, 1));
-    ASSERT_EQ(m_picture.LoadScaled(m_files.Write(WriteGif(spec), "a.gif"), 20, 15), 1);
+    GifLayout layout = Screen(40, 30);
+    layout.frames.push_back(SolidFrame(0, 0, 40, 30, 0));
+    layout.frames.push_back(SolidFrame(0, 0, 40, 30, 1));
+    ASSERT_EQ(m_picture.LoadScaled(m_files.Write(WriteGif(layout), "a.gif"), 20, 15), 1);
     EXPECT_EQ(m_picture.GetSize().cx, 40);
     EXPECT_EQ(m_picture.GetSize().cy, 30);
     EXPECT_EQ(m_picture.size(), QSize(20, 15));
@@ -128,10 +128,10 @@ struct DamagedGif {
 
 QByteArray TwoFrames()
 {
-    GifSpec spec = Screen(20, 10);
-    spec.frames.push_back(SolidFrame(0, 0, 20, 10, 0));
-    spec.frames.push_back(SolidFrame(0, 0, 20, 10, 1));
-    return WriteGif(spec);
+    GifLayout layout = Screen(20, 10);
+    layout.frames.push_back(SolidFrame(0, 0, 20, 10, 0));
+    layout.frames.push_back(SolidFrame(0, 0, 20, 10, 1));
+    return WriteGif(layout);
 }
 QByteArray HeaderCut() { return TwoFrames().left(10); }
 QByteArray ColourTableCut() { return TwoFrames().left(13 + 5); }
@@ -166,11 +166,11 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedGifFile, ::testing::ValuesIn(kDamaged),
 // A last frame cut short is not counted; the frames before it play.
 TEST_F(GifLoad, TruncatedLastFrameLeavesTheOthers)
 {
-    GifSpec spec = Screen(20, 10);
+    GifLayout layout = Screen(20, 10);
     for (std::uint8_t i = 0; i < 3; ++i) {
-        spec.frames.push_back(SolidFrame(0, 0, 20, 10, i));
+        layout.frames.push_back(SolidFrame(0, 0, 20, 10, i));
     }
-    const QByteArray gif = WriteGif(spec);
+    const QByteArray gif = WriteGif(layout);
     ASSERT_EQ(m_picture.Load(m_files.Write(gif.left(gif.size() - 5), "cut.gif")), 1);
     EXPECT_TRUE(m_picture.IsAnimation());
 }
@@ -197,15 +197,15 @@ class HugeGifFile : public GifLoad, public ::testing::WithParamInterface<HugeGif
 TEST_P(HugeGifFile, FailsToLoad)
 {
     const HugeGif& huge = GetParam();
-    GifSpec spec = Screen(huge.screenWidth, huge.screenHeight);
+    GifLayout layout = Screen(huge.screenWidth, huge.screenHeight);
     for (int i = 0; i < huge.frames; ++i) {
-        GifFrameSpec frame;
+        GifFrameLayout frame;
         frame.width = huge.frameWidth;
         frame.height = huge.frameHeight;
         frame.pixels.assign(16, 1);
-        spec.frames.push_back(frame);
+        layout.frames.push_back(frame);
     }
-    EXPECT_EQ(Load(spec), 0);
+    EXPECT_EQ(Load(layout), 0);
     EXPECT_TRUE(m_picture.CanvasImage().isNull());
 }
 

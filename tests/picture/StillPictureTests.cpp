@@ -41,7 +41,9 @@ protected:
 
 TEST_P(StillFormat, LoadsAtNaturalSizeAndDraws)
 {
+    m_picture.move(5, 7);
     ASSERT_EQ(m_picture.Load(Picture()), 1);
+    EXPECT_EQ(m_picture.pos(), QPoint(5, 7)) << "a load resizes, it does not move";
     EXPECT_EQ(m_picture.GetSize().cx, 120);
     EXPECT_EQ(m_picture.GetSize().cy, 80);
     EXPECT_EQ(m_picture.size(), QSize(120, 80));
@@ -151,12 +153,12 @@ QByteArray CutJpeg(const QByteArray& jpeg) { return jpeg.left(20); }
 QByteArray Text(const QByteArray&) { return QByteArray("not a picture, only words\n"); }
 QByteArray Gif90a(const QByteArray&)
 {
-    GifSpec spec;
-    spec.screenWidth = 8;
-    spec.screenHeight = 8;
-    spec.palette = {qRgb(255, 0, 0), qRgb(0, 255, 0)};
-    spec.frames.push_back(SolidFrame(0, 0, 8, 8, 1));
-    QByteArray gif = WriteGif(spec);
+    GifLayout layout;
+    layout.screenWidth = 8;
+    layout.screenHeight = 8;
+    layout.palette = {qRgb(255, 0, 0), qRgb(0, 255, 0)};
+    layout.frames.push_back(SolidFrame(0, 0, 8, 8, 1));
+    QByteArray gif = WriteGif(layout);
     gif.replace(3, 3, "90a");
     return gif;
 }

@@ -55,7 +55,7 @@ void PutColorTable(QByteArray& out, const std::vector<QRgb>& palette)
     }
 }
 
-void PutControl(QByteArray& out, const GifFrameSpec& frame)
+void PutControl(QByteArray& out, const GifFrameLayout& frame)
 {
     PutByte(out, 0x21);
     PutByte(out, 0xF9);
@@ -66,7 +66,7 @@ void PutControl(QByteArray& out, const GifFrameSpec& frame)
     PutByte(out, 0);
 }
 
-void PutPlainText(QByteArray& out, const GifFrameSpec& frame)
+void PutPlainText(QByteArray& out, const GifFrameLayout& frame)
 {
     PutByte(out, 0x21);
     PutByte(out, 0x01);
@@ -82,7 +82,7 @@ void PutPlainText(QByteArray& out, const GifFrameSpec& frame)
     PutSubBlocks(out, QByteArray("hi"));
 }
 
-void PutImage(QByteArray& out, const GifFrameSpec& frame)
+void PutImage(QByteArray& out, const GifFrameLayout& frame)
 {
     if (frame.pixels.size() > static_cast<std::size_t>(frame.width) * frame.height) {
         throw std::invalid_argument("more pixels than the frame holds");
@@ -115,10 +115,10 @@ void PutImage(QByteArray& out, const GifFrameSpec& frame)
 
 }  // namespace
 
-GifFrameSpec SolidFrame(int left, int top, int width, int height, std::uint8_t index,
+GifFrameLayout SolidFrame(int left, int top, int width, int height, std::uint8_t index,
                         int delay, int disposal)
 {
-    GifFrameSpec frame;
+    GifFrameLayout frame;
     frame.left = left;
     frame.top = top;
     frame.width = width;
@@ -129,22 +129,22 @@ GifFrameSpec SolidFrame(int left, int top, int width, int height, std::uint8_t i
     return frame;
 }
 
-QByteArray WriteGif(const GifSpec& spec)
+QByteArray WriteGif(const GifLayout& layout)
 {
-    if (spec.palette.size() > kClear) {
+    if (layout.palette.size() > kClear) {
         throw std::invalid_argument("palette above 128 colours");
     }
     QByteArray out("GIF89a");
-    Put16(out, spec.screenWidth);
-    Put16(out, spec.screenHeight);
-    const bool hasTable = !spec.palette.empty();
-    PutByte(out, hasTable ? (0x80 | 0x70 | TableExponent(spec.palette.size())) : 0x70);
+    Put16(out, layout.screenWidth);
+    Put16(out, layout.screenHeight);
+    const bool hasTable = !layout.palette.empty();
+    PutByte(out, hasTable ? (0x80 | 0x70 | TableExponent(layout.palette.size())) : 0x70);
     PutByte(out, 0);  // background index
     PutByte(out, 0);  // aspect ratio
     if (hasTable) {
-        PutColorTable(out, spec.palette);
+        PutColorTable(out, layout.palette);
     }
-    if (spec.loopExtension) {
+    if (layout.loopExtension) {
         PutByte(out, 0x21);
         PutByte(out, 0xFF);
         PutByte(out, 11);
@@ -154,7 +154,7 @@ QByteArray WriteGif(const GifSpec& spec)
         Put16(out, 0);
         PutByte(out, 0);
     }
-    for (const GifFrameSpec& frame : spec.frames) {
+    for (const GifFrameLayout& frame : layout.frames) {
         if (frame.hasControl) {
             PutControl(out, frame);
         }
@@ -164,7 +164,7 @@ QByteArray WriteGif(const GifSpec& spec)
             PutImage(out, frame);
         }
     }
-    if (spec.trailer) {
+    if (layout.trailer) {
         PutByte(out, 0x3B);
     }
     return out;

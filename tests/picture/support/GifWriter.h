@@ -11,7 +11,7 @@
 
 namespace pixmetra::test {
 
-struct GifFrameSpec {
+struct GifFrameLayout {
     int left = 0;
     int top = 0;
     int width = 0;
@@ -24,19 +24,19 @@ struct GifFrameSpec {
     bool plainText = false;      // graphic block is a plain text extension, no image
 };
 
-struct GifSpec {
+struct GifLayout {
     int screenWidth = 0;
     int screenHeight = 0;
     std::vector<QRgb> palette;   // at most 128 entries; empty: no global table
     bool loopExtension = false;  // NETSCAPE2.0 looping extension in front of the frames
-    std::vector<GifFrameSpec> frames;
+    std::vector<GifFrameLayout> frames;
     bool trailer = true;
 };
 
 // A frame of one colour index.
-GifFrameSpec SolidFrame(int left, int top, int width, int height, std::uint8_t index,
+GifFrameLayout SolidFrame(int left, int top, int width, int height, std::uint8_t index,
                         int delay = 0, int disposal = 0);
 
-QByteArray WriteGif(const GifSpec& spec);
+QByteArray WriteGif(const GifLayout& layout);
 
 }  // namespace pixmetra::test
