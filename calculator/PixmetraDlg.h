@@ -9,20 +9,19 @@
 #include "calculator/DialogToolkit.h"
 #include "picture/PictureControl.h"
 #include "preview/PreviewGeometry.h"
+#include "res/ResourceIds.h"
 
 namespace pixmetra {
 
-// Command ids of the menu bar, the system menu and the framework.
-enum CommandId : unsigned {
-    IDM_INFO = 0x0010,
-    IDOK_COMMAND = 1,
-    ID_MENU_INFO = 40003,
-    ID_MENU_HELP = 40007,
-    ID_APP_EXIT = 57665,
-    ID_HELP = 57670,
-};
+using res::ID_APP_EXIT;
+using res::ID_MENU_HELP;
+using res::ID_MENU_INFO;
 
-inline constexpr int kSystemMenuInfoString = 101;
+// The Info entry of the system menu, and the dialog's default command.
+inline constexpr unsigned IDM_INFO = 0x0010;
+inline constexpr unsigned IDOK_COMMAND = 1;
+
+inline constexpr int kSystemMenuInfoString = res::IDS_INFO_ENTRY;
 inline constexpr const char* kStartAnimation = "animation.gif";
 inline constexpr const char* kHelpFileName = "Help.chm";
 inline constexpr const char* kImageFilter =
