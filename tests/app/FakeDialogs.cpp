@@ -5,8 +5,9 @@ namespace pixmetra::test {
 std::optional<QString> FakeDialogs::OpenFile(QWidget*, const std::vector<FilterEntry>& filter) {
     filtersAsked.push_back(filter);
     if (fileAnswers.empty()) return std::nullopt;
-    std::optional<QString> answer = fileAnswers.front();
+    const QString answer = fileAnswers.front();
     fileAnswers.pop_front();
+    if (answer.isNull()) return std::nullopt;
     return answer;
 }
 

@@ -18,7 +18,7 @@ public:
         QString text;
     };
     std::vector<Box> warnings;
-    std::deque<std::optional<QString>> fileAnswers;  // next answers of the file dialog
+    std::deque<QString> fileAnswers;  // next answers of the file dialog; a null text cancels
     std::vector<std::vector<FilterEntry>> filtersAsked;
     int infoBoxes = 0;
     std::vector<QString> opened;

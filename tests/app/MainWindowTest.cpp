@@ -233,7 +233,7 @@ TEST_F(MainWindowTest, ChoosingPictureFillsPixelsAndFitsPreview) {
 
     // Cancelled: inputs zeroed, the picture stays where it was.
     Type(IDC_PAPER_H, "20");
-    dialogs.fileAnswers.push_back(std::nullopt);
+    dialogs.fileAnswers.push_back(QString());
     Click(IDC_CHOOSE_IMAGE);
     EXPECT_EQ(Text(IDC_IMAGE_PATH), "");
     EXPECT_EQ(Text(IDC_PIXELS_H), "0");
@@ -253,7 +253,7 @@ TEST_F(MainWindowTest, ChoosingPicturePutsBackUnreadOption) {
     ApplyMode("Papiergrösse und Pixel");
     Click(IDC_MAX_SIZE);
     EXPECT_FALSE(Checked(IDC_MAX_SIZE));
-    dialogs.fileAnswers.push_back(std::nullopt);
+    dialogs.fileAnswers.push_back(QString());
     Click(IDC_CHOOSE_IMAGE);
     EXPECT_TRUE(Checked(IDC_MAX_SIZE));
 }
