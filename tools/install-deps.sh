@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    libjpeg-turbo-progs
+    libjpeg-turbo-progs libturbojpeg0-dev
     locales fonts-dejavu-core xdg-utils
 )
 
