@@ -52,6 +52,12 @@ int CAnimatedPicture::LoadFromMemoryScaled(const QByteArray& data, int width, in
 
 int CAnimatedPicture::LoadData(const QByteArray& data, std::optional<QSize> displaySize)
 {
+    // The same bytes again (Load to learn the size, then LoadScaled of the
+    // same file): the frames are decoded already, only the canvas is new.
+    if (IsAnimation() && data.constData() == m_animationData.constData() &&
+        data.size() == m_animationData.size()) {
+        return ReshowAnimation(displaySize);
+    }
     Unload();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
     const auto head = static_cast<std::uint32_t>(std::min<qsizetype>(data.size(), GifScanner::kHeaderLength));
@@ -60,6 +66,24 @@ int CAnimatedPicture::LoadData(const QByteArray& data, std::optional<QSize> disp
         Unload();
         return 0;
     }
+    if (IsAnimation()) {
+        m_animationData = data;
+    }
+    const QSize size = displaySize.value_or(QSize(m_nWidth, m_nHeight));
+    return PrepareCanvas(size.width(), size.height());
+}
+
+int CAnimatedPicture::ReshowAnimation(std::optional<QSize> displaySize)
+{
+    Stop();
+    {
+        std::lock_guard<std::mutex> lock(m_canvasLock);
+        m_canvas = QImage();
+        m_saveArea = QImage();
+    }
+    m_canvasSize = QSize();
+    m_bCanvasReady = false;
+    m_nCurrentFrame = 0;
     const QSize size = displaySize.value_or(QSize(m_nWidth, m_nHeight));
     return PrepareCanvas(size.width(), size.height());
 }
@@ -176,6 +200,7 @@ void CAnimatedPicture::Unload()
     Stop();
     m_pPicture.reset();
     m_frames.clear();
+    m_animationData.clear();
     {
         std::lock_guard<std::mutex> lock(m_canvasLock);
         m_canvas = QImage();

@@ -48,6 +48,7 @@ public:
     int LoadFrames(std::vector<PictureFrame> frames, int width, int height);
 
     bool IsAnimation() const;
+    const std::vector<PictureFrame>& Frames() const { return m_frames; }
     bool IsPlaying() const { return m_thread.joinable(); }
 
     // A copy of the canvas as it stands; null while it has no pixels.
@@ -64,6 +65,7 @@ protected:
 private:
     int LoadFile(const std::string& path, std::optional<QSize> displaySize);
     int LoadData(const QByteArray& data, std::optional<QSize> displaySize);
+    int ReshowAnimation(std::optional<QSize> displaySize);
     int LoadStill(const QByteArray& data);
     int LoadGif(const QByteArray& data);
     int ExtractFrames();
@@ -101,6 +103,7 @@ private:
 
     std::shared_ptr<DecodedPicture> m_pPicture;  // the still picture
     std::vector<PictureFrame> m_frames;          // an animation's frames
+    QByteArray m_animationData;                  // the bytes m_frames were decoded from
     GifScanner m_scanner;                        // holds the data only during a load
     PictureFileReader m_reader;
 };

@@ -121,6 +121,28 @@ TEST_F(GifLoad, ScaledAnimationKeepsTheLogicalScreenAsNaturalSize)
     EXPECT_EQ(m_picture.size(), QSize(20, 15));
 }
 
+TEST_F(GifLoad, LoadScaledOfTheSameFileKeepsTheDecodedFrames)
+{
+    GifLayout layout = Screen(40, 30);
+    layout.frames.push_back(SolidFrame(0, 0, 40, 30, 0));
+    layout.frames.push_back(SolidFrame(0, 0, 40, 30, 1));
+    const std::string path = m_files.Write(WriteGif(layout), "a.gif");
+    ASSERT_EQ(m_picture.Load(path), 1);
+    ASSERT_EQ(m_picture.Frames().size(), 2u);
+    const std::shared_ptr<DecodedPicture> first = m_picture.Frames()[0].pPicture;  // kept alive
+
+    ASSERT_EQ(m_picture.LoadScaled(path, 20, 15), 1);
+    ASSERT_EQ(m_picture.Frames().size(), 2u);
+    EXPECT_EQ(m_picture.Frames()[0].pPicture, first);
+    EXPECT_EQ(m_picture.size(), QSize(20, 15));
+    EXPECT_EQ(m_picture.GetSize().cx, 40);
+
+    // Another file is decoded afresh.
+    const std::string other = m_files.Write(WriteGif(layout), "b.gif");
+    ASSERT_EQ(m_picture.LoadScaled(other, 20, 15), 1);
+    EXPECT_NE(m_picture.Frames()[0].pPicture, first);
+}
+
 struct DamagedGif {
     const char* name;
     QByteArray (*bytes)();
