@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need,
-# and the German locale the tests run under. Does nothing when all are there.
+# and the German locale the tests run under (with --run also the help
+# viewer). Does nothing when all are there.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,8 @@ packages=(
     libjpeg-turbo-progs libturbojpeg0-dev
     locales fonts-dejavu-core xdg-utils
 )
+# Running the program also wants a viewer for its compiled help.
+if [ "${1:-}" = "--run" ]; then packages+=(xchm); fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
