@@ -14,17 +14,6 @@ enum ResourceId : int {
     IDR_MAIN_MENU = 133,
 };
 
-// Texts the main window shows in message boxes and its file dialog.
-enum StringId : int {
-    IDS_ERROR_CAPTION = 201,
-    IDS_FILL_ALL_FIELDS = 202,
-    IDS_CHOOSE_MODE = 203,
-    IDS_IMAGE_FILTER = 204,
-    IDS_MODE_PAPER_PIXELS = 211,
-    IDS_MODE_PIXELS_DPI = 212,
-    IDS_MODE_DPI_PAPER = 213,
-};
-
 enum CommandId : int {
     ID_INFO_OK = 1,             // the Info box's OK button (IDOK)
     ID_MENU_TIPS = 40002,

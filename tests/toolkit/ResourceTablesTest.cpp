@@ -8,12 +8,9 @@
 namespace pixmetra::res {
 namespace {
 
-TEST(StringTable, HoldsTheInfoEntryAndTheMessages)
+TEST(StringTable, HoldsTheInfoEntry)
 {
     EXPECT_EQ(LoadResourceString(IDS_INFO_ENTRY), "Inf&o über Pixmetra...");
-    EXPECT_EQ(LoadResourceString(IDS_ERROR_CAPTION), "Fehler");
-    EXPECT_EQ(LoadResourceString(IDS_FILL_ALL_FIELDS), "Bitte füllen Sie alle Felder aus. ");
-    EXPECT_EQ(LoadResourceString(IDS_CHOOSE_MODE), "Bitte wählen Sie die bekannten Bilddaten. ");
     EXPECT_EQ(LoadResourceString(999), "");
     std::set<int> ids;
     for (const StringEntry& entry : StringTable()) {
