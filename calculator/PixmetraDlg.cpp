@@ -1,6 +1,7 @@
 #include "calculator/PixmetraDlg.h"
 
 #include <array>
+#include <vector>
 
 #include "calculator/ControlIds.h"
 #include "calculator/Texts.h"

@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "calculator/CalculatorRecord.h"
 #include "calculator/ControlAccess.h"
