@@ -1,7 +1,5 @@
 #include "app/PixmetraWindow.h"
 
-#include <algorithm>
-
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -10,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/toolkit/ControlPlacement.h"
 #include "app/toolkit/ResourceIcons.h"
 #include "app/toolkit/WidgetControlAccess.h"
 #include "calculator/ControlIds.h"
@@ -79,10 +78,7 @@ void PixmetraWindow::EnableWindow(int id, bool enable) {
 }
 
 void PixmetraWindow::MoveWindow(int id, int left, int top, int width, int height) {
-    QWidget* control = Control(id);
-    if (control == nullptr) return;
-    control->setGeometry(left, top, std::max(width, 0), std::max(height, 0));
-    control->update();
+    if (QWidget* control = Control(id)) MoveControl(*control, left, top, width, height);
 }
 
 void PixmetraWindow::MessageBox(const std::string& text, const std::string& caption) {

@@ -76,14 +76,7 @@ int CAnimatedPicture::LoadData(const QByteArray& data, std::optional<QSize> disp
 int CAnimatedPicture::ReshowAnimation(std::optional<QSize> displaySize)
 {
     Stop();
-    {
-        std::lock_guard<std::mutex> lock(m_canvasLock);
-        m_canvas = QImage();
-        m_saveArea = QImage();
-    }
-    m_canvasSize = QSize();
-    m_bCanvasReady = false;
-    m_nCurrentFrame = 0;
+    ReleaseCanvas();
     const QSize size = displaySize.value_or(QSize(m_nWidth, m_nHeight));
     return PrepareCanvas(size.width(), size.height());
 }
@@ -201,17 +194,22 @@ void CAnimatedPicture::Unload()
     m_pPicture.reset();
     m_frames.clear();
     m_animationData.clear();
+    ReleaseCanvas();
+    m_scanner.Clear();
+    m_bIsGif = false;
+    m_crBackground = qRgb(255, 255, 255);
+}
+
+void CAnimatedPicture::ReleaseCanvas()
+{
     {
         std::lock_guard<std::mutex> lock(m_canvasLock);
         m_canvas = QImage();
         m_saveArea = QImage();
     }
     m_canvasSize = QSize();
-    m_scanner.Clear();
     m_bCanvasReady = false;
-    m_bIsGif = false;
     m_nCurrentFrame = 0;
-    m_crBackground = qRgb(255, 255, 255);
 }
 
 PictureSize CAnimatedPicture::GetSize() const

@@ -66,6 +66,7 @@ private:
     int LoadFile(const std::string& path, std::optional<QSize> displaySize);
     int LoadData(const QByteArray& data, std::optional<QSize> displaySize);
     int ReshowAnimation(std::optional<QSize> displaySize);
+    void ReleaseCanvas();  // the worker must have stopped
     int LoadStill(const QByteArray& data);
     int LoadGif(const QByteArray& data);
     int ExtractFrames();
