@@ -4,11 +4,14 @@
 
 namespace pixmetra {
 
-CPixmetraApp::CPixmetraApp(UserDialogs& dialogs) : m_dialogs(dialogs) {}
+CPixmetraApp::CPixmetraApp(UserDialogs& dialogs) : m_dialogs(dialogs)
+{
+}
 
 // Qt's default widget style is the three-dimensional look; there is no
 // switch to turn on.
-bool CPixmetraApp::InitInstance() {
+bool CPixmetraApp::InitInstance()
+{
     {
         PixmetraWindow window(m_dialogs);
         window.exec();

@@ -1,5 +1,12 @@
 #include "app/PixmetraWindow.h"
 
+#include "app/toolkit/ControlPlacement.h"
+#include "app/toolkit/ResourceIcons.h"
+#include "app/toolkit/WidgetControlAccess.h"
+#include "calculator/ControlIds.h"
+#include "picture/control/CAnimatedPicture.h"
+#include "res/Templates.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -8,23 +15,21 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/toolkit/ControlPlacement.h"
-#include "app/toolkit/ResourceIcons.h"
-#include "app/toolkit/WidgetControlAccess.h"
-#include "calculator/ControlIds.h"
-#include "control/CAnimatedPicture.h"
-#include "res/Templates.h"
-
 namespace pixmetra {
 namespace {
 
-QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString Text(const std::string& utf8)
+{
+    return QString::fromStdString(utf8);
+}
 
 }  // namespace
 
-PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs) {
+PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs)
+{
     const DialogBuilder builder([this](const res::ControlTemplate& control, QWidget& client) -> QWidget* {
-        if (control.id != IDC_PICTURE) return nullptr;
+        if (control.id != IDC_PICTURE)
+            return nullptr;
         m_picture = new CAnimatedPicture(&client);
         return m_picture;
     });
@@ -33,12 +38,14 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
     m_dlg = std::make_unique<CPixmetraDlg>(static_cast<DialogToolkit&>(*this), *m_picture);
     ConnectCommands();
     m_dlg->OnInitDialog();
-    if (QWidget* first = Control(IDC_MODE)) first->setFocus();
+    if (QWidget* first = Control(IDC_MODE))
+        first->setFocus();
 }
 
 PixmetraWindow::~PixmetraWindow() = default;
 
-void PixmetraWindow::ConnectCommands() {
+void PixmetraWindow::ConnectCommands()
+{
     for (int id : {IDC_APPLY_MODE, IDC_CALCULATE, IDC_CHOOSE_IMAGE, IDC_KEEP_ASPECT}) {
         auto* button = qobject_cast<QAbstractButton*>(Control(id));
         connect(button, &QAbstractButton::clicked, this, [this, id] { m_dlg->OnCommand(unsigned(id)); });
@@ -47,12 +54,14 @@ void PixmetraWindow::ConnectCommands() {
         const unsigned command = unsigned(id);
         connect(action, &QAction::triggered, this, [this, command] {
             // "Beenden" is not the dialog's: it ends the window like Cancel.
-            if (!m_dlg->OnCommand(command) && command == ID_APP_EXIT) reject();
+            if (!m_dlg->OnCommand(command) && command == ID_APP_EXIT)
+                reject();
         });
     }
 }
 
-void PixmetraWindow::keyPressEvent(QKeyEvent* event) {
+void PixmetraWindow::keyPressEvent(QKeyEvent* event)
+{
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && event->modifiers() == Qt::NoModifier && !qobject_cast<QPushButton*>(focusWidget())) {
         m_dlg->OnCommand(IDOK_COMMAND);
@@ -62,52 +71,86 @@ void PixmetraWindow::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-ControlAccess& PixmetraWindow::Controls() { return *m_controls; }
+ControlAccess& PixmetraWindow::Controls()
+{
+    return *m_controls;
+}
 
-void PixmetraWindow::ReportTransferFailure(int id, const std::string& prompt) {
+void PixmetraWindow::ReportTransferFailure(int id, const std::string& prompt)
+{
     m_dialogs.Warning(this, QCoreApplication::applicationName(), Text(prompt));
     QWidget* control = Control(id);
-    if (control == nullptr) return;
+    if (control == nullptr)
+        return;
     control->setFocus(Qt::OtherFocusReason);
-    if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
-    if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit()) combo->lineEdit()->selectAll();
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->selectAll();
+    if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
+        combo->lineEdit()->selectAll();
 }
 
-void PixmetraWindow::EnableWindow(int id, bool enable) {
-    if (QWidget* control = Control(id)) control->setEnabled(enable);
+void PixmetraWindow::EnableWindow(int id, bool enable)
+{
+    if (QWidget* control = Control(id))
+        control->setEnabled(enable);
 }
 
-void PixmetraWindow::MoveWindow(int id, int left, int top, int width, int height) {
-    if (QWidget* control = Control(id)) MoveControl(*control, left, top, width, height);
+void PixmetraWindow::MoveWindow(int id, int left, int top, int width, int height)
+{
+    if (QWidget* control = Control(id))
+        MoveControl(*control, left, top, width, height);
 }
 
-void PixmetraWindow::MessageBox(const std::string& text, const std::string& caption) {
+void PixmetraWindow::MessageBox(const std::string& text, const std::string& caption)
+{
     m_dialogs.Warning(this, Text(caption), Text(text));
 }
 
-std::optional<std::string> PixmetraWindow::ChooseFileToOpen(const std::string& filter) {
+std::optional<std::string> PixmetraWindow::ChooseFileToOpen(const std::string& filter)
+{
     const std::optional<QString> path = m_dialogs.OpenFile(this, ParseFileFilter(filter));
-    if (!path) return std::nullopt;
+    if (!path)
+        return std::nullopt;
     return path->toStdString();
 }
 
 // Qt gives no access to the window manager's menu of a window, so the Info
 // entry is not added there; the menu bar's "Info ..." opens the box.
-bool PixmetraWindow::HasSystemMenu() { return false; }
-void PixmetraWindow::AppendSystemMenuSeparator() {}
-void PixmetraWindow::AppendSystemMenuEntry(unsigned, const std::string&) {}
+bool PixmetraWindow::HasSystemMenu()
+{
+    return false;
+}
+void PixmetraWindow::AppendSystemMenuSeparator()
+{
+}
+void PixmetraWindow::AppendSystemMenuEntry(unsigned, const std::string&)
+{
+}
 
-std::string PixmetraWindow::LoadString(int id) { return res::LoadResourceString(id); }
+std::string PixmetraWindow::LoadString(int id)
+{
+    return res::LoadResourceString(id);
+}
 
 // The window manager draws the minimised window from this icon; Qt cannot
 // paint a minimised window itself.
-void PixmetraWindow::SetWindowIcons() { setWindowIcon(ResourceIcon(res::IDI_APPLICATION)); }
+void PixmetraWindow::SetWindowIcons()
+{
+    setWindowIcon(ResourceIcon(res::IDI_APPLICATION));
+}
 
-void PixmetraWindow::RunInfoBox() { m_dialogs.RunInfoBox(this); }
+void PixmetraWindow::RunInfoBox()
+{
+    m_dialogs.RunInfoBox(this);
+}
 
-void PixmetraWindow::OpenHelpFile(const std::string& path) { m_dialogs.OpenWithDesktop(Text(path)); }
+void PixmetraWindow::OpenHelpFile(const std::string& path)
+{
+    m_dialogs.OpenWithDesktop(Text(path));
+}
 
-std::string PixmetraWindow::ProgramDirectory() {
+std::string PixmetraWindow::ProgramDirectory()
+{
     return QCoreApplication::applicationDirPath().toStdString();
 }
 

@@ -2,14 +2,14 @@
 // and the toolkit operations the dialog logic asks for.
 #pragma once
 
-#include <memory>
-
-#include <QDialog>
-
 #include "app/UserDialogs.h"
 #include "app/toolkit/DialogBuilder.h"
 #include "calculator/DialogToolkit.h"
 #include "calculator/PixmetraDlg.h"
+
+#include <QDialog>
+
+#include <memory>
 
 namespace pixmetra {
 

@@ -1,30 +1,34 @@
 #include "app/UserDialogs.h"
 
+#include "app/toolkit/InfoDlg.h"
+
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QMessageBox>
 #include <QUrl>
 
-#include "app/toolkit/InfoDlg.h"
-
 namespace pixmetra {
 namespace {
 
-QStringList Patterns(const FilterEntry& entry) {
+QStringList Patterns(const FilterEntry& entry)
+{
     QStringList patterns;
-    for (const std::string& p : entry.patterns) patterns << QString::fromStdString(p);
+    for (const std::string& p : entry.patterns)
+        patterns << QString::fromStdString(p);
     return patterns;
 }
 
 }  // namespace
 
-void DesktopDialogs::Warning(QWidget* owner, const QString& caption, const QString& text) {
+void DesktopDialogs::Warning(QWidget* owner, const QString& caption, const QString& text)
+{
     QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, owner);
     box.exec();
 }
 
-std::optional<QString> DesktopDialogs::OpenFile(QWidget* owner, const std::vector<FilterEntry>& filter) {
+std::optional<QString> DesktopDialogs::OpenFile(QWidget* owner, const std::vector<FilterEntry>& filter)
+{
     QFileDialog dialog(owner);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name of a file that does not exist is accepted too.
@@ -32,14 +36,16 @@ std::optional<QString> DesktopDialogs::OpenFile(QWidget* owner, const std::vecto
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ReadOnly, false);
     QStringList names;
-    for (const FilterEntry& entry : filter) names << QString::fromStdString(entry.name);
+    for (const FilterEntry& entry : filter)
+        names << QString::fromStdString(entry.name);
     dialog.setNameFilters(names);
 
     // Qt reads the patterns out of the shown name and would keep the "; "
     // separators in them, so set the real patterns on the model ourselves.
     auto applyPatterns = [&dialog, &filter, names](const QString& chosen) {
         const auto index = names.indexOf(chosen);
-        if (index < 0) return;
+        if (index < 0)
+            return;
         if (auto* model = dialog.findChild<QFileSystemModel*>()) {
             model->setNameFilters(Patterns(filter[std::size_t(index)]));
         }
@@ -49,16 +55,19 @@ std::optional<QString> DesktopDialogs::OpenFile(QWidget* owner, const std::vecto
         dialog.selectNameFilter(names.front());
         applyPatterns(names.front());
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
     return dialog.selectedFiles().front();
 }
 
-void DesktopDialogs::RunInfoBox(QWidget* owner) {
+void DesktopDialogs::RunInfoBox(QWidget* owner)
+{
     CInfoDlg info(owner);
     info.exec();
 }
 
-void DesktopDialogs::OpenWithDesktop(const QString& path) {
+void DesktopDialogs::OpenWithDesktop(const QString& path)
+{
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 

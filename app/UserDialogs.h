@@ -2,12 +2,12 @@
 // seam so tests answer them without a modal loop.
 #pragma once
 
-#include <optional>
-#include <vector>
+#include "app/FileFilter.h"
 
 #include <QString>
 
-#include "app/FileFilter.h"
+#include <optional>
+#include <vector>
 
 class QWidget;
 

@@ -1,9 +1,10 @@
-#include <QApplication>
-
 #include "app/CPixmetraApp.h"
 #include "app/UserDialogs.h"
 
-int main(int argc, char** argv) {
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
     QApplication application(argc, argv);
     pixmetra::DesktopDialogs dialogs;
     pixmetra::CPixmetraApp app(dialogs);

@@ -10,7 +10,8 @@ namespace pixmetra {
 namespace {
 
 // The direct modes have neither border nor loss.
-void ClearBorderAndLoss(CalculatorRecord& r) {
+void ClearBorderAndLoss(CalculatorRecord& r)
+{
     r.m_strBorderH = "0";
     r.m_strBorderV = "0";
     r.m_strLossH = "0";
@@ -19,14 +20,19 @@ void ClearBorderAndLoss(CalculatorRecord& r) {
 
 }  // namespace
 
-CalcMode ModeFromText(const std::string& text) {
-    if (text == kModeDpiAndPaper) return CalcMode::DpiAndPaper;
-    if (text == kModePixelsAndDpi) return CalcMode::PixelsAndDpi;
-    if (text == kModePaperAndPixels) return CalcMode::PaperAndPixels;
+CalcMode ModeFromText(const std::string& text)
+{
+    if (text == kModeDpiAndPaper)
+        return CalcMode::DpiAndPaper;
+    if (text == kModePixelsAndDpi)
+        return CalcMode::PixelsAndDpi;
+    if (text == kModePaperAndPixels)
+        return CalcMode::PaperAndPixels;
     return CalcMode::None;
 }
 
-void CopyInputsToWorkingValues(CalculatorRecord& r) {
+void CopyInputsToWorkingValues(CalculatorRecord& r)
+{
     r.m_nCalcPixelsH = r.m_nPixelsH;
     r.m_nCalcPixelsV = r.m_nPixelsV;
     r.m_nCalcDpiH = r.m_nDpiH;
@@ -39,7 +45,8 @@ void CopyInputsToWorkingValues(CalculatorRecord& r) {
     r.m_dCalcPaperV = r.m_dCalcImageV;
 }
 
-bool ComputePixels(CalculatorRecord& r) {
+bool ComputePixels(CalculatorRecord& r)
+{
     if (r.m_dCalcImageH == 0.0 || r.m_dCalcImageV == 0.0 || r.m_nCalcDpiH == 0 || r.m_nCalcDpiV == 0) {
         return false;
     }
@@ -49,7 +56,8 @@ bool ComputePixels(CalculatorRecord& r) {
     return true;
 }
 
-bool ComputePaperSize(CalculatorRecord& r) {
+bool ComputePaperSize(CalculatorRecord& r)
+{
     if (r.m_nCalcPixelsH == 0 || r.m_nCalcPixelsV == 0 || r.m_nCalcDpiH == 0 || r.m_nCalcDpiV == 0) {
         return false;
     }
@@ -63,7 +71,8 @@ bool ComputePaperSize(CalculatorRecord& r) {
     return true;
 }
 
-void ShowResults(CalculatorRecord& r, CalculatorForm& form) {
+void ShowResults(CalculatorRecord& r, CalculatorForm& form)
+{
     r.m_strFormatH = FormatInteger(r.m_nCalcPixelsH);
     r.m_strFormatV = FormatInteger(r.m_nCalcPixelsV);
     r.m_strImageH = FormatHundredths(r.m_dCalcImageH);
@@ -73,26 +82,25 @@ void ShowResults(CalculatorRecord& r, CalculatorForm& form) {
     r.m_strPaperH = FormatHundredths(r.m_dCalcPaperH);
     r.m_strPaperV = FormatHundredths(r.m_dCalcPaperV);
     r.m_bFitClamped = false;
-    for (int id : kResultLabels) form.EnableControl(id, true);
+    for (int id : kResultLabels)
+        form.EnableControl(id, true);
     form.UpdateData(false);
 }
 
-void OnCalculate(CalculatorRecord& r, CalculatorForm& form) {
+void OnCalculate(CalculatorRecord& r, CalculatorForm& form)
+{
     form.UpdateData(true);
     CopyInputsToWorkingValues(r);
 
     bool computed = false;
     switch (ModeFromText(r.m_strMode)) {
-    case CalcMode::DpiAndPaper:
-        computed = ComputePixels(r);
-        break;
-    case CalcMode::PixelsAndDpi:
-        computed = ComputePaperSize(r);
-        break;
+    case CalcMode::DpiAndPaper: computed = ComputePixels(r); break;
+    case CalcMode::PixelsAndDpi: computed = ComputePaperSize(r); break;
     case CalcMode::PaperAndPixels:
         computed = FitOntoPaper(r);
         if (computed) {
-            if (!r.m_strImagePath.empty()) form.LayoutPreview();
+            if (!r.m_strImagePath.empty())
+                form.LayoutPreview();
             form.UpdateData(false);
         }
         break;

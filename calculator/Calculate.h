@@ -2,9 +2,9 @@
 // and the common ending that shows the results.
 #pragma once
 
-#include <string>
-
 #include "calculator/CalculatorRecord.h"
+
+#include <string>
 
 namespace pixmetra {
 

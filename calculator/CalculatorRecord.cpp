@@ -4,7 +4,8 @@
 
 namespace pixmetra {
 
-void ClearInputsAndResults(CalculatorRecord& r) {
+void ClearInputsAndResults(CalculatorRecord& r)
+{
     for (std::string* text : {&r.m_strResolutionH, &r.m_strResolutionV, &r.m_strFormatH, &r.m_strFormatV,
                               &r.m_strImageH, &r.m_strImageV, &r.m_strLossV, &r.m_strPaperH, &r.m_strPaperV,
                               &r.m_strLossH, &r.m_strBorderH, &r.m_strBorderV, &r.m_strImagePath}) {
@@ -18,7 +19,8 @@ void ClearInputsAndResults(CalculatorRecord& r) {
     r.m_nPixelsV = 0;
 }
 
-void ApplyStartupDefaults(CalculatorRecord& r) {
+void ApplyStartupDefaults(CalculatorRecord& r)
+{
     r.m_bKeepAspect = 1;
     r.m_bAcceptBorders = 1;
     r.m_bMaxSize = 1;

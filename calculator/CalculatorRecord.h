@@ -16,7 +16,8 @@ struct Rect {
 
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
-    friend bool operator==(const Rect& a, const Rect& b) {
+    friend bool operator==(const Rect& a, const Rect& b)
+    {
         return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
     }
 };

@@ -76,8 +76,7 @@ constexpr int kPreviewBoxTop = 34;
 // The labels, "x" signs and units of the six result rows, in the order they
 // are enabled and disabled.
 constexpr std::array<int, 18> kResultLabels = {
-    1027, 1030, 1039, 1028, 1031, 1040, 1029, 1032, 1041,
-    1033, 1038, 1042, 1034, 1037, 1043, 1035, 1036, 1044,
+    1027, 1030, 1039, 1028, 1031, 1040, 1029, 1032, 1041, 1033, 1038, 1042, 1034, 1037, 1043, 1035, 1036, 1044,
 };
 
 }  // namespace pixmetra

@@ -3,10 +3,10 @@
 // menus, and the desktop's help viewer. The Qt window implements it.
 #pragma once
 
+#include "calculator/ControlAccess.h"
+
 #include <optional>
 #include <string>
-
-#include "calculator/ControlAccess.h"
 
 namespace pixmetra {
 

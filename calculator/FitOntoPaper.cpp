@@ -1,20 +1,25 @@
 #include "calculator/FitOntoPaper.h"
 
-#include <utility>
-
 #include "calculator/Conversions.h"
 #include "calculator/NumberText.h"
 #include "calculator/Texts.h"
 
+#include <utility>
+
 namespace pixmetra {
 namespace {
 
-bool IsZeroText(const std::string& text) { return text == kZeroText; }
+bool IsZeroText(const std::string& text)
+{
+    return text == kZeroText;
+}
 
 // The resolution an image side gives; a side of 0 gives 0 instead of a
 // division by zero.
-int ResolutionDpi(double pixels, double imageCm) {
-    if (imageCm == 0.0) return 0;
+int ResolutionDpi(double pixels, double imageCm)
+{
+    if (imageCm == 0.0)
+        return 0;
     return TruncToInt(pixels / imageCm * kCmPerInch + kRoundingAddend);
 }
 
@@ -22,16 +27,19 @@ enum class FitCase { L1, L2, P1, P2 };
 
 }  // namespace
 
-bool MatchPaperOrientation(CalculatorRecord& r, int pixelsH, int pixelsV, double paperH, double paperV) {
+bool MatchPaperOrientation(CalculatorRecord& r, int pixelsH, int pixelsV, double paperH, double paperV)
+{
     const bool turn = (pixelsH > pixelsV && paperH < paperV) || (pixelsH < pixelsV && paperH > paperV);
-    if (!turn) return false;
+    if (!turn)
+        return false;
     std::swap(r.m_dCalcImageH, r.m_dCalcImageV);
     r.m_dCalcPaperH = r.m_dCalcImageH;
     r.m_dCalcPaperV = r.m_dCalcImageV;
     return true;
 }
 
-bool FitOntoPaper(CalculatorRecord& r) {
+bool FitOntoPaper(CalculatorRecord& r)
+{
     if (r.m_bMaxSize == 1) {
         MatchPaperOrientation(r, r.m_nCalcPixelsH, r.m_nCalcPixelsV, r.m_dCalcImageH, r.m_dCalcImageV);
     }
@@ -40,8 +48,7 @@ bool FitOntoPaper(CalculatorRecord& r) {
     }
 
     const bool landscape = r.m_nCalcPixelsH >= r.m_nCalcPixelsV;
-    r.m_dAspectRatio = r.m_nCalcPixelsH > r.m_nCalcPixelsV ? r.m_dPixelsH / r.m_dPixelsV
-                                                           : r.m_dPixelsV / r.m_dPixelsH;
+    r.m_dAspectRatio = r.m_nCalcPixelsH > r.m_nCalcPixelsV ? r.m_dPixelsH / r.m_dPixelsV : r.m_dPixelsV / r.m_dPixelsH;
 
     if (r.m_bKeepAspect != 0) {
         const double a = r.m_dAspectRatio;
@@ -81,8 +88,8 @@ bool FitOntoPaper(CalculatorRecord& r) {
         if (r.m_bAcceptBorders != 0) {
             // One strip of uncovered paper: full width by the uncovered
             // height, or the uncovered width by the image height.
-            const bool spansWidth = (fit == FitCase::L1 && limited) || fit == FitCase::L2 ||
-                                    (fit == FitCase::P2 && !limited);
+            const bool spansWidth =
+                (fit == FitCase::L1 && limited) || fit == FitCase::L2 || (fit == FitCase::P2 && !limited);
             if (spansWidth) {
                 r.m_strBorderH = FormatHundredths(IH);
                 r.m_strBorderV = FormatHundredths(PV - IV);
@@ -122,8 +129,8 @@ bool FitOntoPaper(CalculatorRecord& r) {
                 }
                 break;
             }
-            const bool cutVertical = (fit == FitCase::L1 && !limited) || fit == FitCase::P1 ||
-                                     (fit == FitCase::P2 && limited);
+            const bool cutVertical =
+                (fit == FitCase::L1 && !limited) || fit == FitCase::P1 || (fit == FitCase::P2 && limited);
             if (cutVertical) {
                 r.m_dCalcLoss = IV - PV;
                 r.m_strLossH = FormatHundredths(PH);

@@ -23,8 +23,8 @@ struct ParsedReal {
 ParsedInteger ParseIntegerField(std::string_view text);
 ParsedReal ParseRealField(std::string_view text);
 
-std::string FormatInteger(int value);          // "%d"
-std::string FormatGeneral15(double value);     // "%.*g" with precision 15
-std::string FormatHundredths(double value);    // "%.2lf"
+std::string FormatInteger(int value);        // "%d"
+std::string FormatGeneral15(double value);   // "%.*g" with precision 15
+std::string FormatHundredths(double value);  // "%.2lf"
 
 }  // namespace pixmetra

@@ -1,11 +1,11 @@
 #include "calculator/PixmetraDlg.h"
 
-#include <array>
-#include <vector>
-
 #include "calculator/ControlIds.h"
 #include "calculator/Texts.h"
 #include "calculator/Transfer.h"
+
+#include <array>
+#include <vector>
 
 namespace pixmetra {
 namespace {
@@ -13,9 +13,8 @@ namespace {
 // Everything but the mode box and its button until a mode is applied.
 constexpr std::array<int, 42> kDisabledAtStart = {
     1003, 1004, 1005, 1018, 1008, 1019, 1006, 1020, 1009, 1021, 1007, 1022, 1010, 1023,
-    1024, 1011, 1012, 1013, 1025, 1014, 1015, 1016, 1000, 1026,
-    1027, 1030, 1039, 1028, 1031, 1040, 1029, 1032, 1041, 1033, 1038, 1042,
-    1034, 1037, 1043, 1035, 1036, 1044,
+    1024, 1011, 1012, 1013, 1025, 1014, 1015, 1016, 1000, 1026, 1027, 1030, 1039, 1028,
+    1031, 1040, 1029, 1032, 1041, 1033, 1038, 1042, 1034, 1037, 1043, 1035, 1036, 1044,
 };
 
 struct ModeControls {
@@ -24,11 +23,12 @@ struct ModeControls {
     std::vector<int> disabled;
 };
 
-const std::array<ModeControls, 3>& ModeTable() {
+const std::array<ModeControls, 3>& ModeTable()
+{
     static const std::array<ModeControls, 3> table = {{
         {kModePaperAndPixels,
-         {1003, 1004, 1005, 1018, 1008, 1019, 1007, 1022, 1010, 1023, 1024, 1011, 1012, 1013, 1025, 1014, 1015,
-          1016, 1000},
+         {1003, 1004, 1005, 1018, 1008, 1019, 1007, 1022, 1010, 1023, 1024, 1011, 1012, 1013, 1025, 1014, 1015, 1016,
+          1000},
          {1006, 1020, 1009, 1021}},
         {kModePixelsAndDpi,
          {1003, 1004, 1005, 1018, 1008, 1019, 1006, 1020, 1009, 1021, 1024, 1011, 1012, 1013, 1000},
@@ -42,10 +42,12 @@ const std::array<ModeControls, 3>& ModeTable() {
 
 }  // namespace
 
-CPixmetraDlg::CPixmetraDlg(DialogToolkit& toolkit, PictureControl& picture)
-    : m_picture(picture), m_toolkit(toolkit) {}
+CPixmetraDlg::CPixmetraDlg(DialogToolkit& toolkit, PictureControl& picture) : m_picture(picture), m_toolkit(toolkit)
+{
+}
 
-bool CPixmetraDlg::OnCommand(unsigned id) {
+bool CPixmetraDlg::OnCommand(unsigned id)
+{
     switch (id) {
     case ID_MENU_INFO: OnMenuInfo(); return true;
     case ID_MENU_HELP: OnMenuHelp(); return true;
@@ -58,7 +60,8 @@ bool CPixmetraDlg::OnCommand(unsigned id) {
     }
 }
 
-void CPixmetraDlg::UpdateData(bool saveAndValidate) {
+void CPixmetraDlg::UpdateData(bool saveAndValidate)
+{
     if (!saveAndValidate) {
         WriteRecord(*this, m_toolkit.Controls());
         return;
@@ -68,7 +71,8 @@ void CPixmetraDlg::UpdateData(bool saveAndValidate) {
     }
 }
 
-bool CPixmetraDlg::OnInitDialog() {
+bool CPixmetraDlg::OnInitDialog()
+{
     UpdateData(false);
     if (m_toolkit.HasSystemMenu()) {
         const std::string entry = m_toolkit.LoadString(kSystemMenuInfoString);
@@ -84,13 +88,15 @@ bool CPixmetraDlg::OnInitDialog() {
     HidePreview(IDC_MARKER_1);
     HidePreview(IDC_MARKER_2);
     PlaceStartPicture(*this, *this);
-    if (m_picture.Load(kStartAnimation)) m_picture.Draw();
+    if (m_picture.Load(kStartAnimation))
+        m_picture.Draw();
     UpdateData(false);
     m_strAppDir = m_toolkit.ProgramDirectory();
     return true;
 }
 
-void CPixmetraDlg::OnApplyMode() {
+void CPixmetraDlg::OnApplyMode()
+{
     UpdateData(true);
     const ModeControls* mode = nullptr;
     for (const ModeControls& candidate : ModeTable()) {
@@ -116,7 +122,8 @@ void CPixmetraDlg::OnApplyMode() {
     UpdateData(false);
 }
 
-void CPixmetraDlg::OnChooseImage() {
+void CPixmetraDlg::OnChooseImage()
+{
     HidePreview(IDC_PREVIEW_PAPER);
     HidePreview(IDC_MARKER_1);
     HidePreview(IDC_MARKER_2);
@@ -138,45 +145,74 @@ void CPixmetraDlg::OnChooseImage() {
     UpdateData(false);
 }
 
-void CPixmetraDlg::OnKeepAspectClicked() {
+void CPixmetraDlg::OnKeepAspectClicked()
+{
     UpdateData(true);
     EnableControl(IDC_ACCEPT_BORDERS, m_bKeepAspect == 1);
     UpdateData(false);
 }
 
-void CPixmetraDlg::OnCalculate() { pixmetra::OnCalculate(*this, *this); }
+void CPixmetraDlg::OnCalculate()
+{
+    pixmetra::OnCalculate(*this, *this);
+}
 
 // Enter must neither close the window nor calculate.
-void CPixmetraDlg::OnOK() {}
-
-void CPixmetraDlg::OnSysCommand(unsigned id) {
-    if ((id & 0xFFF0u) == IDM_INFO) OnMenuInfo();
+void CPixmetraDlg::OnOK()
+{
 }
 
-void CPixmetraDlg::OnMenuInfo() { m_toolkit.RunInfoBox(); }
-
-void CPixmetraDlg::OnMenuHelp() { m_toolkit.OpenHelpFile(m_strAppDir + "/" + kHelpFileName); }
-
-void CPixmetraDlg::EnableControls(const int* ids, std::size_t count, bool enable) {
-    for (std::size_t i = 0; i < count; ++i) EnableControl(ids[i], enable);
+void CPixmetraDlg::OnSysCommand(unsigned id)
+{
+    if ((id & 0xFFF0u) == IDM_INFO)
+        OnMenuInfo();
 }
 
-void CPixmetraDlg::HidePreview(int id) { HidePreviewControl(*this, *this, id); }
+void CPixmetraDlg::OnMenuInfo()
+{
+    m_toolkit.RunInfoBox();
+}
 
-void CPixmetraDlg::EnableControl(int id, bool enable) { m_toolkit.EnableWindow(id, enable); }
+void CPixmetraDlg::OnMenuHelp()
+{
+    m_toolkit.OpenHelpFile(m_strAppDir + "/" + kHelpFileName);
+}
 
-void CPixmetraDlg::ShowMessage(const std::string& text, const std::string& caption) {
+void CPixmetraDlg::EnableControls(const int* ids, std::size_t count, bool enable)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        EnableControl(ids[i], enable);
+}
+
+void CPixmetraDlg::HidePreview(int id)
+{
+    HidePreviewControl(*this, *this, id);
+}
+
+void CPixmetraDlg::EnableControl(int id, bool enable)
+{
+    m_toolkit.EnableWindow(id, enable);
+}
+
+void CPixmetraDlg::ShowMessage(const std::string& text, const std::string& caption)
+{
     m_toolkit.MessageBox(text, caption);
 }
 
-void CPixmetraDlg::LayoutPreview() { ResultLayout(*this, *this); }
+void CPixmetraDlg::LayoutPreview()
+{
+    ResultLayout(*this, *this);
+}
 
-void CPixmetraDlg::MoveControl(int id, const Rect& rect) {
+void CPixmetraDlg::MoveControl(int id, const Rect& rect)
+{
     m_toolkit.MoveWindow(id, rect.left, rect.top, rect.Width(), rect.Height());
 }
 
-void CPixmetraDlg::ShowPicture(int width, int height) {
-    if (m_picture.LoadScaled(m_strImagePath, width, height)) m_picture.DrawScaled(width, height);
+void CPixmetraDlg::ShowPicture(int width, int height)
+{
+    if (m_picture.LoadScaled(m_strImagePath, width, height))
+        m_picture.DrawScaled(width, height);
 }
 
 }  // namespace pixmetra

@@ -2,14 +2,14 @@
 // the window-level commands. The window itself is the toolkit's.
 #pragma once
 
-#include <string>
-
 #include "calculator/Calculate.h"
 #include "calculator/CalculatorRecord.h"
 #include "calculator/DialogToolkit.h"
 #include "picture/PictureControl.h"
 #include "preview/PreviewGeometry.h"
 #include "res/ResourceIds.h"
+
+#include <string>
 
 namespace pixmetra {
 

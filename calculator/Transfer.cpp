@@ -11,25 +11,32 @@ using R = CalculatorRecord;
 constexpr std::array<int, 3> kNoRadio{};
 constexpr std::array<int, 3> kCcdButtons{IDC_CCD_NONE, IDC_CCD_BAYER, IDC_CCD_FOVEON};
 
-constexpr TransferEntry Binding(int id) {
+constexpr TransferEntry Binding(int id)
+{
     return {id, TransferKind::ControlBinding, nullptr, nullptr, nullptr, 0, 0, kNoRadio};
 }
-constexpr TransferEntry Check(int id, int R::*field) {
+constexpr TransferEntry Check(int id, int R::*field)
+{
     return {id, TransferKind::CheckBox, field, nullptr, nullptr, 0, 0, kNoRadio};
 }
-constexpr TransferEntry Radio(int id, int R::*field) {
+constexpr TransferEntry Radio(int id, int R::*field)
+{
     return {id, TransferKind::RadioGroup, field, nullptr, nullptr, 0, 0, kCcdButtons};
 }
-constexpr TransferEntry Text(int id, std::string R::*field) {
+constexpr TransferEntry Text(int id, std::string R::*field)
+{
     return {id, TransferKind::Text, nullptr, nullptr, field, 0, 0, kNoRadio};
 }
-constexpr TransferEntry Combo(int id, std::string R::*field) {
+constexpr TransferEntry Combo(int id, std::string R::*field)
+{
     return {id, TransferKind::ComboText, nullptr, nullptr, field, 0, 0, kNoRadio};
 }
-constexpr TransferEntry Real(int id, double R::*field, double lo, double hi) {
+constexpr TransferEntry Real(int id, double R::*field, double lo, double hi)
+{
     return {id, TransferKind::Real, nullptr, field, nullptr, lo, hi, kNoRadio};
 }
-constexpr TransferEntry Integer(int id, int R::*field, int lo, int hi) {
+constexpr TransferEntry Integer(int id, int R::*field, int lo, int hi)
+{
     return {id, TransferKind::Integer, field, nullptr, nullptr, double(lo), double(hi), kNoRadio};
 }
 
@@ -61,14 +68,16 @@ const std::array<TransferEntry, kTransferSteps> kTable = {
     Integer(IDC_PIXELS_V, &R::m_nPixelsV, 0, 20000),
 };
 
-std::string Fill(std::string text, const std::string& first, const std::string& second) {
+std::string Fill(std::string text, const std::string& first, const std::string& second)
+{
     text.replace(text.find("%1"), 2, first);
     text.replace(text.find("%2"), 2, second);
     return text;
 }
 
 // Case folding for the comparison of list entries: ASCII and Latin-1 letters.
-std::u32string Fold(const std::string& utf8) {
+std::u32string Fold(const std::string& utf8)
+{
     std::u32string out;
     for (std::size_t i = 0; i < utf8.size();) {
         const auto b = static_cast<unsigned char>(utf8[i]);
@@ -78,7 +87,8 @@ std::u32string Fold(const std::string& utf8) {
             c = ((b & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F);
             n = 2;
         }
-        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) c += 0x20;
+        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+            c += 0x20;
         out += c;
         i += n;
     }
@@ -87,32 +97,35 @@ std::u32string Fold(const std::string& utf8) {
 
 }  // namespace
 
-const std::array<TransferEntry, kTransferSteps>& TransferTable() { return kTable; }
+const std::array<TransferEntry, kTransferSteps>& TransferTable()
+{
+    return kTable;
+}
 
-std::string RangePrompt(const TransferEntry& e) {
+std::string RangePrompt(const TransferEntry& e)
+{
     if (e.kind == TransferKind::Integer) {
         return Fill(kPromptIntegerRange, FormatInteger(int(e.minValue)), FormatInteger(int(e.maxValue)));
     }
     return Fill(kPromptRealRange, FormatGeneral15(e.minValue), FormatGeneral15(e.maxValue));
 }
 
-int FindComboEntry(const std::vector<std::string>& entries, const std::string& text) {
+int FindComboEntry(const std::vector<std::string>& entries, const std::string& text)
+{
     const std::u32string wanted = Fold(text);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (Fold(entries[i]).compare(0, wanted.size(), wanted) == 0) return static_cast<int>(i);
+        if (Fold(entries[i]).compare(0, wanted.size(), wanted) == 0)
+            return static_cast<int>(i);
     }
     return -1;
 }
 
-std::optional<TransferFailure> ReadRecord(CalculatorRecord& r, ControlAccess& controls) {
+std::optional<TransferFailure> ReadRecord(CalculatorRecord& r, ControlAccess& controls)
+{
     for (const TransferEntry& e : kTable) {
         switch (e.kind) {
-        case TransferKind::ControlBinding:
-            controls.BindControl(e.controlId);
-            break;
-        case TransferKind::CheckBox:
-            r.*e.intField = controls.IsChecked(e.controlId) ? 1 : 0;
-            break;
+        case TransferKind::ControlBinding: controls.BindControl(e.controlId); break;
+        case TransferKind::CheckBox: r.*e.intField = controls.IsChecked(e.controlId) ? 1 : 0; break;
         case TransferKind::RadioGroup: {
             int position = -1;
             for (int k = 0; k < int(e.radioIds.size()); ++k) {
@@ -125,12 +138,11 @@ std::optional<TransferFailure> ReadRecord(CalculatorRecord& r, ControlAccess& co
             break;
         }
         case TransferKind::Text:
-        case TransferKind::ComboText:
-            r.*e.textField = controls.GetText(e.controlId);
-            break;
+        case TransferKind::ComboText: r.*e.textField = controls.GetText(e.controlId); break;
         case TransferKind::Real: {
             const ParsedReal parsed = ParseRealField(controls.GetText(e.controlId));
-            if (!parsed.ok) return TransferFailure{e.controlId, kPromptReal};
+            if (!parsed.ok)
+                return TransferFailure{e.controlId, kPromptReal};
             r.*e.realField = parsed.value;
             if (!(parsed.value >= e.minValue && parsed.value <= e.maxValue)) {
                 return TransferFailure{e.controlId, RangePrompt(e)};
@@ -139,7 +151,8 @@ std::optional<TransferFailure> ReadRecord(CalculatorRecord& r, ControlAccess& co
         }
         case TransferKind::Integer: {
             const ParsedInteger parsed = ParseIntegerField(controls.GetText(e.controlId));
-            if (!parsed.ok) return TransferFailure{e.controlId, kPromptInteger};
+            if (!parsed.ok)
+                return TransferFailure{e.controlId, kPromptInteger};
             r.*e.intField = parsed.value;
             if (parsed.value < e.minValue || parsed.value > e.maxValue) {
                 return TransferFailure{e.controlId, RangePrompt(e)};
@@ -151,23 +164,18 @@ std::optional<TransferFailure> ReadRecord(CalculatorRecord& r, ControlAccess& co
     return std::nullopt;
 }
 
-void WriteRecord(const CalculatorRecord& r, ControlAccess& controls) {
+void WriteRecord(const CalculatorRecord& r, ControlAccess& controls)
+{
     for (const TransferEntry& e : kTable) {
         switch (e.kind) {
-        case TransferKind::ControlBinding:
-            controls.BindControl(e.controlId);
-            break;
-        case TransferKind::CheckBox:
-            controls.SetChecked(e.controlId, r.*e.intField != 0);
-            break;
+        case TransferKind::ControlBinding: controls.BindControl(e.controlId); break;
+        case TransferKind::CheckBox: controls.SetChecked(e.controlId, r.*e.intField != 0); break;
         case TransferKind::RadioGroup:
             for (int k = 0; k < int(e.radioIds.size()); ++k) {
                 controls.SetChecked(e.radioIds[k], r.*e.intField == k);
             }
             break;
-        case TransferKind::Text:
-            controls.SetText(e.controlId, r.*e.textField);
-            break;
+        case TransferKind::Text: controls.SetText(e.controlId, r.*e.textField); break;
         case TransferKind::ComboText: {
             const std::string& text = r.*e.textField;
             if (text.empty()) {
@@ -182,12 +190,8 @@ void WriteRecord(const CalculatorRecord& r, ControlAccess& controls) {
             }
             break;
         }
-        case TransferKind::Real:
-            controls.SetText(e.controlId, FormatGeneral15(r.*e.realField));
-            break;
-        case TransferKind::Integer:
-            controls.SetText(e.controlId, FormatInteger(r.*e.intField));
-            break;
+        case TransferKind::Real: controls.SetText(e.controlId, FormatGeneral15(r.*e.realField)); break;
+        case TransferKind::Integer: controls.SetText(e.controlId, FormatInteger(r.*e.intField)); break;
         }
     }
 }

@@ -3,13 +3,13 @@
 // failing field) and writing.
 #pragma once
 
+#include "calculator/CalculatorRecord.h"
+#include "calculator/ControlAccess.h"
+
 #include <array>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "calculator/CalculatorRecord.h"
-#include "calculator/ControlAccess.h"
 
 namespace pixmetra {
 

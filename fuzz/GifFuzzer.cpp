@@ -3,7 +3,7 @@
 // scan position stays within the data and never moves back, cutting frames
 // and skipping them walk in step, and each chunk is a one-frame GIF that
 // cuts to itself again.
-#include "gif/GifScanner.h"
+#include "picture/gif/GifScanner.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -18,12 +18,12 @@ using pixmetra::GifHeader;
 using pixmetra::GifScanner;
 using pixmetra::PictureFrame;
 
-#define CHECK(condition)                                                           \
-    do {                                                                           \
-        if (!(condition)) {                                                        \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                          \
-        }                                                                          \
+#define CHECK(condition)                                                                                               \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);                         \
+            std::abort();                                                                                              \
+        }                                                                                                              \
     } while (false)
 
 constexpr std::uint32_t kUntouchedLength = 0xDEADBEEF;
@@ -31,15 +31,18 @@ constexpr std::int32_t kUntouchedField = std::numeric_limits<std::int32_t>::min(
 constexpr std::uint8_t kTrailer = 0x3B;
 constexpr std::int32_t kMaxField = 0xFFFF;
 
-std::uint64_t HeaderLength(std::int32_t tableSize) {
+std::uint64_t HeaderLength(std::int32_t tableSize)
+{
     return GifScanner::kHeaderLength + static_cast<std::uint64_t>(tableSize);
 }
 
-bool Within(const GifScanner& scanner) {
+bool Within(const GifScanner& scanner)
+{
     return scanner.ScanPos() >= 0 && static_cast<std::uint32_t>(scanner.ScanPos()) <= scanner.DataLength();
 }
 
-void CheckFacts(const PictureFrame& frame) {
+void CheckFacts(const PictureFrame& frame)
+{
     CHECK(frame.nDelay >= -1 && frame.nDelay <= kMaxField);
     CHECK(frame.nDisposal >= 0 && frame.nDisposal <= 7);
     CHECK(frame.nLeft >= 0 && frame.nLeft <= kMaxField);
@@ -48,14 +51,16 @@ void CheckFacts(const PictureFrame& frame) {
     CHECK(frame.nHeight >= 0 && frame.nHeight <= kMaxField);
 }
 
-bool SameFacts(const PictureFrame& a, const PictureFrame& b) {
-    return a.nDelay == b.nDelay && a.nDisposal == b.nDisposal && a.nLeft == b.nLeft && a.nTop == b.nTop
-        && a.nWidth == b.nWidth && a.nHeight == b.nHeight;
+bool SameFacts(const PictureFrame& a, const PictureFrame& b)
+{
+    return a.nDelay == b.nDelay && a.nDisposal == b.nDisposal && a.nLeft == b.nLeft && a.nTop == b.nTop &&
+           a.nWidth == b.nWidth && a.nHeight == b.nHeight;
 }
 
 // The chunk, scanned on its own, holds exactly the frame it was cut from.
 void CheckChunkIsOneFrame(const std::uint8_t* chunk, std::uint32_t length, std::int32_t tableSize,
-                          const PictureFrame& frame) {
+                          const PictureFrame& frame)
+{
     GifScanner single;
     single.SetData(chunk, length, tableSize);
     CHECK(single.CountFrames() == 1);
@@ -71,7 +76,8 @@ void CheckChunkIsOneFrame(const std::uint8_t* chunk, std::uint32_t length, std::
 }
 
 // Steps block by block: each skip moves by exactly the block's length.
-void CheckBlockSteps(const std::uint8_t* data, std::uint32_t length, std::int32_t tableSize) {
+void CheckBlockSteps(const std::uint8_t* data, std::uint32_t length, std::int32_t tableSize)
+{
     GifScanner scanner;
     scanner.SetData(data, length, tableSize);
     for (;;) {
@@ -91,7 +97,8 @@ void CheckBlockSteps(const std::uint8_t* data, std::uint32_t length, std::int32_
     CHECK(chain >= 0 && static_cast<std::uint64_t>(chain) <= length - static_cast<std::uint64_t>(scanner.ScanPos()));
 }
 
-void CheckFrames(const std::uint8_t* data, std::uint32_t length, std::int32_t tableSize) {
+void CheckFrames(const std::uint8_t* data, std::uint32_t length, std::int32_t tableSize)
+{
     GifScanner counter;
     counter.SetData(data, length, tableSize);
     const std::int32_t count = counter.CountFrames();
@@ -142,10 +149,17 @@ void CheckFrames(const std::uint8_t* data, std::uint32_t length, std::int32_t ta
 }
 
 // Table sizes a careless caller might pass, picked by the input's last byte.
-std::int32_t OddTableSize(const std::uint8_t* data, std::uint32_t length) {
+std::int32_t OddTableSize(const std::uint8_t* data, std::uint32_t length)
+{
     const std::int32_t sizes[] = {
-        -1, 0, 6, 768, static_cast<std::int32_t>(length) - 13, static_cast<std::int32_t>(length) - 12,
-        std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min(),
+        -1,
+        0,
+        6,
+        768,
+        static_cast<std::int32_t>(length) - 13,
+        static_cast<std::int32_t>(length) - 12,
+        std::numeric_limits<std::int32_t>::max(),
+        std::numeric_limits<std::int32_t>::min(),
     };
     const std::uint8_t pick = length == 0 ? 0 : data[length - 1];
     return sizes[pick % (sizeof sizes / sizeof sizes[0])];
@@ -153,7 +167,8 @@ std::int32_t OddTableSize(const std::uint8_t* data, std::uint32_t length) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     if (size > std::numeric_limits<std::uint32_t>::max()) {
         return 0;
     }

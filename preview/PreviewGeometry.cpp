@@ -7,7 +7,8 @@
 namespace pixmetra {
 namespace {
 
-void SetFit(CalculatorRecord& r, int width, int height) {
+void SetFit(CalculatorRecord& r, int width, int height)
+{
     r.m_nFitWidth = width;
     r.m_nFitHeight = height;
     CentreInBox(r, width, height);
@@ -15,7 +16,8 @@ void SetFit(CalculatorRecord& r, int width, int height) {
 
 // Fills the box height with portrait and square shapes, the width with wide
 // ones: the box is wider than tall.
-void FitByLongerSide(CalculatorRecord& r, bool landscape, double ratio) {
+void FitByLongerSide(CalculatorRecord& r, bool landscape, double ratio)
+{
     r.m_dFitRatio = ratio;
     if (landscape) {
         const double t = r.m_nBoxHeight * ratio;
@@ -29,32 +31,38 @@ void FitByLongerSide(CalculatorRecord& r, bool landscape, double ratio) {
     }
 }
 
-bool FitsBox(const CalculatorRecord& r, int width, int height) {
+bool FitsBox(const CalculatorRecord& r, int width, int height)
+{
     return width <= r.m_nBoxWidth && height <= r.m_nBoxHeight;
 }
 
-void SetPreviewRect(CalculatorRecord& r, int left, int top, int width, int height) {
+void SetPreviewRect(CalculatorRecord& r, int left, int top, int width, int height)
+{
     r.m_rcPreview = Rect{left, top, left + width, top + height};
 }
 
 }  // namespace
 
-void CentreInBox(CalculatorRecord& r, int width, int height) {
+void CentreInBox(CalculatorRecord& r, int width, int height)
+{
     const int left = r.m_nBoxLeft + (r.m_nBoxWidth - width) / 2;
     const int top = r.m_nBoxTop + (r.m_nBoxHeight - height) / 2;
     SetPreviewRect(r, left, top, width, height);
 }
 
-void PlaceControl(CalculatorRecord& r, PreviewHost& host, int id) {
+void PlaceControl(CalculatorRecord& r, PreviewHost& host, int id)
+{
     host.MoveControl(id, r.m_rcPreview);
 }
 
-void HidePreviewControl(CalculatorRecord& r, PreviewHost& host, int id) {
+void HidePreviewControl(CalculatorRecord& r, PreviewHost& host, int id)
+{
     r.m_rcPreview = Rect{};
     PlaceControl(r, host, id);
 }
 
-void FitNewPicture(CalculatorRecord& r) {
+void FitNewPicture(CalculatorRecord& r)
+{
     const int w = r.m_nPixelsH;
     const int h = r.m_nPixelsV;
     if (FitsBox(r, w, h)) {
@@ -65,13 +73,15 @@ void FitNewPicture(CalculatorRecord& r) {
     FitByLongerSide(r, w > h, ratio);
 }
 
-void FitPaper(CalculatorRecord& r) {
+void FitPaper(CalculatorRecord& r)
+{
     const double ph = r.m_dCalcPaperH;
     const double pv = r.m_dCalcPaperV;
     FitByLongerSide(r, ph > pv, ph > pv ? ph / pv : pv / ph);
 }
 
-void FitPictureOnPaper(CalculatorRecord& r) {
+void FitPictureOnPaper(CalculatorRecord& r)
+{
     const int w = r.m_nCalcPixelsH;
     const int h = r.m_nCalcPixelsV;
     const int w0 = r.m_nFitWidth;
@@ -97,7 +107,8 @@ void FitPictureOnPaper(CalculatorRecord& r) {
     }
 }
 
-void FitPictureByRatio(CalculatorRecord& r, bool naturalSizeAllowed) {
+void FitPictureByRatio(CalculatorRecord& r, bool naturalSizeAllowed)
+{
     const int w = r.m_nPixelsH;
     const int h = r.m_nPixelsV;
     if (naturalSizeAllowed && FitsBox(r, w, h)) {
@@ -114,7 +125,8 @@ void FitPictureByRatio(CalculatorRecord& r, bool naturalSizeAllowed) {
     }
 }
 
-void PlaceMarkerLines(CalculatorRecord& r, PreviewHost& host) {
+void PlaceMarkerLines(CalculatorRecord& r, PreviewHost& host)
+{
     const int w = r.m_nFitWidth;
     const int h = r.m_nFitHeight;
     const int x = r.m_nBoxLeft + (r.m_nBoxWidth - w) / 2;
@@ -136,7 +148,8 @@ void PlaceMarkerLines(CalculatorRecord& r, PreviewHost& host) {
     }
 }
 
-void ResultLayout(CalculatorRecord& r, PreviewHost& host) {
+void ResultLayout(CalculatorRecord& r, PreviewHost& host)
+{
     HidePreviewControl(r, host, IDC_PREVIEW_PAPER);
     HidePreviewControl(r, host, IDC_MARKER_1);
     HidePreviewControl(r, host, IDC_MARKER_2);
@@ -169,7 +182,8 @@ void ResultLayout(CalculatorRecord& r, PreviewHost& host) {
     host.ShowPicture(r.m_nFitWidth, r.m_nFitHeight);
 }
 
-void PlaceStartPicture(CalculatorRecord& r, PreviewHost& host) {
+void PlaceStartPicture(CalculatorRecord& r, PreviewHost& host)
+{
     r.m_rcPreview.left = kStartPictureLeft;
     r.m_rcPreview.top = kStartPictureTop;
     PlaceControl(r, host, IDC_PICTURE);

@@ -6,7 +6,12 @@ const DialogTemplate& InfoDialogTemplate()
 {
     using K = ControlKind;
     static const DialogTemplate dialog{
-        IDD_INFO, "Info über Pixmetra", 235, 55, "MS Sans Serif", 8,
+        IDD_INFO,
+        "Info über Pixmetra",
+        235,
+        55,
+        "MS Sans Serif",
+        8,
         kPopup | kCaption | kSysMenu | kModalFrame,
         0,
         {

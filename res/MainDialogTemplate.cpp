@@ -13,7 +13,12 @@ constexpr unsigned kEditStyle = kBorder | kAutoHScroll | kTabStop;
 const DialogTemplate& MainDialogTemplate()
 {
     static const DialogTemplate dialog{
-        IDD_MAIN, "Pixmetra", 422, 268, "MS Sans Serif", 8,
+        IDD_MAIN,
+        "Pixmetra",
+        422,
+        268,
+        "MS Sans Serif",
+        8,
         kPopup | kVisible | kCaption | kSysMenu | kMinimizeBox | kModalFrame | kAppWindow,
         IDR_MAIN_MENU,
         {

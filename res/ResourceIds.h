@@ -5,7 +5,7 @@ namespace pixmetra::res {
 
 enum ResourceId : int {
     IDD_INFO = 100,
-    IDS_INFO_ENTRY = 101,       // system-menu entry that opens the Info box
+    IDS_INFO_ENTRY = 101,  // system-menu entry that opens the Info box
     IDD_MAIN = 102,
     IDI_APPLICATION = 128,
     IDI_SHEET = 130,
@@ -15,7 +15,7 @@ enum ResourceId : int {
 };
 
 enum CommandId : int {
-    ID_INFO_OK = 1,             // the Info box's OK button (IDOK)
+    ID_INFO_OK = 1,  // the Info box's OK button (IDOK)
     ID_MENU_TIPS = 40002,
     ID_MENU_INFO = 40003,
     ID_MENU_SETTINGS = 40004,

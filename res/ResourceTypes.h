@@ -14,37 +14,37 @@ enum class ControlKind {
     StaticLeft,
     StaticRight,
     StaticCentre,
-    DropDownCombo,   // editable field with a drop-down list
+    DropDownCombo,  // editable field with a drop-down list
     PushButton,
     Edit,
-    Icon,            // shows the icon named by resourceId at its own size
+    Icon,  // shows the icon named by resourceId at its own size
     AutoRadioButton,
     AutoCheckBox,
-    WhiteRect,       // filled white rectangle
-    BlackFrame,      // frame in the window-frame colour
-    GrayFrame,       // frame in the shadow colour
+    WhiteRect,   // filled white rectangle
+    BlackFrame,  // frame in the window-frame colour
+    GrayFrame,   // frame in the shadow colour
 };
 
 // Control styles, combined bitwise.
 enum ControlStyle : unsigned {
     kTabStop = 1u << 0,
-    kGroup = 1u << 1,        // starts a group (radio buttons, arrow keys)
-    kNoPrefix = 1u << 2,     // a static shows '&' as is instead of a mnemonic
-    kDefault = 1u << 3,      // the dialog's default push button
-    kSort = 1u << 4,         // combo list kept in alphabetical order
+    kGroup = 1u << 1,     // starts a group (radio buttons, arrow keys)
+    kNoPrefix = 1u << 2,  // a static shows '&' as is instead of a mnemonic
+    kDefault = 1u << 3,   // the dialog's default push button
+    kSort = 1u << 4,      // combo list kept in alphabetical order
     kVScroll = 1u << 5,
     kAutoHScroll = 1u << 6,
     kBorder = 1u << 7,
-    kSunken = 1u << 8,       // half-sunken edge around a frame or rectangle
+    kSunken = 1u << 8,  // half-sunken edge around a frame or rectangle
 };
 
 struct ControlTemplate {
     int id;
     ControlKind kind;
-    const char* text;        // UTF-8
-    int x, y, cx, cy;        // dialog units
+    const char* text;  // UTF-8
+    int x, y, cx, cy;  // dialog units
     unsigned style;
-    int resourceId = 0;      // icon of an Icon control
+    int resourceId = 0;  // icon of an Icon control
 };
 
 // Strings a combo box receives when its dialog is created, in adding order.
@@ -60,23 +60,23 @@ enum DialogStyle : unsigned {
     kSysMenu = 1u << 3,
     kMinimizeBox = 1u << 4,
     kModalFrame = 1u << 5,
-    kAppWindow = 1u << 6,    // own task-bar button
+    kAppWindow = 1u << 6,  // own task-bar button
 };
 
 struct DialogTemplate {
     int id;
     const char* caption;
-    int cx, cy;              // client size in dialog units
+    int cx, cy;  // client size in dialog units
     const char* fontFace;
     int fontPoints;
     unsigned style;
-    int menuId;              // 0: no menu bar
+    int menuId;                             // 0: no menu bar
     std::vector<ControlTemplate> controls;  // creation order
     std::vector<ComboInit> comboItems;
 };
 
 enum class MenuItemKind {
-    Popup,       // starts a top-level menu; the following rows belong to it
+    Popup,  // starts a top-level menu; the following rows belong to it
     Command,
     Separator,
 };

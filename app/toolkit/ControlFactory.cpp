@@ -162,8 +162,7 @@ QWidget* CreateControl(const ControlTemplate& control, QWidget& parent)
     if (!entry.takesFocus) {
         widget->setFocusPolicy(Qt::NoFocus);
     } else {
-        widget->setFocusPolicy((control.style & res::kTabStop) != 0 ? Qt::StrongFocus
-                                                                    : Qt::ClickFocus);
+        widget->setFocusPolicy((control.style & res::kTabStop) != 0 ? Qt::StrongFocus : Qt::ClickFocus);
     }
     return widget;
 }
@@ -185,8 +184,7 @@ void AddComboString(QComboBox& combo, const QString& text)
     int index = combo.count();
     if (combo.property("sorted").toBool()) {
         index = 0;
-        while (index < combo.count()
-               && QString::compare(combo.itemText(index), text, Qt::CaseInsensitive) <= 0) {
+        while (index < combo.count() && QString::compare(combo.itemText(index), text, Qt::CaseInsensitive) <= 0) {
             ++index;
         }
     }

@@ -38,8 +38,8 @@ Qt::WindowFlags WindowFlagsFor(unsigned style)
 
 bool IsStatic(res::ControlKind kind)
 {
-    return kind == res::ControlKind::StaticLeft || kind == res::ControlKind::StaticRight
-           || kind == res::ControlKind::StaticCentre;
+    return kind == res::ControlKind::StaticLeft || kind == res::ControlKind::StaticRight ||
+           kind == res::ControlKind::StaticCentre;
 }
 
 // A static's mnemonic moves the focus to the next control of the Tab chain.
@@ -47,8 +47,8 @@ void BindMnemonics(const res::DialogTemplate& dialogTemplate, const BuiltDialog&
 {
     const auto& rows = dialogTemplate.controls;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!IsStatic(rows[i].kind) || (rows[i].style & res::kNoPrefix) != 0
-            || QKeySequence::mnemonic(QString::fromUtf8(rows[i].text)).isEmpty()) {
+        if (!IsStatic(rows[i].kind) || (rows[i].style & res::kNoPrefix) != 0 ||
+            QKeySequence::mnemonic(QString::fromUtf8(rows[i].text)).isEmpty()) {
             continue;
         }
         auto* label = qobject_cast<QLabel*>(built.controls[i]);
@@ -108,10 +108,11 @@ QString ControlObjectName(int id)
     return QStringLiteral("ctl%1").arg(id);
 }
 
-DialogBuilder::DialogBuilder(Factory factory) : m_factory(std::move(factory)) {}
+DialogBuilder::DialogBuilder(Factory factory) : m_factory(std::move(factory))
+{
+}
 
-BuiltDialog DialogBuilder::Build(QDialog& dialog,
-                                 const res::DialogTemplate& dialogTemplate) const
+BuiltDialog DialogBuilder::Build(QDialog& dialog, const res::DialogTemplate& dialogTemplate) const
 {
     BuiltDialog built;
     dialog.setWindowFlags(WindowFlagsFor(dialogTemplate.style));

@@ -24,12 +24,12 @@ namespace pixmetra {
 
 struct BuiltDialog {
     QWidget* client = nullptr;
-    QMenuBar* menuBar = nullptr;              // nullptr without a menu
-    std::vector<QWidget*> controls;           // creation order, with id-less ones
+    QMenuBar* menuBar = nullptr;     // nullptr without a menu
+    std::vector<QWidget*> controls;  // creation order, with id-less ones
     std::map<int, QWidget*> controlsById;
     std::map<int, QAction*> commandsById;
 
-    QWidget* Control(int id) const;           // nullptr for an unknown id
+    QWidget* Control(int id) const;  // nullptr for an unknown id
     QAction* Command(int id) const;
 };
 

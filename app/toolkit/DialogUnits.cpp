@@ -17,8 +17,7 @@ int MulDiv(int number, int numerator, int denominator)
         divisor = -divisor;
     }
     const std::int64_t half = divisor / 2;
-    const std::int64_t result =
-        product >= 0 ? (product + half) / divisor : -((-product + half) / divisor);
+    const std::int64_t result = product >= 0 ? (product + half) / divisor : -((-product + half) / divisor);
     if (result > std::numeric_limits<int>::max() || result < std::numeric_limits<int>::min()) {
         return -1;
     }
@@ -37,8 +36,7 @@ int DialogUnitsToPixelsY(int units)
 
 PixelRect DialogUnitsToPixels(int x, int y, int cx, int cy)
 {
-    return {DialogUnitsToPixelsX(x), DialogUnitsToPixelsY(y), DialogUnitsToPixelsX(cx),
-            DialogUnitsToPixelsY(cy)};
+    return {DialogUnitsToPixelsX(x), DialogUnitsToPixelsY(y), DialogUnitsToPixelsX(cx), DialogUnitsToPixelsY(cy)};
 }
 
 }  // namespace pixmetra

@@ -13,8 +13,7 @@ const QColor kHighlight(255, 255, 255);
 const QColor kWindowFrame(0, 0, 0);
 const QColor kWindow(255, 255, 255);
 
-void DrawFrame(QPainter& painter, const QRect& rect, const QColor& topLeft,
-               const QColor& bottomRight)
+void DrawFrame(QPainter& painter, const QRect& rect, const QColor& topLeft, const QColor& bottomRight)
 {
     if (rect.isEmpty()) {
         return;
@@ -27,8 +26,7 @@ void DrawFrame(QPainter& painter, const QRect& rect, const QColor& topLeft,
 
 }  // namespace
 
-FrameShape::FrameShape(Fill fill, bool sunken, QWidget* parent)
-    : QWidget(parent), m_fill(fill), m_bSunken(sunken)
+FrameShape::FrameShape(Fill fill, bool sunken, QWidget* parent) : QWidget(parent), m_fill(fill), m_bSunken(sunken)
 {
 }
 
@@ -46,12 +44,8 @@ void FrameShape::paintEvent(QPaintEvent*)
             painter.fillRect(rect, kWindow);
         }
         break;
-    case Fill::BlackFrame:
-        DrawFrame(painter, rect, kWindowFrame, kWindowFrame);
-        break;
-    case Fill::GrayFrame:
-        DrawFrame(painter, rect, kShadow, kShadow);
-        break;
+    case Fill::BlackFrame: DrawFrame(painter, rect, kWindowFrame, kWindowFrame); break;
+    case Fill::GrayFrame: DrawFrame(painter, rect, kShadow, kShadow); break;
     }
 }
 

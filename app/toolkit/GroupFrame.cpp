@@ -41,8 +41,7 @@ void GroupFrame::paintEvent(QPaintEvent*)
     QRect text = metrics.boundingRect(QRect(), flags, title());
     text.moveTo(kTitleIndent + kTitleGap, 0);
     painter.fillRect(text.adjusted(-kTitleGap, 0, kTitleGap, 0), palette().color(QPalette::Window));
-    style()->drawItemText(&painter, text, flags, palette(), isEnabled(), title(),
-                          QPalette::WindowText);
+    style()->drawItemText(&painter, text, flags, palette(), isEnabled(), title(), QPalette::WindowText);
 }
 
 }  // namespace pixmetra

@@ -6,8 +6,7 @@
 
 namespace pixmetra {
 
-QMenuBar* BuildMenuBar(const res::MenuTemplate& menu, QWidget& parent,
-                       std::map<int, QAction*>& commands)
+QMenuBar* BuildMenuBar(const res::MenuTemplate& menu, QWidget& parent, std::map<int, QAction*>& commands)
 {
     auto* bar = new QMenuBar(&parent);
     // Kept inside the window so that the client area starts where we say.
@@ -16,9 +15,7 @@ QMenuBar* BuildMenuBar(const res::MenuTemplate& menu, QWidget& parent,
     for (const res::MenuItem& item : menu.items) {
         const QString text = QString::fromUtf8(item.text);
         switch (item.kind) {
-        case res::MenuItemKind::Popup:
-            current = bar->addMenu(text);
-            break;
+        case res::MenuItemKind::Popup: current = bar->addMenu(text); break;
         case res::MenuItemKind::Separator:
             if (current != nullptr) {
                 current->addSeparator();

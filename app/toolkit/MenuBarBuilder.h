@@ -12,7 +12,6 @@ class QWidget;
 
 namespace pixmetra {
 
-QMenuBar* BuildMenuBar(const res::MenuTemplate& menu, QWidget& parent,
-                       std::map<int, QAction*>& commands);
+QMenuBar* BuildMenuBar(const res::MenuTemplate& menu, QWidget& parent, std::map<int, QAction*>& commands);
 
 }  // namespace pixmetra

@@ -21,7 +21,9 @@ QString FromUtf8(const std::string& text)
 
 }  // namespace
 
-WidgetControlAccess::WidgetControlAccess(BuiltDialog dialog) : m_dialog(std::move(dialog)) {}
+WidgetControlAccess::WidgetControlAccess(BuiltDialog dialog) : m_dialog(std::move(dialog))
+{
+}
 
 std::string WidgetControlAccess::GetText(int id) const
 {

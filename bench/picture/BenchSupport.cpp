@@ -1,15 +1,14 @@
-#include "BenchSupport.h"
+#include "bench/picture/BenchSupport.h"
 
-#include "GifWriter.h"
+#include "tests/picture/support/GifWriter.h"
 
 #include <QFile>
 #include <QImage>
 
-#include <sys/resource.h>
-
 #include <fstream>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 
 namespace pixmetra::bench {
 namespace {

@@ -1,7 +1,7 @@
 // The "Bild wählen" sequence on a 6000 x 4000 JPEG beside a 1/8-scale decode
 // of the same file by libjpeg-turbo (in process with tjDecompress2 where the
 // library is there, and as the djpeg program), plus the memory it takes.
-#include "BenchSupport.h"
+#include "bench/picture/BenchSupport.h"
 #include "picture/control/CAnimatedPicture.h"
 
 #include <QApplication>
@@ -10,12 +10,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <map>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 
 #ifdef PIXMETRA_HAVE_TURBOJPEG
 #include <turbojpeg.h>
@@ -94,14 +93,13 @@ void BM_TurboJpegEighth(benchmark::State& state)
         const QByteArray jpeg = ReadAll(g_jpeg);
         const auto* data = reinterpret_cast<const unsigned char*>(jpeg.constData());
         int width = 0, height = 0, subsampling = 0, colourspace = 0;
-        tjDecompressHeader3(handle, data, static_cast<unsigned long>(jpeg.size()), &width, &height,
-                            &subsampling, &colourspace);
+        tjDecompressHeader3(handle, data, static_cast<unsigned long>(jpeg.size()), &width, &height, &subsampling,
+                            &colourspace);
         const tjscalingfactor eighth{1, 8};
         const int w = TJSCALED(width, eighth);
         const int h = TJSCALED(height, eighth);
         pixels.resize(static_cast<std::size_t>(w) * h * 4);
-        tjDecompress2(handle, data, static_cast<unsigned long>(jpeg.size()), pixels.data(), w, 0, h,
-                      TJPF_BGRX, 0);
+        tjDecompress2(handle, data, static_cast<unsigned long>(jpeg.size()), pixels.data(), w, 0, h, TJPF_BGRX, 0);
         benchmark::DoNotOptimize(pixels.data());
     }
     tjDestroy(handle);

@@ -5,7 +5,7 @@
 //   picture_gif_bench play-qmovie     the same in a QLabel with QMovie
 //   picture_gif_bench load-control    load a 200-frame GIF
 //   picture_gif_bench load-qmovie     load it with QMovie::CacheAll
-#include "BenchSupport.h"
+#include "bench/picture/BenchSupport.h"
 #include "picture/control/CAnimatedPicture.h"
 
 #include <QApplication>
@@ -79,8 +79,8 @@ int LoadControl(const QString& gif)
     timer.start();
     const int result = picture.Load(gif.toStdString());
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("load-control ms=%.1f peak_rss_delta_MiB=%.1f result=%d\n", ms,
-                double(PeakRssKiB() - before) / 1024.0, result);
+    std::printf("load-control ms=%.1f peak_rss_delta_MiB=%.1f result=%d\n", ms, double(PeakRssKiB() - before) / 1024.0,
+                result);
     return result == 1 ? 0 : 1;
 }
 
@@ -98,8 +98,8 @@ int LoadQMovie(const QString& gif)
         movie.jumpToNextFrame();
     }
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("load-qmovie ms=%.1f peak_rss_delta_MiB=%.1f frames=%d\n", ms,
-                double(PeakRssKiB() - before) / 1024.0, frames);
+    std::printf("load-qmovie ms=%.1f peak_rss_delta_MiB=%.1f frames=%d\n", ms, double(PeakRssKiB() - before) / 1024.0,
+                frames);
     return frames > 0 ? 0 : 1;
 }
 

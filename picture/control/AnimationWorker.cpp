@@ -1,5 +1,5 @@
 // The animation worker: plays the frames on the canvas until Stop.
-#include "CAnimatedPicture.h"
+#include "picture/control/CAnimatedPicture.h"
 
 #include <QMetaObject>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "CAnimatedPicture.h"
+#include "picture/control/CAnimatedPicture.h"
 
-#include "PictureLimits.h"
+#include "picture/control/PictureLimits.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -11,8 +11,7 @@
 
 namespace pixmetra {
 
-CAnimatedPicture::CAnimatedPicture(QWidget* parent)
-    : QWidget(parent), m_stopEvent(std::make_shared<StopEvent>())
+CAnimatedPicture::CAnimatedPicture(QWidget* parent) : QWidget(parent), m_stopEvent(std::make_shared<StopEvent>())
 {
 }
 
@@ -54,8 +53,7 @@ int CAnimatedPicture::LoadData(const QByteArray& data, std::optional<QSize> disp
 {
     // The same bytes again (Load to learn the size, then LoadScaled of the
     // same file): the frames are decoded already, only the canvas is new.
-    if (IsAnimation() && data.constData() == m_animationData.constData() &&
-        data.size() == m_animationData.size()) {
+    if (IsAnimation() && data.constData() == m_animationData.constData() && data.size() == m_animationData.size()) {
         return ReshowAnimation(displaySize);
     }
     Unload();

@@ -3,11 +3,11 @@
 // worker thread. Every public operation runs on the user-interface thread.
 #pragma once
 
-#include "DecodedPicture.h"
-#include "PictureControl.h"
-#include "PictureFileReader.h"
-#include "StopEvent.h"
-#include "gif/GifScanner.h"
+#include "picture/PictureControl.h"
+#include "picture/control/DecodedPicture.h"
+#include "picture/control/PictureFileReader.h"
+#include "picture/control/StopEvent.h"
+#include "picture/gif/GifScanner.h"
 
 #include <QColor>
 #include <QImage>
@@ -82,7 +82,7 @@ private:
     void FillCanvas(const QRect& area);
     void RequestRepaint();
 
-    int m_nWidth = 0;    // natural size, also while shown at another size
+    int m_nWidth = 0;  // natural size, also while shown at another size
     int m_nHeight = 0;
     QRgb m_crBackground = qRgb(255, 255, 255);
     int m_nCurrentFrame = 0;  // the worker's while it runs

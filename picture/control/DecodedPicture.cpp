@@ -1,6 +1,6 @@
-#include "DecodedPicture.h"
+#include "picture/control/DecodedPicture.h"
 
-#include "PictureLimits.h"
+#include "picture/control/PictureLimits.h"
 
 #include <QBuffer>
 #include <QImageReader>

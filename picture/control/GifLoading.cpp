@@ -1,8 +1,7 @@
 // Loading GIFs: a one-frame GIF is a still picture; an animated one is cut
 // into one-frame GIFs, each decoded on its own.
-#include "CAnimatedPicture.h"
-
-#include "PictureLimits.h"
+#include "picture/control/CAnimatedPicture.h"
+#include "picture/control/PictureLimits.h"
 
 #include <QPainter>
 
@@ -95,8 +94,10 @@ int CAnimatedPicture::ExtractFrames()
         chunks.push_back(std::move(chunk));
     }
     for (Chunk& chunk : chunks) {
-        const auto decoded = DecodedPicture::Decode(QByteArray::fromRawData(
-            reinterpret_cast<const char*>(chunk.bytes.get()), static_cast<qsizetype>(chunk.length)), "gif");
+        const auto decoded =
+            DecodedPicture::Decode(QByteArray::fromRawData(reinterpret_cast<const char*>(chunk.bytes.get()),
+                                                           static_cast<qsizetype>(chunk.length)),
+                                   "gif");
         chunk.bytes.reset();
         if (!decoded) {
             continue;  // a frame that does not decode is left out

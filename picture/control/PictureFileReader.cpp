@@ -1,4 +1,4 @@
-#include "PictureFileReader.h"
+#include "picture/control/PictureFileReader.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "StopEvent.h"
+#include "picture/control/StopEvent.h"
 
 namespace pixmetra {
 

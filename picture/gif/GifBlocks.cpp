@@ -1,6 +1,6 @@
-#include "GifBlocks.h"
+#include "picture/gif/GifBlocks.h"
 
-#include "GifGrammar.h"
+#include "picture/gif/GifGrammar.h"
 
 #include <limits>
 
@@ -11,7 +11,8 @@ constexpr std::int32_t kUnrecognisedLength = -1;
 constexpr std::int32_t kInvalidLength = 0;
 
 // A block whose fixed part of chainOffset bytes is followed by a sub-block chain.
-std::int32_t FixedPartAndChain(const ByteReader& bytes, std::uint64_t pos, std::uint64_t chainOffset) {
+std::int32_t FixedPartAndChain(const ByteReader& bytes, std::uint64_t pos, std::uint64_t chainOffset)
+{
     const std::int32_t chain = ChainLengthAt(bytes, pos + chainOffset);
     if (chain == 0) {
         return kInvalidLength;
@@ -20,52 +21,45 @@ std::int32_t FixedPartAndChain(const ByteReader& bytes, std::uint64_t pos, std::
     return static_cast<std::int32_t>(chainOffset + static_cast<std::uint64_t>(chain));
 }
 
-std::int32_t ImageBlockLength(const ByteReader& bytes, std::uint64_t pos) {
+std::int32_t ImageBlockLength(const ByteReader& bytes, std::uint64_t pos)
+{
     const std::optional<std::uint8_t> packed = bytes.Byte(pos + kImagePackedOffset);
     if (!packed) {
         return kInvalidLength;
     }
-    const std::uint64_t chainOffset =
-        kImageDescriptorLength + ColorTableBytes(*packed) + kLzwCodeSizeLength;
+    const std::uint64_t chainOffset = kImageDescriptorLength + ColorTableBytes(*packed) + kLzwCodeSizeLength;
     return FixedPartAndChain(bytes, pos, chainOffset);
 }
 
 }  // namespace
 
-GifBlockKind BlockKindAt(const ByteReader& bytes, std::uint64_t pos) {
+GifBlockKind BlockKindAt(const ByteReader& bytes, std::uint64_t pos)
+{
     const std::optional<std::uint8_t> introducer = bytes.Byte(pos);
     if (!introducer) {
         return GifBlockKind::Unrecognised;
     }
     switch (*introducer) {
-    case kImageSeparator:
-        return GifBlockKind::ImageDescriptor;
-    case kTrailer:
-        return GifBlockKind::Trailer;
-    case kExtensionIntroducer:
-        break;
-    default:
-        return GifBlockKind::Unrecognised;
+    case kImageSeparator: return GifBlockKind::ImageDescriptor;
+    case kTrailer: return GifBlockKind::Trailer;
+    case kExtensionIntroducer: break;
+    default: return GifBlockKind::Unrecognised;
     }
     const std::optional<std::uint8_t> label = bytes.Byte(pos + kLabelOffset);
     if (!label) {
         return GifBlockKind::Unrecognised;
     }
     switch (*label) {
-    case kApplicationLabel:
-        return GifBlockKind::ApplicationExtension;
-    case kCommentLabel:
-        return GifBlockKind::CommentExtension;
-    case kGraphicControlLabel:
-        return GifBlockKind::GraphicControlExtension;
-    case kPlainTextLabel:
-        return GifBlockKind::PlainTextExtension;
-    default:
-        return GifBlockKind::Unrecognised;
+    case kApplicationLabel: return GifBlockKind::ApplicationExtension;
+    case kCommentLabel: return GifBlockKind::CommentExtension;
+    case kGraphicControlLabel: return GifBlockKind::GraphicControlExtension;
+    case kPlainTextLabel: return GifBlockKind::PlainTextExtension;
+    default: return GifBlockKind::Unrecognised;
     }
 }
 
-std::int32_t ChainLengthAt(const ByteReader& bytes, std::uint64_t pos) {
+std::int32_t ChainLengthAt(const ByteReader& bytes, std::uint64_t pos)
+{
     std::uint64_t at = pos;
     for (;;) {
         const std::optional<std::uint8_t> size = bytes.Byte(at);
@@ -83,27 +77,22 @@ std::int32_t ChainLengthAt(const ByteReader& bytes, std::uint64_t pos) {
     }
 }
 
-std::int32_t BlockLengthAt(const ByteReader& bytes, std::uint64_t pos) {
+std::int32_t BlockLengthAt(const ByteReader& bytes, std::uint64_t pos)
+{
     switch (BlockKindAt(bytes, pos)) {
-    case GifBlockKind::ApplicationExtension:
-        return FixedPartAndChain(bytes, pos, kApplicationChainOffset);
-    case GifBlockKind::CommentExtension:
-        return FixedPartAndChain(bytes, pos, kCommentChainOffset);
-    case GifBlockKind::GraphicControlExtension:
-        return static_cast<std::int32_t>(kGraphicControlLength);
-    case GifBlockKind::PlainTextExtension:
-        return FixedPartAndChain(bytes, pos, kPlainTextChainOffset);
-    case GifBlockKind::ImageDescriptor:
-        return ImageBlockLength(bytes, pos);
-    case GifBlockKind::Trailer:
-        return static_cast<std::int32_t>(kTrailerLength);
-    case GifBlockKind::Unrecognised:
-        break;
+    case GifBlockKind::ApplicationExtension: return FixedPartAndChain(bytes, pos, kApplicationChainOffset);
+    case GifBlockKind::CommentExtension: return FixedPartAndChain(bytes, pos, kCommentChainOffset);
+    case GifBlockKind::GraphicControlExtension: return static_cast<std::int32_t>(kGraphicControlLength);
+    case GifBlockKind::PlainTextExtension: return FixedPartAndChain(bytes, pos, kPlainTextChainOffset);
+    case GifBlockKind::ImageDescriptor: return ImageBlockLength(bytes, pos);
+    case GifBlockKind::Trailer: return static_cast<std::int32_t>(kTrailerLength);
+    case GifBlockKind::Unrecognised: break;
     }
     return kUnrecognisedLength;
 }
 
-bool StepOverBlock(const ByteReader& bytes, std::uint64_t& pos) {
+bool StepOverBlock(const ByteReader& bytes, std::uint64_t& pos)
+{
     const std::int32_t length = BlockLengthAt(bytes, pos);
     if (length <= 0 || !bytes.Contains(pos, static_cast<std::uint64_t>(length))) {
         return false;
@@ -112,11 +101,13 @@ bool StepOverBlock(const ByteReader& bytes, std::uint64_t& pos) {
     return true;
 }
 
-bool IsGraphicBlock(GifBlockKind kind) {
+bool IsGraphicBlock(GifBlockKind kind)
+{
     return kind == GifBlockKind::ImageDescriptor || kind == GifBlockKind::PlainTextExtension;
 }
 
-FrameWalk WalkFrame(const ByteReader& bytes, std::uint64_t pos) {
+FrameWalk WalkFrame(const ByteReader& bytes, std::uint64_t pos)
+{
     FrameWalk walk;
     walk.nStop = pos;
 
@@ -138,8 +129,7 @@ FrameWalk WalkFrame(const ByteReader& bytes, std::uint64_t pos) {
         kind = BlockKindAt(bytes, walk.nStop);
         // Application, comment and further control extensions up to the
         // graphic block are part of this frame.
-        while (!IsGraphicBlock(kind) && kind != GifBlockKind::Trailer
-               && kind != GifBlockKind::Unrecognised) {
+        while (!IsGraphicBlock(kind) && kind != GifBlockKind::Trailer && kind != GifBlockKind::Unrecognised) {
             if (!StepOverBlock(bytes, walk.nStop)) {
                 return walk;
             }

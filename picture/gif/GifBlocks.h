@@ -3,8 +3,8 @@
 // the scan position is moved.
 #pragma once
 
-#include "ByteReader.h"
-#include "GifScanner.h"
+#include "picture/gif/ByteReader.h"
+#include "picture/gif/GifScanner.h"
 
 #include <cstdint>
 
@@ -29,10 +29,10 @@ bool IsGraphicBlock(GifBlockKind kind);
 // complete walk it is the end of the graphic block.
 struct FrameWalk {
     bool bComplete = false;
-    bool bHasControl = false;        // the frame starts with its graphic control extension
+    bool bHasControl = false;  // the frame starts with its graphic control extension
     GifBlockKind graphicKind = GifBlockKind::Unrecognised;
-    std::uint64_t nStart = 0;        // first byte of the frame's span
-    std::uint64_t nGraphic = 0;      // first byte of the graphic block
+    std::uint64_t nStart = 0;    // first byte of the frame's span
+    std::uint64_t nGraphic = 0;  // first byte of the graphic block
     std::uint64_t nStop = 0;
 };
 

@@ -1,7 +1,6 @@
-#include "GifScanner.h"
-
-#include "GifBlocks.h"
-#include "GifGrammar.h"
+#include "picture/gif/GifBlocks.h"
+#include "picture/gif/GifGrammar.h"
+#include "picture/gif/GifScanner.h"
 
 #include <cstring>
 #include <new>
@@ -11,12 +10,14 @@ namespace {
 
 constexpr std::int32_t kNoDelay = -1;
 
-std::int32_t FieldAt(const gif::ByteReader& bytes, std::uint64_t pos) {
+std::int32_t FieldAt(const gif::ByteReader& bytes, std::uint64_t pos)
+{
     // Only called inside blocks the walk has already found within the data.
     return bytes.U16(pos).value_or(0);
 }
 
-void ReadFrameFacts(const gif::ByteReader& bytes, const gif::FrameWalk& walk, PictureFrame& frame) {
+void ReadFrameFacts(const gif::ByteReader& bytes, const gif::FrameWalk& walk, PictureFrame& frame)
+{
     if (walk.bHasControl) {
         const std::uint8_t packed = bytes.Byte(walk.nStart + gif::kGraphicControlPackedOffset).value_or(0);
         frame.nDelay = FieldAt(bytes, walk.nStart + gif::kGraphicControlDelayOffset);
@@ -42,7 +43,8 @@ void ReadFrameFacts(const gif::ByteReader& bytes, const gif::FrameWalk& walk, Pi
 
 }  // namespace
 
-std::unique_ptr<std::uint8_t[]> GifScanner::ExtractNextFrame(std::uint32_t& length, PictureFrame& frame) {
+std::unique_ptr<std::uint8_t[]> GifScanner::ExtractNextFrame(std::uint32_t& length, PictureFrame& frame)
+{
     if (m_pData == nullptr) {
         return nullptr;
     }

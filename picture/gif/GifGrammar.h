@@ -64,10 +64,9 @@ constexpr std::uint32_t kTextGridWidthOffset = 7;
 constexpr std::uint32_t kTextGridHeightOffset = 9;
 
 // Bytes of a colour table announced by a packed field, 0 when its flag is clear.
-constexpr std::uint32_t ColorTableBytes(std::uint8_t packed) {
-    return (packed & kColorTableFlag) == 0
-        ? 0
-        : kBytesPerColor * (2u << (packed & kColorTableBitsMask));
+constexpr std::uint32_t ColorTableBytes(std::uint8_t packed)
+{
+    return (packed & kColorTableFlag) == 0 ? 0 : kBytesPerColor * (2u << (packed & kColorTableBitsMask));
 }
 
 }  // namespace pixmetra::gif

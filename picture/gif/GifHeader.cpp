@@ -1,20 +1,20 @@
-#include "GifScanner.h"
-
-#include "ByteReader.h"
-#include "GifGrammar.h"
+#include "picture/gif/ByteReader.h"
+#include "picture/gif/GifGrammar.h"
+#include "picture/gif/GifScanner.h"
 
 #include <cstring>
 
 namespace pixmetra {
 
-bool GifScanner::IsGif(const std::uint8_t* data, std::uint32_t length) {
+bool GifScanner::IsGif(const std::uint8_t* data, std::uint32_t length)
+{
     const std::uint8_t* signature = gif::ByteReader(data, length).Span(0, gif::kSignatureLength);
-    return signature != nullptr
-        && (std::memcmp(signature, gif::kSignature87a, gif::kSignatureLength) == 0
-            || std::memcmp(signature, gif::kSignature89a, gif::kSignatureLength) == 0);
+    return signature != nullptr && (std::memcmp(signature, gif::kSignature87a, gif::kSignatureLength) == 0 ||
+                                    std::memcmp(signature, gif::kSignature89a, gif::kSignatureLength) == 0);
 }
 
-bool GifScanner::ReadHeader(const std::uint8_t* data, std::uint32_t length, GifHeader& header) {
+bool GifScanner::ReadHeader(const std::uint8_t* data, std::uint32_t length, GifHeader& header)
+{
     if (!IsGif(data, length)) {
         return false;
     }

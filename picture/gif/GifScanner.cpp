@@ -1,6 +1,6 @@
-#include "GifScanner.h"
+#include "picture/gif/GifScanner.h"
 
-#include "GifBlocks.h"
+#include "picture/gif/GifBlocks.h"
 
 #include <algorithm>
 #include <limits>
@@ -9,35 +9,39 @@ namespace pixmetra {
 namespace {
 
 // The scan position is 32-bit signed: data beyond it is never reached.
-constexpr std::uint32_t kMaxScanLength =
-    static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max());
+constexpr std::uint32_t kMaxScanLength = static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max());
 
 }  // namespace
 
-gif::ByteReader GifScanner::Bytes() const {
+gif::ByteReader GifScanner::Bytes() const
+{
     return gif::ByteReader(m_pData, std::min(m_nDataLength, kMaxScanLength));
 }
 
-bool GifScanner::HeaderFits() const {
-    return m_nColorTableSize >= 0
-        && Bytes().Contains(0, std::uint64_t{kHeaderLength} + static_cast<std::uint64_t>(m_nColorTableSize));
+bool GifScanner::HeaderFits() const
+{
+    return m_nColorTableSize >= 0 &&
+           Bytes().Contains(0, std::uint64_t{kHeaderLength} + static_cast<std::uint64_t>(m_nColorTableSize));
 }
 
-void GifScanner::SetData(const std::uint8_t* data, std::uint32_t length, std::int32_t colorTableSize) {
+void GifScanner::SetData(const std::uint8_t* data, std::uint32_t length, std::int32_t colorTableSize)
+{
     m_pData = data;
     m_nDataLength = length;
     m_nColorTableSize = colorTableSize;
     ResetScan();
 }
 
-void GifScanner::Clear() {
+void GifScanner::Clear()
+{
     m_pData = nullptr;
     m_nDataLength = 0;
     m_nColorTableSize = 0;
     m_nScanPos = 0;
 }
 
-void GifScanner::ResetScan() {
+void GifScanner::ResetScan()
+{
     if (HeaderFits()) {
         m_nScanPos = static_cast<std::int32_t>(kHeaderLength) + m_nColorTableSize;
     } else {
@@ -46,19 +50,23 @@ void GifScanner::ResetScan() {
     }
 }
 
-GifBlockKind GifScanner::CurrentBlockKind() const {
+GifBlockKind GifScanner::CurrentBlockKind() const
+{
     return gif::BlockKindAt(Bytes(), ScanPosition());
 }
 
-std::int32_t GifScanner::SubBlockChainLength(std::uint32_t offset) const {
+std::int32_t GifScanner::SubBlockChainLength(std::uint32_t offset) const
+{
     return gif::ChainLengthAt(Bytes(), offset);
 }
 
-std::int32_t GifScanner::CurrentBlockLength() const {
+std::int32_t GifScanner::CurrentBlockLength() const
+{
     return gif::BlockLengthAt(Bytes(), ScanPosition());
 }
 
-bool GifScanner::SkipBlock() {
+bool GifScanner::SkipBlock()
+{
     if (m_pData == nullptr) {
         return false;
     }
@@ -70,7 +78,8 @@ bool GifScanner::SkipBlock() {
     return true;
 }
 
-bool GifScanner::SkipFrame() {
+bool GifScanner::SkipFrame()
+{
     if (m_pData == nullptr) {
         return false;
     }
@@ -79,7 +88,8 @@ bool GifScanner::SkipFrame() {
     return walk.bComplete;
 }
 
-std::int32_t GifScanner::CountFrames() {
+std::int32_t GifScanner::CountFrames()
+{
     ResetScan();
     std::int32_t count = 0;
     while (SkipFrame()) {
@@ -88,11 +98,13 @@ std::int32_t GifScanner::CountFrames() {
     return count;
 }
 
-std::uint64_t GifScanner::ScanPosition() const {
+std::uint64_t GifScanner::ScanPosition() const
+{
     return static_cast<std::uint64_t>(m_nScanPos);
 }
 
-void GifScanner::MoveTo(std::uint64_t pos) {
+void GifScanner::MoveTo(std::uint64_t pos)
+{
     // Every walk stays within Bytes(), whose length fits the signed position.
     m_nScanPos = static_cast<std::int32_t>(pos);
 }

@@ -43,8 +43,8 @@ struct PictureFrame {
     std::int32_t nHeight = 0;
     std::int32_t nLeft = 0;
     std::int32_t nTop = 0;
-    std::int32_t nDelay = -1;   // hundredths of a second; -1 without a graphic control extension
-    std::int32_t nDisposal = 0; // 0..7
+    std::int32_t nDelay = -1;    // hundredths of a second; -1 without a graphic control extension
+    std::int32_t nDisposal = 0;  // 0..7
 };
 
 // Header facts of a GIF: logical screen size and global colour table size.

@@ -1,6 +1,7 @@
 // The real file dialog and message box, inspected while they are open and
 // then answered.
-#include <gtest/gtest.h>
+#include "app/UserDialogs.h"
+#include "calculator/PixmetraDlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,15 +12,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "app/UserDialogs.h"
-#include "calculator/PixmetraDlg.h"
+#include <gtest/gtest.h>
 
-namespace pixmetra {
+namespace pixmetra::test {
 namespace {
 
 // Runs check on the modal widget once it is open; the check closes it.
 template <typename Widget, typename Check>
-void WhenOpen(Check check) {
+void WhenOpen(Check check)
+{
     QTimer::singleShot(0, [check] {
         auto* widget = qobject_cast<Widget*>(QApplication::activeModalWidget());
         ASSERT_NE(widget, nullptr);
@@ -27,7 +28,8 @@ void WhenOpen(Check check) {
     });
 }
 
-TEST(DesktopDialogs, FileDialogShowsFilterNamesAndFiltersByTheirPatterns) {
+TEST(DesktopDialogs, FileDialogShowsFilterNamesAndFiltersByTheirPatterns)
+{
     QStringList filters;
     QStringList patterns;
     WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
@@ -42,7 +44,8 @@ TEST(DesktopDialogs, FileDialogShowsFilterNamesAndFiltersByTheirPatterns) {
     EXPECT_EQ(patterns, (QStringList{"*.jpg", "*.bmp", "*.gif"}));
 }
 
-TEST(DesktopDialogs, FileDialogAcceptsNameOfMissingFile) {
+TEST(DesktopDialogs, FileDialogAcceptsNameOfMissingFile)
+{
     QTemporaryDir dir;
     const QString missing = dir.filePath("fehlt.jpg");
     WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
@@ -55,7 +58,8 @@ TEST(DesktopDialogs, FileDialogAcceptsNameOfMissingFile) {
     EXPECT_EQ(*chosen, missing);
 }
 
-TEST(DesktopDialogs, WarningHasIconCaptionTextAndOneButton) {
+TEST(DesktopDialogs, WarningHasIconCaptionTextAndOneButton)
+{
     QString caption;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -76,4 +80,4 @@ TEST(DesktopDialogs, WarningHasIconCaptionTextAndOneButton) {
 }
 
 }  // namespace
-}  // namespace pixmetra
+}  // namespace pixmetra::test

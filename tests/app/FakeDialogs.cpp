@@ -1,13 +1,16 @@
-#include "FakeDialogs.h"
+#include "tests/app/FakeDialogs.h"
 
 namespace pixmetra::test {
 
-std::optional<QString> FakeDialogs::OpenFile(QWidget*, const std::vector<FilterEntry>& filter) {
+std::optional<QString> FakeDialogs::OpenFile(QWidget*, const std::vector<FilterEntry>& filter)
+{
     filtersAsked.push_back(filter);
-    if (fileAnswers.empty()) return std::nullopt;
+    if (fileAnswers.empty())
+        return std::nullopt;
     const QString answer = fileAnswers.front();
     fileAnswers.pop_front();
-    if (answer.isNull()) return std::nullopt;
+    if (answer.isNull())
+        return std::nullopt;
     return answer;
 }
 

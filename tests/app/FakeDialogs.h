@@ -1,13 +1,13 @@
 // Answers the window's modal boxes and file dialog without a modal loop.
 #pragma once
 
-#include <deque>
-#include <optional>
-#include <vector>
+#include "app/UserDialogs.h"
 
 #include <QString>
 
-#include "app/UserDialogs.h"
+#include <deque>
+#include <optional>
+#include <vector>
 
 namespace pixmetra::test {
 
@@ -23,7 +23,8 @@ public:
     int infoBoxes = 0;
     std::vector<QString> opened;
 
-    void Warning(QWidget*, const QString& caption, const QString& text) override {
+    void Warning(QWidget*, const QString& caption, const QString& text) override
+    {
         warnings.push_back({caption, text});
     }
     std::optional<QString> OpenFile(QWidget*, const std::vector<FilterEntry>& filter) override;

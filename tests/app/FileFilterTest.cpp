@@ -1,12 +1,14 @@
-#include <gtest/gtest.h>
-
 #include "app/FileFilter.h"
+
 #include "calculator/PixmetraDlg.h"
 
-namespace pixmetra {
+#include <gtest/gtest.h>
+
+namespace pixmetra::test {
 namespace {
 
-TEST(FileFilter, ImageFilterGivesTwoEntriesWithExactNames) {
+TEST(FileFilter, ImageFilterGivesTwoEntriesWithExactNames)
+{
     const std::vector<FilterEntry> entries = ParseFileFilter(kImageFilter);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].name, "Bildformate (*.jpg; *.bmp; *.gif)");
@@ -15,10 +17,11 @@ TEST(FileFilter, ImageFilterGivesTwoEntriesWithExactNames) {
     EXPECT_EQ(entries[1].patterns, (std::vector<std::string>{"*.*"}));
 }
 
-TEST(FileFilter, StopsAtEmptyName) {
+TEST(FileFilter, StopsAtEmptyName)
+{
     EXPECT_TRUE(ParseFileFilter("||").empty());
     EXPECT_EQ(ParseFileFilter("A|*.a||B|*.b").size(), 1u);
 }
 
 }  // namespace
-}  // namespace pixmetra
+}  // namespace pixmetra::test

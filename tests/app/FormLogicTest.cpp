@@ -1,4 +1,7 @@
 // The dialog logic against recording fakes of the toolkit and the picture.
+#include "calculator/ControlIds.h"
+#include "calculator/PixmetraDlg.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,10 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "calculator/ControlIds.h"
-#include "calculator/PixmetraDlg.h"
-
-namespace pixmetra {
+namespace pixmetra::test {
 namespace {
 
 class MapControls : public ControlAccess {
@@ -32,21 +32,25 @@ public:
     std::string programDir = "/opt/pixmetra";
 
     ControlAccess& Controls() override { return controls; }
-    void ReportTransferFailure(int id, const std::string& p) override {
+    void ReportTransferFailure(int id, const std::string& p) override
+    {
         calls.push_back("prompt " + std::to_string(id) + " " + p);
     }
     void EnableWindow(int, bool) override {}
-    void MoveWindow(int id, int l, int t, int w, int h) override {
+    void MoveWindow(int id, int l, int t, int w, int h) override
+    {
         calls.push_back("move " + std::to_string(id) + " " + std::to_string(l) + "," + std::to_string(t) + "," +
                         std::to_string(w) + "," + std::to_string(h));
     }
-    void MessageBox(const std::string& text, const std::string& caption) override {
+    void MessageBox(const std::string& text, const std::string& caption) override
+    {
         calls.push_back("box " + caption + ": " + text);
     }
     std::optional<std::string> ChooseFileToOpen(const std::string&) override { return std::nullopt; }
     bool HasSystemMenu() override { return systemMenu; }
     void AppendSystemMenuSeparator() override { calls.push_back("sysmenu separator"); }
-    void AppendSystemMenuEntry(unsigned id, const std::string& text) override {
+    void AppendSystemMenuEntry(unsigned id, const std::string& text) override
+    {
         calls.push_back("sysmenu " + std::to_string(id) + " " + text);
     }
     std::string LoadString(int id) override { return id == 101 ? "Inf&o über Pixmetra..." : ""; }
@@ -60,15 +64,18 @@ class RecordingPicture : public PictureControl {
 public:
     std::vector<std::string> calls;
     int loadResult = 0;
-    int Load(const std::string& path) override {
+    int Load(const std::string& path) override
+    {
         calls.push_back("Load " + path);
         return loadResult;
     }
-    int LoadScaled(const std::string& path, int w, int h) override {
+    int LoadScaled(const std::string& path, int w, int h) override
+    {
         calls.push_back("LoadScaled " + path + " " + std::to_string(w) + "x" + std::to_string(h));
         return loadResult;
     }
-    int Draw() override {
+    int Draw() override
+    {
         calls.push_back("Draw");
         return 1;
     }
@@ -78,18 +85,22 @@ public:
     void Stop() override {}
 };
 
-TEST(FormLogic, SystemCommandsSixteenToThirtyOneOpenInfo) {
+TEST(FormLogic, SystemCommandsSixteenToThirtyOneOpenInfo)
+{
     RecordingToolkit toolkit;
     RecordingPicture picture;
     CPixmetraDlg dlg(toolkit, picture);
-    for (unsigned id = 16; id <= 31; ++id) dlg.OnSysCommand(id);
+    for (unsigned id = 16; id <= 31; ++id)
+        dlg.OnSysCommand(id);
     // Close, move and minimise of the window manager never match.
-    for (unsigned id : {0xF060u, 0xF010u, 0xF020u, 15u, 32u}) dlg.OnSysCommand(id);
+    for (unsigned id : {0xF060u, 0xF010u, 0xF020u, 15u, 32u})
+        dlg.OnSysCommand(id);
     EXPECT_EQ(std::count(toolkit.calls.begin(), toolkit.calls.end(), "info"), 16);
     EXPECT_EQ(toolkit.calls.size(), 16u);
 }
 
-TEST(FormLogic, StartUpAddsSystemMenuEntryWhereThereIsOne) {
+TEST(FormLogic, StartUpAddsSystemMenuEntryWhereThereIsOne)
+{
     RecordingToolkit toolkit;
     toolkit.systemMenu = true;
     RecordingPicture picture;
@@ -100,7 +111,8 @@ TEST(FormLogic, StartUpAddsSystemMenuEntryWhereThereIsOne) {
     EXPECT_EQ(toolkit.calls[1], "sysmenu 16 Inf&o über Pixmetra...");
 }
 
-TEST(FormLogic, StartUpLoadsAnimationFromCurrentDirectoryAndDrawsOnlyOnSuccess) {
+TEST(FormLogic, StartUpLoadsAnimationFromCurrentDirectoryAndDrawsOnlyOnSuccess)
+{
     RecordingToolkit toolkit;
     RecordingPicture picture;
     CPixmetraDlg failing(toolkit, picture);
@@ -113,11 +125,11 @@ TEST(FormLogic, StartUpLoadsAnimationFromCurrentDirectoryAndDrawsOnlyOnSuccess) 
     loading.OnInitDialog();
     EXPECT_EQ(picture.calls, (std::vector<std::string>{"Load animation.gif", "Draw"}));
     // The picture control waits at (54, 60) with an empty size.
-    EXPECT_NE(std::find(toolkit.calls.begin(), toolkit.calls.end(), "move 1057 54,60,-54,-60"),
-              toolkit.calls.end());
+    EXPECT_NE(std::find(toolkit.calls.begin(), toolkit.calls.end(), "move 1057 54,60,-54,-60"), toolkit.calls.end());
 }
 
-TEST(FormLogic, HelpOpensFileBesideTheProgram) {
+TEST(FormLogic, HelpOpensFileBesideTheProgram)
+{
     RecordingToolkit toolkit;
     RecordingPicture picture;
     CPixmetraDlg dlg(toolkit, picture);
@@ -128,7 +140,8 @@ TEST(FormLogic, HelpOpensFileBesideTheProgram) {
     EXPECT_EQ(toolkit.calls, (std::vector<std::string>{"help /opt/pixmetra/Help.chm"}));
 }
 
-TEST(FormLogic, MessageTableLeavesExitToTheWindow) {
+TEST(FormLogic, MessageTableLeavesExitToTheWindow)
+{
     RecordingToolkit toolkit;
     RecordingPicture picture;
     CPixmetraDlg dlg(toolkit, picture);
@@ -138,4 +151,4 @@ TEST(FormLogic, MessageTableLeavesExitToTheWindow) {
 }
 
 }  // namespace
-}  // namespace pixmetra
+}  // namespace pixmetra::test

@@ -1,5 +1,8 @@
 // The real main window on the offscreen platform, driven as a user would.
-#include <gtest/gtest.h>
+#include "app/PixmetraWindow.h"
+#include "calculator/ControlIds.h"
+#include "picture/control/CAnimatedPicture.h"
+#include "tests/app/FakeDialogs.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -13,14 +16,11 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
-#include "FakeDialogs.h"
-#include "app/PixmetraWindow.h"
-#include "calculator/ControlIds.h"
-#include "control/CAnimatedPicture.h"
-
-namespace pixmetra {
+namespace pixmetra::test {
 namespace {
 
 using test::FakeDialogs;
@@ -35,30 +35,38 @@ const std::vector<int> kValueTexts = {1045, 1046, 1047, 1048, 1049, 1050, 1051, 
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(dir.isValid());
         previous = QDir::currentPath();
         QDir::setCurrent(dir.path());
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         window.reset();
         QDir::setCurrent(previous);
     }
 
-    void Open() {
+    void Open()
+    {
         window = std::make_unique<PixmetraWindow>(dialogs);
         window->show();
     }
 
     QWidget* W(int id) const { return window->Control(id); }
-    QString Text(int id) const {
+    QString Text(int id) const
+    {
         QWidget* w = W(id);
-        if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
-        if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
-        if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->currentText();
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            return edit->text();
+        if (auto* label = qobject_cast<QLabel*>(w))
+            return label->text();
+        if (auto* combo = qobject_cast<QComboBox*>(w))
+            return combo->currentText();
         return {};
     }
-    void Type(int id, const QString& text) {
+    void Type(int id, const QString& text)
+    {
         if (auto* combo = qobject_cast<QComboBox*>(W(id))) {
             combo->setEditText(text);
         } else {
@@ -69,12 +77,14 @@ protected:
     bool Checked(int id) const { return qobject_cast<QAbstractButton*>(W(id))->isChecked(); }
     QRect Where(int id) const { return W(id)->geometry(); }
 
-    void ApplyMode(const char* mode) {
+    void ApplyMode(const char* mode)
+    {
         Type(IDC_MODE, QString::fromUtf8(mode));
         Click(IDC_APPLY_MODE);
     }
 
-    QString WriteImage(const char* name, int width, int height) {
+    QString WriteImage(const char* name, int width, int height)
+    {
         QImage image(width, height, QImage::Format_RGB32);
         image.fill(QColor(30, 120, 200));
         const QString path = dir.filePath(QString::fromUtf8(name));
@@ -88,31 +98,37 @@ protected:
     std::unique_ptr<PixmetraWindow> window;
 };
 
-TEST_F(MainWindowTest, StartsWithInputsDisabledAndDefaultsShown) {
+TEST_F(MainWindowTest, StartsWithInputsDisabledAndDefaultsShown)
+{
     Open();
-    for (int id : kStartDisabled) EXPECT_FALSE(W(id)->isEnabled()) << id;
+    for (int id : kStartDisabled)
+        EXPECT_FALSE(W(id)->isEnabled()) << id;
     EXPECT_TRUE(W(IDC_MODE)->isEnabled());
     EXPECT_TRUE(W(IDC_APPLY_MODE)->isEnabled());
     for (int id : kValueTexts) {
         EXPECT_TRUE(W(id)->isEnabled()) << id;
         EXPECT_EQ(Text(id), "") << id;
     }
-    for (int id : kInputs) EXPECT_EQ(Text(id), "0") << id;
+    for (int id : kInputs)
+        EXPECT_EQ(Text(id), "0") << id;
     EXPECT_TRUE(Checked(IDC_KEEP_ASPECT));
     EXPECT_TRUE(Checked(IDC_ACCEPT_BORDERS));
     EXPECT_TRUE(Checked(IDC_MAX_SIZE));
     EXPECT_TRUE(Checked(IDC_CCD_NONE));
     EXPECT_EQ(Text(IDC_MODE), "");
     EXPECT_EQ(Text(IDC_IMAGE_PATH), "");
-    for (int id : {IDC_PREVIEW_PAPER, IDC_MARKER_1, IDC_MARKER_2}) EXPECT_EQ(Where(id), QRect(0, 0, 0, 0)) << id;
+    for (int id : {IDC_PREVIEW_PAPER, IDC_MARKER_1, IDC_MARKER_2})
+        EXPECT_EQ(Where(id), QRect(0, 0, 0, 0)) << id;
     // Without animation.gif the picture control waits empty at (54, 60).
     EXPECT_EQ(Where(IDC_PICTURE), QRect(54, 60, 0, 0));
     EXPECT_EQ(window->focusWidget(), W(IDC_MODE));
 }
 
-TEST_F(MainWindowTest, StartAnimationFromCurrentDirectoryPlays) {
+TEST_F(MainWindowTest, StartAnimationFromCurrentDirectoryPlays)
+{
     const QString source = QStringLiteral(PIXMETRA_ANIMATION_SOURCE);
-    if (source.isEmpty() || !QFile::exists(source)) GTEST_SKIP() << "no start animation in this build";
+    if (source.isEmpty() || !QFile::exists(source))
+        GTEST_SKIP() << "no start animation in this build";
     ASSERT_TRUE(QFile::copy(source, dir.filePath("animation.gif")));
     Open();
     const PictureSize size = window->Picture().GetSize();
@@ -128,7 +144,8 @@ TEST_F(MainWindowTest, StartAnimationFromCurrentDirectoryPlays) {
     EXPECT_EQ(Where(IDC_PICTURE), QRect(0, 0, 0, 0));
 }
 
-TEST_F(MainWindowTest, UnknownModeShowsMessageAndChangesNothing) {
+TEST_F(MainWindowTest, UnknownModeShowsMessageAndChangesNothing)
+{
     Open();
     for (const char* text : {"", "pixel und DPI", "Pixel und DPI ", "Papiergroesse und Pixel"}) {
         dialogs.warnings.clear();
@@ -136,7 +153,8 @@ TEST_F(MainWindowTest, UnknownModeShowsMessageAndChangesNothing) {
         ASSERT_EQ(dialogs.warnings.size(), 1u) << text;
         EXPECT_EQ(dialogs.warnings[0].caption, "Fehler");
         EXPECT_EQ(dialogs.warnings[0].text, QString::fromUtf8("Bitte wählen Sie die bekannten Bilddaten. "));
-        for (int id : kStartDisabled) EXPECT_FALSE(W(id)->isEnabled()) << id;
+        for (int id : kStartDisabled)
+            EXPECT_FALSE(W(id)->isEnabled()) << id;
     }
 }
 
@@ -146,11 +164,12 @@ struct ModeCase {
     std::vector<int> disabled;
 };
 
-TEST_F(MainWindowTest, EachModeEnablesItsInputs) {
+TEST_F(MainWindowTest, EachModeEnablesItsInputs)
+{
     const std::vector<ModeCase> cases = {
         {"Papiergrösse und Pixel",
-         {1003, 1004, 1005, 1018, 1008, 1019, 1007, 1022, 1010, 1023, 1024, 1011, 1012, 1013, 1025, 1014, 1015,
-          1016, 1000},
+         {1003, 1004, 1005, 1018, 1008, 1019, 1007, 1022, 1010, 1023, 1024, 1011, 1012, 1013, 1025, 1014, 1015, 1016,
+          1000},
          {1006, 1020, 1009, 1021}},
         {"Pixel und DPI",
          {1003, 1004, 1005, 1018, 1008, 1019, 1006, 1020, 1009, 1021, 1024, 1011, 1012, 1013, 1000},
@@ -163,16 +182,21 @@ TEST_F(MainWindowTest, EachModeEnablesItsInputs) {
     for (const ModeCase& c : cases) {
         ApplyMode(c.mode);
         EXPECT_TRUE(dialogs.warnings.empty()) << c.mode;
-        for (int id : c.enabled) EXPECT_TRUE(W(id)->isEnabled()) << c.mode << " " << id;
-        for (int id : c.disabled) EXPECT_FALSE(W(id)->isEnabled()) << c.mode << " " << id;
+        for (int id : c.enabled)
+            EXPECT_TRUE(W(id)->isEnabled()) << c.mode << " " << id;
+        for (int id : c.disabled)
+            EXPECT_FALSE(W(id)->isEnabled()) << c.mode << " " << id;
         EXPECT_FALSE(W(IDC_PREVIEW_GROUP)->isEnabled());
-        for (int id : kResultLabels) EXPECT_FALSE(W(id)->isEnabled()) << id;
-        for (int id : kInputs) EXPECT_EQ(Text(id), "0");
+        for (int id : kResultLabels)
+            EXPECT_FALSE(W(id)->isEnabled()) << id;
+        for (int id : kInputs)
+            EXPECT_EQ(Text(id), "0");
         EXPECT_EQ(Text(IDC_MODE), QString::fromUtf8(c.mode));
     }
 }
 
-TEST_F(MainWindowTest, ReadStopsAtFailingFieldAndFocusesIt) {
+TEST_F(MainWindowTest, ReadStopsAtFailingFieldAndFocusesIt)
+{
     Open();
     ApplyMode("Pixel und DPI");
     Type(IDC_PIXELS_H, "3000");
@@ -196,7 +220,8 @@ TEST_F(MainWindowTest, ReadStopsAtFailingFieldAndFocusesIt) {
     EXPECT_EQ(window->Dialog().m_nPixelsH, 3000);
 }
 
-TEST_F(MainWindowTest, ParseFailureSelectsTheFieldsText) {
+TEST_F(MainWindowTest, ParseFailureSelectsTheFieldsText)
+{
     Open();
     ApplyMode("DPI und Papiergrösse");
     Type(IDC_DPI_H, "300");
@@ -214,7 +239,8 @@ TEST_F(MainWindowTest, ParseFailureSelectsTheFieldsText) {
     EXPECT_EQ(window->Dialog().m_dPaperH, 0.0);
 }
 
-TEST_F(MainWindowTest, ChoosingPictureFillsPixelsAndFitsPreview) {
+TEST_F(MainWindowTest, ChoosingPictureFillsPixelsAndFitsPreview)
+{
     Open();
     ApplyMode("Papiergrösse und Pixel");
     const QString photo = WriteImage("photo.png", 600, 400);
@@ -248,7 +274,8 @@ TEST_F(MainWindowTest, ChoosingPictureFillsPixelsAndFitsPreview) {
     EXPECT_EQ(Where(IDC_PICTURE), QRect(29, 67, 350, 233));
 }
 
-TEST_F(MainWindowTest, ChoosingPicturePutsBackUnreadOption) {
+TEST_F(MainWindowTest, ChoosingPicturePutsBackUnreadOption)
+{
     Open();
     ApplyMode("Papiergrösse und Pixel");
     Click(IDC_MAX_SIZE);
@@ -266,13 +293,23 @@ struct CalcCase {
     QStringList results;  // 1045..1056 in row order: paper, image, format, resolution, border, loss
 };
 
-TEST_F(MainWindowTest, CalculatesInEachMode) {
+TEST_F(MainWindowTest, CalculatesInEachMode)
+{
     const std::vector<CalcCase> cases = {
-        {"DPI und Papiergrösse", {"0", "0"}, {"300", "300"}, {"20", "30"},
+        {"DPI und Papiergrösse",
+         {"0", "0"},
+         {"300", "300"},
+         {"20", "30"},
          {"20.00", "30.00", "20.00", "30.00", "2362", "3543", "300", "300", "0", "0", "0", "0"}},
-        {"Pixel und DPI", {"3000", "2000"}, {"300", "300"}, {"0", "0"},
+        {"Pixel und DPI",
+         {"3000", "2000"},
+         {"300", "300"},
+         {"0", "0"},
          {"25.40", "16.93", "25.40", "16.93", "3000", "2000", "300", "300", "0", "0", "0", "0"}},
-        {"Papiergrösse und Pixel", {"3000", "2000"}, {"0", "0"}, {"20", "10"},
+        {"Papiergrösse und Pixel",
+         {"3000", "2000"},
+         {"0", "0"},
+         {"20", "10"},
          {"20.00", "10.00", "15.00", "10.00", "3000", "2000", "508", "508", "5.00", "10.00", "0.00", "0.00"}},
     };
     const std::vector<int> rowOrder = {1045, 1046, 1047, 1056, 1048, 1049, 1050, 1051, 1052, 1053, 1054, 1055};
@@ -294,13 +331,16 @@ TEST_F(MainWindowTest, CalculatesInEachMode) {
         Click(IDC_CALCULATE);
         EXPECT_TRUE(dialogs.warnings.empty()) << c.mode;
         QStringList shown;
-        for (int id : rowOrder) shown << Text(id);
+        for (int id : rowOrder)
+            shown << Text(id);
         EXPECT_EQ(shown, c.results) << c.mode;
-        for (int id : kResultLabels) EXPECT_TRUE(W(id)->isEnabled()) << id;
+        for (int id : kResultLabels)
+            EXPECT_TRUE(W(id)->isEnabled()) << id;
     }
 }
 
-TEST_F(MainWindowTest, MissingInputShowsMessageAndKeepsResults) {
+TEST_F(MainWindowTest, MissingInputShowsMessageAndKeepsResults)
+{
     Open();
     ApplyMode("Pixel und DPI");
     Type(IDC_PIXELS_H, "1000");
@@ -310,10 +350,12 @@ TEST_F(MainWindowTest, MissingInputShowsMessageAndKeepsResults) {
     EXPECT_EQ(dialogs.warnings[0].text, QString::fromUtf8("Bitte füllen Sie alle Felder aus. "));
     EXPECT_EQ(Text(IDC_PAPER_H_TEXT), "");
     EXPECT_EQ(Text(IDC_PIXELS_H), "1000");
-    for (int id : kResultLabels) EXPECT_FALSE(W(id)->isEnabled()) << id;
+    for (int id : kResultLabels)
+        EXPECT_FALSE(W(id)->isEnabled()) << id;
 }
 
-TEST_F(MainWindowTest, CutFitPlacesPictureAndMarkerLinesAndRendersWindow) {
+TEST_F(MainWindowTest, CutFitPlacesPictureAndMarkerLinesAndRendersWindow)
+{
     Open();
     ApplyMode("Papiergrösse und Pixel");
     dialogs.fileAnswers.push_back(WriteImage("wide.jpg", 3000, 2000));
@@ -343,7 +385,8 @@ TEST_F(MainWindowTest, CutFitPlacesPictureAndMarkerLinesAndRendersWindow) {
     EXPECT_TRUE(window->grab().save(QStringLiteral(PIXMETRA_SCREENSHOT_DIR) + "/pixmetra-window-border.png"));
 }
 
-TEST_F(MainWindowTest, KeepAspectCouplesAcceptBorders) {
+TEST_F(MainWindowTest, KeepAspectCouplesAcceptBorders)
+{
     Open();
     ApplyMode("Papiergrösse und Pixel");
     Click(IDC_KEEP_ASPECT);
@@ -358,7 +401,8 @@ TEST_F(MainWindowTest, KeepAspectCouplesAcceptBorders) {
     EXPECT_FALSE(Checked(IDC_KEEP_ASPECT));
 }
 
-TEST_F(MainWindowTest, EnterDoesNothingEscapeCloses) {
+TEST_F(MainWindowTest, EnterDoesNothingEscapeCloses)
+{
     Open();
     ApplyMode("Pixel und DPI");
     W(IDC_PIXELS_H)->setFocus();
@@ -374,7 +418,8 @@ TEST_F(MainWindowTest, EnterDoesNothingEscapeCloses) {
     EXPECT_EQ(window->result(), QDialog::Rejected);
 }
 
-TEST_F(MainWindowTest, MenuCommands) {
+TEST_F(MainWindowTest, MenuCommands)
+{
     Open();
     const BuiltDialog& built = window->Built();
     for (int id : {40005, 40008, 40009, 40010, 40004, 40002}) {
@@ -392,4 +437,4 @@ TEST_F(MainWindowTest, MenuCommands) {
 }
 
 }  // namespace
-}  // namespace pixmetra
+}  // namespace pixmetra::test

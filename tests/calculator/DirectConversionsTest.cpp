@@ -1,3 +1,8 @@
+#include "calculator/Calculate.h"
+#include "calculator/Conversions.h"
+#include "tests/calculator/FakeForm.h"
+#include "tests/calculator/ResultRows.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -5,18 +10,13 @@
 #include <limits>
 #include <string>
 
-#include "FakeForm.h"
-#include "ResultRows.h"
-#include "calculator/Calculate.h"
-#include "calculator/Conversions.h"
-
-namespace pixmetra {
+namespace pixmetra::test {
 namespace {
 
-using testing::RecordingForm;
-using testing::ResultRows;
-using testing::RowsOf;
-using testing::StartedRecord;
+using test::RecordingForm;
+using test::ResultRows;
+using test::RowsOf;
+using test::StartedRecord;
 
 struct DirectCase {
     const char* name;
@@ -28,11 +28,15 @@ struct DirectCase {
     ResultRows rows;
 };
 
-std::ostream& operator<<(std::ostream& out, const DirectCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const DirectCase& c)
+{
+    return out << c.name;
+}
 
 class DirectMode : public ::testing::TestWithParam<DirectCase> {};
 
-TEST_P(DirectMode, ShowsTheWorkedResult) {
+TEST_P(DirectMode, ShowsTheWorkedResult)
+{
     const DirectCase& c = GetParam();
     CalculatorRecord r = StartedRecord();
     r.m_strMode = c.mode;
@@ -57,46 +61,191 @@ const std::array<std::string, 2> kNone{"0", "0"};
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, DirectMode,
     ::testing::Values(
-        DirectCase{"A4LikeNone", kDpiPaper, 20, 30, 300, 300, 7, 7, 0,
+        DirectCase{"A4LikeNone",
+                   kDpiPaper,
+                   20,
+                   30,
+                   300,
+                   300,
+                   7,
+                   7,
+                   0,
                    {{"20.00", "30.00"}, {"20.00", "30.00"}, {"2362", "3543"}, {"300", "300"}, kNone, kNone}},
-        DirectCase{"A4LikeBayer", kDpiPaper, 20, 30, 300, 300, 7, 7, 1,
+        DirectCase{"A4LikeBayer",
+                   kDpiPaper,
+                   20,
+                   30,
+                   300,
+                   300,
+                   7,
+                   7,
+                   1,
                    {{"20.00", "30.00"}, {"20.00", "30.00"}, {"3050", "4574"}, {"300", "300"}, kNone, kNone}},
-        DirectCase{"A4LikeFoveon", kDpiPaper, 20, 30, 300, 300, 7, 7, 2,
+        DirectCase{"A4LikeFoveon",
+                   kDpiPaper,
+                   20,
+                   30,
+                   300,
+                   300,
+                   7,
+                   7,
+                   2,
                    {{"20.00", "30.00"}, {"20.00", "30.00"}, {"2362", "3543"}, {"300", "300"}, kNone, kNone}},
-        DirectCase{"A4LikeUnset", kDpiPaper, 20, 30, 300, 300, 7, 7, -1,
+        DirectCase{"A4LikeUnset",
+                   kDpiPaper,
+                   20,
+                   30,
+                   300,
+                   300,
+                   7,
+                   7,
+                   -1,
                    {{"20.00", "30.00"}, {"20.00", "30.00"}, {"2362", "3543"}, {"300", "300"}, kNone, kNone}},
-        DirectCase{"A4", kDpiPaper, 21, 29.7, 300, 300, 0, 0, 0,
+        DirectCase{"A4",
+                   kDpiPaper,
+                   21,
+                   29.7,
+                   300,
+                   300,
+                   0,
+                   0,
+                   0,
                    {{"21.00", "29.70"}, {"21.00", "29.70"}, {"2480", "3508"}, {"300", "300"}, kNone, kNone}},
-        DirectCase{"OwnResolutionPerAxis", kDpiPaper, 13, 18, 200, 300, 0, 0, 0,
+        DirectCase{"OwnResolutionPerAxis",
+                   kDpiPaper,
+                   13,
+                   18,
+                   200,
+                   300,
+                   0,
+                   0,
+                   0,
                    {{"13.00", "18.00"}, {"13.00", "18.00"}, {"1024", "2126"}, {"200", "300"}, kNone, kNone}},
-        DirectCase{"RoundsUpTo1000", kDpiPaper, 10, 10, 254, 254, 0, 0, 0,
+        DirectCase{"RoundsUpTo1000",
+                   kDpiPaper,
+                   10,
+                   10,
+                   254,
+                   254,
+                   0,
+                   0,
+                   0,
                    {{"10.00", "10.00"}, {"10.00", "10.00"}, {"1000", "1000"}, {"254", "254"}, kNone, kNone}},
-        DirectCase{"RoundsUpTo1000Bayer", kDpiPaper, 10, 10, 254, 254, 0, 0, 1,
+        DirectCase{"RoundsUpTo1000Bayer",
+                   kDpiPaper,
+                   10,
+                   10,
+                   254,
+                   254,
+                   0,
+                   0,
+                   1,
                    {{"10.00", "10.00"}, {"10.00", "10.00"}, {"1291", "1291"}, {"254", "254"}, kNone, kNone}},
-        DirectCase{"ThreeByTwoNone", kPixelsDpi, 9, 9, 300, 300, 3000, 2000, 0,
+        DirectCase{"ThreeByTwoNone",
+                   kPixelsDpi,
+                   9,
+                   9,
+                   300,
+                   300,
+                   3000,
+                   2000,
+                   0,
                    {{"25.40", "16.93"}, {"25.40", "16.93"}, {"3000", "2000"}, {"300", "300"}, kNone, kNone}},
-        DirectCase{"ThreeByTwoBayer", kPixelsDpi, 9, 9, 300, 300, 3000, 2000, 1,
+        DirectCase{"ThreeByTwoBayer",
+                   kPixelsDpi,
+                   9,
+                   9,
+                   300,
+                   300,
+                   3000,
+                   2000,
+                   1,
                    {{"19.67", "13.11"}, {"19.67", "13.11"}, {"3000", "2000"}, {"300", "300"}, kNone, kNone}},
-        DirectCase{"ThreeByTwoFoveon", kPixelsDpi, 9, 9, 300, 300, 3000, 2000, 2,
+        DirectCase{"ThreeByTwoFoveon",
+                   kPixelsDpi,
+                   9,
+                   9,
+                   300,
+                   300,
+                   3000,
+                   2000,
+                   2,
                    {{"25.40", "16.93"}, {"25.40", "16.93"}, {"3000", "2000"}, {"300", "300"}, kNone, kNone}},
-        DirectCase{"OwnResolutionPerAxisPixels", kPixelsDpi, 0, 0, 300, 200, 3000, 2000, 0,
+        DirectCase{"OwnResolutionPerAxisPixels",
+                   kPixelsDpi,
+                   0,
+                   0,
+                   300,
+                   200,
+                   3000,
+                   2000,
+                   0,
                    {{"25.40", "25.40"}, {"25.40", "25.40"}, {"3000", "2000"}, {"300", "200"}, kNone, kNone}},
-        DirectCase{"TakenDownNotRounded", kPixelsDpi, 0, 0, 300, 300, 1000, 1000, 0,
+        DirectCase{"TakenDownNotRounded",
+                   kPixelsDpi,
+                   0,
+                   0,
+                   300,
+                   300,
+                   1000,
+                   1000,
+                   0,
                    {{"8.46", "8.46"}, {"8.46", "8.46"}, {"1000", "1000"}, {"300", "300"}, kNone, kNone}},
-        DirectCase{"TwoMegapixels", kPixelsDpi, 0, 0, 200, 200, 2048, 1536, 0,
+        DirectCase{"TwoMegapixels",
+                   kPixelsDpi,
+                   0,
+                   0,
+                   200,
+                   200,
+                   2048,
+                   1536,
+                   0,
                    {{"26.00", "19.50"}, {"26.00", "19.50"}, {"2048", "1536"}, {"200", "200"}, kNone, kNone}},
-        DirectCase{"DoublePrecisionFloor1550", kPixelsDpi, 0, 0, 100, 100, 1550, 1550, 0,
+        DirectCase{"DoublePrecisionFloor1550",
+                   kPixelsDpi,
+                   0,
+                   0,
+                   100,
+                   100,
+                   1550,
+                   1550,
+                   0,
                    {{"39.36", "39.36"}, {"39.36", "39.36"}, {"1550", "1550"}, {"100", "100"}, kNone, kNone}},
-        DirectCase{"BayerWholeHundreds3050", kPixelsDpi, 0, 0, 300, 300, 3050, 3050, 1,
+        DirectCase{"BayerWholeHundreds3050",
+                   kPixelsDpi,
+                   0,
+                   0,
+                   300,
+                   300,
+                   3050,
+                   3050,
+                   1,
                    {{"20.09", "20.09"}, {"20.09", "20.09"}, {"3050", "3050"}, {"300", "300"}, kNone, kNone}},
-        DirectCase{"BayerBelowAHundred", kPixelsDpi, 0, 0, 99, 99, 99, 99, 1,
+        DirectCase{"BayerBelowAHundred",
+                   kPixelsDpi,
+                   0,
+                   0,
+                   99,
+                   99,
+                   99,
+                   99,
+                   1,
                    {{"2.54", "2.54"}, {"2.54", "2.54"}, {"99", "99"}, {"99", "99"}, kNone, kNone}},
         // A value that failed its range check on reading is used as stored.
-        DirectCase{"NegativePassesTheZeroCheck", kPixelsDpi, 0, 0, -5, 300, 3000, 2000, 0,
+        DirectCase{"NegativePassesTheZeroCheck",
+                   kPixelsDpi,
+                   0,
+                   0,
+                   -5,
+                   300,
+                   3000,
+                   2000,
+                   0,
                    {{"-1524.00", "16.93"}, {"-1524.00", "16.93"}, {"3000", "2000"}, {"-5", "300"}, kNone, kNone}}),
     [](const ::testing::TestParamInfo<DirectCase>& info) { return std::string(info.param.name); });
 
-TEST(DirectModeNumbers, ArithmeticRunsInDoublePrecisionInTheWrittenOrder) {
+TEST(DirectModeNumbers, ArithmeticRunsInDoublePrecisionInTheWrittenOrder)
+{
     // 20 cm at 300 dpi before rounding, and with the Bayer surcharge.
     EXPECT_EQ(RequiredPixels(0, 20 * kInchesPerCm * 300), 2362);
     EXPECT_EQ(RequiredPixels(1, 20 * kInchesPerCm * 300), 3050);
@@ -117,10 +266,12 @@ TEST(DirectModeNumbers, ArithmeticRunsInDoublePrecisionInTheWrittenOrder) {
     EXPECT_EQ(EffectivePixels(1, 99), 99.0);
     EXPECT_EQ(EffectivePixels(1, 100), 100 - 22.5403);
     EXPECT_EQ(EffectivePixels(1, -150), -150 + 22.5403);  // quotient truncated toward zero
-    for (int type : {-1, 0, 2}) EXPECT_EQ(EffectivePixels(type, 3050), 3050.0) << type;
+    for (int type : {-1, 0, 2})
+        EXPECT_EQ(EffectivePixels(type, 3050), 3050.0) << type;
 }
 
-TEST(DirectModeNumbers, EffectivePixelsFeedTheLengthsOnly) {
+TEST(DirectModeNumbers, EffectivePixelsFeedTheLengthsOnly)
+{
     CalculatorRecord r = StartedRecord();
     r.m_strMode = kPixelsDpi;
     r.m_nCcdType = 1;
@@ -139,7 +290,8 @@ TEST(DirectModeNumbers, EffectivePixelsFeedTheLengthsOnly) {
 
 // Values beyond 32 bits, reachable only through fields that failed their
 // range check, must neither wrap nor reach an undefined conversion.
-TEST(DirectModeLimits, RequiredPixelsSaturates) {
+TEST(DirectModeLimits, RequiredPixelsSaturates)
+{
     EXPECT_EQ(RequiredPixels(0, 1e10), INT_MAX);
     EXPECT_EQ(RequiredPixels(0, -1e10), INT_MIN);
     EXPECT_EQ(RequiredPixels(1, 2e9), INT_MAX);
@@ -159,7 +311,8 @@ TEST(DirectModeLimits, RequiredPixelsSaturates) {
     EXPECT_EQ(TruncToInt(-std::numeric_limits<double>::quiet_NaN()), 0);
 }
 
-TEST(DirectModeLimits, HugePaperShowsTheSaturatedPixelCount) {
+TEST(DirectModeLimits, HugePaperShowsTheSaturatedPixelCount)
+{
     const struct {
         double paper;
         int ccd;
@@ -184,4 +337,4 @@ TEST(DirectModeLimits, HugePaperShowsTheSaturatedPixelCount) {
 }
 
 }  // namespace
-}  // namespace pixmetra
+}  // namespace pixmetra::test

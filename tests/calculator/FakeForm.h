@@ -2,17 +2,17 @@
 // the calculation asks of it.
 #pragma once
 
-#include <map>
-#include <string>
-#include <vector>
-
 #include "calculator/Calculate.h"
 #include "calculator/CalculatorRecord.h"
 #include "calculator/ControlAccess.h"
 #include "calculator/ControlIds.h"
 #include "calculator/Transfer.h"
 
-namespace pixmetra::testing {
+#include <map>
+#include <string>
+#include <vector>
+
+namespace pixmetra::test {
 
 class FakeControls : public ControlAccess {
 public:
@@ -26,32 +26,39 @@ public:
     // Every control the read walk asks about, in order.
     mutable std::vector<int> queried;
 
-    std::string GetText(int id) const override {
+    std::string GetText(int id) const override
+    {
         queried.push_back(id);
         const auto it = texts.find(id);
         return it == texts.end() ? std::string() : it->second;
     }
-    void SetText(int id, const std::string& text) override {
+    void SetText(int id, const std::string& text) override
+    {
         touched.push_back(id);
         texts[id] = text;
-        if (id == IDC_MODE) comboSelection = -1;
+        if (id == IDC_MODE)
+            comboSelection = -1;
     }
-    bool IsChecked(int id) const override {
+    bool IsChecked(int id) const override
+    {
         queried.push_back(id);
         const auto it = checks.find(id);
         return it != checks.end() && it->second;
     }
-    void SetChecked(int id, bool checked) override {
+    void SetChecked(int id, bool checked) override
+    {
         touched.push_back(id);
         checks[id] = checked;
     }
     std::vector<std::string> ComboEntries(int /*id*/) const override { return comboEntries; }
-    void SelectComboEntry(int id, int index) override {
+    void SelectComboEntry(int id, int index) override
+    {
         touched.push_back(id);
         comboSelection = index;
         texts[id] = index >= 0 ? comboEntries[static_cast<std::size_t>(index)] : std::string();
     }
-    void BindControl(int id) override {
+    void BindControl(int id) override
+    {
         touched.push_back(id);
         queried.push_back(id);
         bound.push_back(id);
@@ -67,20 +74,25 @@ public:
     std::vector<std::string> log;
     std::vector<int> enabled;
 
-    void UpdateData(bool save) override {
+    void UpdateData(bool save) override
+    {
         log.push_back(save ? "read" : "write");
-        if (!transfer_) return;
+        if (!transfer_)
+            return;
         if (save) {
             ReadRecord(record_, controls);
         } else {
             WriteRecord(record_, controls);
         }
     }
-    void EnableControl(int id, bool enable) override {
+    void EnableControl(int id, bool enable) override
+    {
         log.push_back(std::string(enable ? "enable " : "disable ") + std::to_string(id));
-        if (enable) enabled.push_back(id);
+        if (enable)
+            enabled.push_back(id);
     }
-    void ShowMessage(const std::string& text, const std::string& caption) override {
+    void ShowMessage(const std::string& text, const std::string& caption) override
+    {
         log.push_back("message " + caption + ": " + text);
     }
     void LayoutPreview() override { log.push_back("layout"); }
@@ -90,10 +102,11 @@ private:
     bool transfer_;
 };
 
-inline CalculatorRecord StartedRecord() {
+inline CalculatorRecord StartedRecord()
+{
     CalculatorRecord r;
     ApplyStartupDefaults(r);
     return r;
 }
 
-}  // namespace pixmetra::testing
+}  // namespace pixmetra::test

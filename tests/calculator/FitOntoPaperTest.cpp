@@ -1,3 +1,9 @@
+#include "calculator/FitOntoPaper.h"
+
+#include "calculator/Calculate.h"
+#include "tests/calculator/FakeForm.h"
+#include "tests/calculator/ResultRows.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -5,18 +11,13 @@
 #include <limits>
 #include <string>
 
-#include "FakeForm.h"
-#include "ResultRows.h"
-#include "calculator/Calculate.h"
-#include "calculator/FitOntoPaper.h"
-
-namespace pixmetra {
+namespace pixmetra::test {
 namespace {
 
-using testing::RecordingForm;
-using testing::ResultRows;
-using testing::RowsOf;
-using testing::StartedRecord;
+using test::RecordingForm;
+using test::ResultRows;
+using test::RowsOf;
+using test::StartedRecord;
 
 constexpr double kUntouched = 99.0;  // m_dCalcLoss before the fit
 
@@ -26,14 +27,18 @@ struct FitCase {
     double paperH, paperV;
     int keepAspect, acceptBorders, maxSize, ccd;
     ResultRows rows;
-    bool clamped;     // m_bFitClamped right after the fit
-    double loss;      // m_dCalcLoss; kUntouched when the fit must not write it
-    bool vertical;    // m_bLossVertical, when the loss is written
+    bool clamped;   // m_bFitClamped right after the fit
+    double loss;    // m_dCalcLoss; kUntouched when the fit must not write it
+    bool vertical;  // m_bLossVertical, when the loss is written
 };
 
-std::ostream& operator<<(std::ostream& out, const FitCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const FitCase& c)
+{
+    return out << c.name;
+}
 
-CalculatorRecord FitRecord(const FitCase& c) {
+CalculatorRecord FitRecord(const FitCase& c)
+{
     CalculatorRecord r = StartedRecord();
     r.m_strMode = "Papiergrösse und Pixel";
     r.m_nPixelsH = c.pixelsH;
@@ -53,7 +58,8 @@ CalculatorRecord FitRecord(const FitCase& c) {
 
 class Fit : public ::testing::TestWithParam<FitCase> {};
 
-TEST_P(Fit, ShowsTheWorkedResult) {
+TEST_P(Fit, ShowsTheWorkedResult)
+{
     const FitCase& c = GetParam();
     CalculatorRecord r = FitRecord(c);
     RecordingForm form(r);
@@ -63,7 +69,8 @@ TEST_P(Fit, ShowsTheWorkedResult) {
     EXPECT_EQ(RowsOf(r), c.rows);
 }
 
-TEST_P(Fit, SetsTheCaseFieldsDuringTheFit) {
+TEST_P(Fit, SetsTheCaseFieldsDuringTheFit)
+{
     const FitCase& c = GetParam();
     for (const bool earlierVertical : {false, true}) {
         CalculatorRecord r = FitRecord(c);
@@ -90,97 +97,378 @@ constexpr bool kSideways = false;
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, Fit,
     ::testing::Values(
-        FitCase{"L1ExactFit", 3000, 2000, 15, 10, 1, 1, 0, 0,
+        FitCase{"L1ExactFit",
+                3000,
+                2000,
+                15,
+                10,
+                1,
+                1,
+                0,
+                0,
                 {{"15.00", "10.00"}, {"15.00", "10.00"}, {"3000", "2000"}, {"508", "508"}, kZero, kZero},
-                kFree, kUntouched, false},
-        FitCase{"L1Borders", 3000, 2000, 20, 10, 1, 1, 0, 0,
+                kFree,
+                kUntouched,
+                false},
+        FitCase{"L1Borders",
+                3000,
+                2000,
+                20,
+                10,
+                1,
+                1,
+                0,
+                0,
                 {{"20.00", "10.00"}, {"15.00", "10.00"}, {"3000", "2000"}, {"508", "508"}, {"5.00", "10.00"}, kZero},
-                kFree, kUntouched, false},
-        FitCase{"L1Cut", 3000, 2000, 20, 10, 1, 0, 0, 0,
+                kFree,
+                kUntouched,
+                false},
+        FitCase{"L1Cut",
+                3000,
+                2000,
+                20,
+                10,
+                1,
+                0,
+                0,
+                0,
                 {{"20.00", "10.00"}, {"20.00", "13.33"}, {"3000", "2000"}, {"381", "381"}, kZero, {"20.00", "3.33"}},
-                kFree, 3.33, kVertical},
-        FitCase{"L2Borders", 3000, 2000, 10, 15, 1, 1, 0, 0,
+                kFree,
+                3.33,
+                kVertical},
+        FitCase{"L2Borders",
+                3000,
+                2000,
+                10,
+                15,
+                1,
+                1,
+                0,
+                0,
                 {{"10.00", "15.00"}, {"10.00", "6.66"}, {"3000", "2000"}, {"762", "763"}, {"10.00", "8.34"}, kZero},
-                kFree, kUntouched, false},
-        FitCase{"L2Cut", 3000, 2000, 10, 15, 1, 0, 0, 0,
+                kFree,
+                kUntouched,
+                false},
+        FitCase{"L2Cut",
+                3000,
+                2000,
+                10,
+                15,
+                1,
+                0,
+                0,
+                0,
                 {{"10.00", "15.00"}, {"22.50", "15.00"}, {"3000", "2000"}, {"339", "339"}, kZero, {"12.50", "15.00"}},
-                kFree, 12.5, kSideways},
-        FitCase{"L1LimitedBorders", 3000, 1000, 20, 10, 1, 1, 0, 0,
+                kFree,
+                12.5,
+                kSideways},
+        FitCase{"L1LimitedBorders",
+                3000,
+                1000,
+                20,
+                10,
+                1,
+                1,
+                0,
+                0,
                 {{"20.00", "10.00"}, {"20.00", "6.66"}, {"3000", "1000"}, {"381", "381"}, {"20.00", "3.34"}, kZero},
-                kClamped, kUntouched, false},
-        FitCase{"L1LimitedCut", 3000, 1000, 20, 10, 1, 0, 0, 0,
+                kClamped,
+                kUntouched,
+                false},
+        FitCase{"L1LimitedCut",
+                3000,
+                1000,
+                20,
+                10,
+                1,
+                0,
+                0,
+                0,
                 {{"20.00", "10.00"}, {"30.00", "10.00"}, {"3000", "1000"}, {"254", "254"}, kZero, {"10.00", "10.00"}},
-                kClamped, 10.0, kSideways},
-        FitCase{"P1Borders", 1536, 2048, 20, 10, 1, 1, 0, 0,
+                kClamped,
+                10.0,
+                kSideways},
+        FitCase{"P1Borders",
+                1536,
+                2048,
+                20,
+                10,
+                1,
+                1,
+                0,
+                0,
                 {{"20.00", "10.00"}, {"7.50", "10.00"}, {"1536", "2048"}, {"520", "520"}, {"12.50", "10.00"}, kZero},
-                kFree, kUntouched, false},
-        FitCase{"P1Cut", 1536, 2048, 20, 10, 1, 0, 0, 0,
+                kFree,
+                kUntouched,
+                false},
+        FitCase{"P1Cut",
+                1536,
+                2048,
+                20,
+                10,
+                1,
+                0,
+                0,
+                0,
                 {{"20.00", "10.00"}, {"20.00", "26.66"}, {"1536", "2048"}, {"195", "195"}, kZero, {"20.00", "16.66"}},
-                kFree, 16.66, kVertical},
-        FitCase{"P2Borders", 1536, 2048, 10, 15, 1, 1, 0, 0,
+                kFree,
+                16.66,
+                kVertical},
+        FitCase{"P2Borders",
+                1536,
+                2048,
+                10,
+                15,
+                1,
+                1,
+                0,
+                0,
                 {{"10.00", "15.00"}, {"10.00", "13.33"}, {"1536", "2048"}, {"390", "390"}, {"10.00", "1.67"}, kZero},
-                kFree, kUntouched, false},
-        FitCase{"P2Cut", 1536, 2048, 10, 15, 1, 0, 0, 0,
+                kFree,
+                kUntouched,
+                false},
+        FitCase{"P2Cut",
+                1536,
+                2048,
+                10,
+                15,
+                1,
+                0,
+                0,
+                0,
                 {{"10.00", "15.00"}, {"11.25", "15.00"}, {"1536", "2048"}, {"347", "347"}, kZero, {"1.25", "15.00"}},
-                kFree, 1.25, kSideways},
-        FitCase{"P2LimitedBorders", 1000, 3000, 10, 20, 1, 1, 0, 0,
+                kFree,
+                1.25,
+                kSideways},
+        FitCase{"P2LimitedBorders",
+                1000,
+                3000,
+                10,
+                20,
+                1,
+                1,
+                0,
+                0,
                 {{"10.00", "20.00"}, {"6.66", "20.00"}, {"1000", "3000"}, {"381", "381"}, {"3.34", "20.00"}, kZero},
-                kClamped, kUntouched, false},
-        FitCase{"P2LimitedCut", 1000, 3000, 10, 20, 1, 0, 0, 0,
+                kClamped,
+                kUntouched,
+                false},
+        FitCase{"P2LimitedCut",
+                1000,
+                3000,
+                10,
+                20,
+                1,
+                0,
+                0,
+                0,
                 {{"10.00", "20.00"}, {"10.00", "30.00"}, {"1000", "3000"}, {"254", "254"}, kZero, {"10.00", "10.00"}},
-                kClamped, 10.0, kVertical},
-        FitCase{"L1SquarePictureCut", 2000, 2000, 15, 10, 1, 0, 0, 0,
+                kClamped,
+                10.0,
+                kVertical},
+        FitCase{"L1SquarePictureCut",
+                2000,
+                2000,
+                15,
+                10,
+                1,
+                0,
+                0,
+                0,
                 {{"15.00", "10.00"}, {"15.00", "15.00"}, {"2000", "2000"}, {"339", "339"}, kZero, {"15.00", "5.00"}},
-                kFree, 5.0, kVertical},
-        FitCase{"Stretched", 3000, 2000, 20, 10, 0, 1, 0, 0,
+                kFree,
+                5.0,
+                kVertical},
+        FitCase{"Stretched",
+                3000,
+                2000,
+                20,
+                10,
+                0,
+                1,
+                0,
+                0,
                 {{"20.00", "10.00"}, {"20.00", "10.00"}, {"3000", "2000"}, {"381", "508"}, kZero, kZero},
-                kFree, kUntouched, false},
-        FitCase{"StretchedWithoutBorders", 3000, 2000, 20, 10, 0, 0, 0, 0,
+                kFree,
+                kUntouched,
+                false},
+        FitCase{"StretchedWithoutBorders",
+                3000,
+                2000,
+                20,
+                10,
+                0,
+                0,
+                0,
+                0,
                 {{"20.00", "10.00"}, {"20.00", "10.00"}, {"3000", "2000"}, {"381", "508"}, kZero, kZero},
-                kFree, kUntouched, false},
-        FitCase{"L1NegativeOverhang", 2048, 1536, 13.33, 10, 1, 0, 0, 0,
+                kFree,
+                kUntouched,
+                false},
+        FitCase{"L1NegativeOverhang",
+                2048,
+                1536,
+                13.33,
+                10,
+                1,
+                0,
+                0,
+                0,
                 {{"13.33", "10.00"}, {"13.33", "9.99"}, {"2048", "1536"}, {"390", "391"}, kZero, {"13.33", "-0.01"}},
-                kFree, -0.01, kVertical},
+                kFree,
+                -0.01,
+                kVertical},
         // An overhang just below zero shows -0.00, which is not a zero text.
-        FitCase{"L1MinusZeroLossStays", 3000, 2000, 15.005, 10.004, 1, 0, 0, 0,
+        FitCase{"L1MinusZeroLossStays",
+                3000,
+                2000,
+                15.005,
+                10.004,
+                1,
+                0,
+                0,
+                0,
                 {{"15.01", "10.00"}, {"15.01", "10.00"}, {"3000", "2000"}, {"508", "508"}, kZero, {"15.01", "-0.00"}},
-                kFree, -0.004, kVertical},
+                kFree,
+                -0.004,
+                kVertical},
         // "maximale Bildgrösse" turns the paper to the picture's orientation.
-        FitCase{"MaxSizeTurnsPaper", 3000, 2000, 10, 15, 1, 1, 1, 0,
+        FitCase{"MaxSizeTurnsPaper",
+                3000,
+                2000,
+                10,
+                15,
+                1,
+                1,
+                1,
+                0,
                 {{"15.00", "10.00"}, {"15.00", "10.00"}, {"3000", "2000"}, {"508", "508"}, kZero, kZero},
-                kFree, kUntouched, false},
-        FitCase{"MaxSizeTurnsPaperForPortrait", 1536, 2048, 20, 10, 1, 1, 1, 0,
+                kFree,
+                kUntouched,
+                false},
+        FitCase{"MaxSizeTurnsPaperForPortrait",
+                1536,
+                2048,
+                20,
+                10,
+                1,
+                1,
+                1,
+                0,
                 {{"10.00", "20.00"}, {"10.00", "13.33"}, {"1536", "2048"}, {"390", "390"}, {"10.00", "6.67"}, kZero},
-                kFree, kUntouched, false},
-        FitCase{"MaxSizeLeavesSquarePicture", 2000, 2000, 10, 15, 1, 1, 1, 0,
+                kFree,
+                kUntouched,
+                false},
+        FitCase{"MaxSizeLeavesSquarePicture",
+                2000,
+                2000,
+                10,
+                15,
+                1,
+                1,
+                1,
+                0,
                 {{"10.00", "15.00"}, {"10.00", "10.00"}, {"2000", "2000"}, {"508", "508"}, {"10.00", "5.00"}, kZero},
-                kFree, kUntouched, false},
-        FitCase{"MaxSizeLeavesSquarePaper", 3000, 2000, 10, 10, 1, 1, 1, 0,
+                kFree,
+                kUntouched,
+                false},
+        FitCase{"MaxSizeLeavesSquarePaper",
+                3000,
+                2000,
+                10,
+                10,
+                1,
+                1,
+                1,
+                0,
                 {{"10.00", "10.00"}, {"10.00", "6.66"}, {"3000", "2000"}, {"762", "763"}, {"10.00", "3.34"}, kZero},
-                kFree, kUntouched, false},
-        FitCase{"MaxSizeTurnsStretchedPaper", 3000, 2000, 10, 15, 0, 0, 1, 0,
+                kFree,
+                kUntouched,
+                false},
+        FitCase{"MaxSizeTurnsStretchedPaper",
+                3000,
+                2000,
+                10,
+                15,
+                0,
+                0,
+                1,
+                0,
                 {{"15.00", "10.00"}, {"15.00", "10.00"}, {"3000", "2000"}, {"508", "508"}, kZero, kZero},
-                kFree, kUntouched, false},
+                kFree,
+                kUntouched,
+                false},
         // The ratio uses the sensor's counts, the resolution the effective ones.
-        FitCase{"Bayer", 3000, 2000, 15, 10, 1, 1, 0, 1,
+        FitCase{"Bayer",
+                3000,
+                2000,
+                15,
+                10,
+                1,
+                1,
+                0,
+                1,
                 {{"15.00", "10.00"}, {"15.00", "10.00"}, {"3000", "2000"}, {"393", "393"}, kZero, kZero},
-                kFree, kUntouched, false},
-        FitCase{"Foveon", 3000, 2000, 15, 10, 1, 1, 0, 2,
+                kFree,
+                kUntouched,
+                false},
+        FitCase{"Foveon",
+                3000,
+                2000,
+                15,
+                10,
+                1,
+                1,
+                0,
+                2,
                 {{"15.00", "10.00"}, {"15.00", "10.00"}, {"3000", "2000"}, {"508", "508"}, kZero, kZero},
-                kFree, kUntouched, false},
+                kFree,
+                kUntouched,
+                false},
         // 4.02 * 100 is 401.99999999999994 in double precision.
-        FitCase{"SquareOn402Borders", 2000, 2000, 4.02, 4.02, 1, 1, 0, 0,
+        FitCase{"SquareOn402Borders",
+                2000,
+                2000,
+                4.02,
+                4.02,
+                1,
+                1,
+                0,
+                0,
                 {{"4.02", "4.02"}, {"4.02", "4.01"}, {"2000", "2000"}, {"1264", "1267"}, {"4.02", "0.01"}, kZero},
-                kFree, kUntouched, false},
-        FitCase{"SquareOn402Cut", 2000, 2000, 4.02, 4.02, 1, 0, 0, 0,
+                kFree,
+                kUntouched,
+                false},
+        FitCase{"SquareOn402Cut",
+                2000,
+                2000,
+                4.02,
+                4.02,
+                1,
+                0,
+                0,
+                0,
                 {{"4.02", "4.02"}, {"4.01", "4.02"}, {"2000", "2000"}, {"1267", "1264"}, kZero, {"-0.01", "4.02"}},
-                kFree, 4.01 - 4.02, kSideways},
-        FitCase{"SquareOn402Stretched", 2000, 2000, 4.02, 4.02, 0, 1, 0, 0,
+                kFree,
+                4.01 - 4.02,
+                kSideways},
+        FitCase{"SquareOn402Stretched",
+                2000,
+                2000,
+                4.02,
+                4.02,
+                0,
+                1,
+                0,
+                0,
                 {{"4.02", "4.02"}, {"4.02", "4.02"}, {"2000", "2000"}, {"1264", "1264"}, kZero, kZero},
-                kFree, kUntouched, false}),
+                kFree,
+                kUntouched,
+                false}),
     [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
 
-TEST(FitNumbers, BayerUsesEffectiveCountsForTheResolution) {
+TEST(FitNumbers, BayerUsesEffectiveCountsForTheResolution)
+{
     CalculatorRecord r = StartedRecord();
     r.m_strMode = "Papiergrösse und Pixel";
     r.m_nCcdType = 1;
@@ -195,7 +483,8 @@ TEST(FitNumbers, BayerUsesEffectiveCountsForTheResolution) {
     EXPECT_NEAR(r.m_dPixelsV, 1549.194, 1e-9);
 }
 
-TEST(FitNumbers, AspectRatioIsTheLongerSideOverTheShorter) {
+TEST(FitNumbers, AspectRatioIsTheLongerSideOverTheShorter)
+{
     const struct {
         int h, v;
         double ratio;
@@ -212,7 +501,8 @@ TEST(FitNumbers, AspectRatioIsTheLongerSideOverTheShorter) {
     }
 }
 
-TEST(FitOrientation, TurnsOnlyAgainstThePicture) {
+TEST(FitOrientation, TurnsOnlyAgainstThePicture)
+{
     const struct {
         int h, v;
         double paperH, paperV;
@@ -236,7 +526,8 @@ TEST(FitOrientation, TurnsOnlyAgainstThePicture) {
 }
 
 // A fitted side of 0 would divide by zero; its resolution shows 0.
-TEST(FitLimits, ZeroImageSideGivesResolutionZero) {
+TEST(FitLimits, ZeroImageSideGivesResolutionZero)
+{
     const struct {
         const char* name;
         int h, v;
@@ -244,11 +535,39 @@ TEST(FitLimits, ZeroImageSideGivesResolutionZero) {
         int keepAspect, acceptBorders;
         ResultRows rows;
     } cases[] = {
-        {"NarrowPicture", 20000, 1, 100, 100, 1, 1,
-         {{"100.00", "100.00"}, {"100.00", "0.00"}, {"20000", "1"}, {"508", "0"}, {"100.00", "100.00"}, {"0.00", "0.00"}}},
-        {"NarrowPortrait", 1, 20000, 100, 100, 1, 1,
-         {{"100.00", "100.00"}, {"0.00", "100.00"}, {"1", "20000"}, {"0", "508"}, {"100.00", "100.00"}, {"0.00", "0.00"}}},
-        {"TinyPaperCut", 3000, 2000, 0.004, 0.004, 1, 0,
+        {"NarrowPicture",
+         20000,
+         1,
+         100,
+         100,
+         1,
+         1,
+         {{"100.00", "100.00"},
+          {"100.00", "0.00"},
+          {"20000", "1"},
+          {"508", "0"},
+          {"100.00", "100.00"},
+          {"0.00", "0.00"}}},
+        {"NarrowPortrait",
+         1,
+         20000,
+         100,
+         100,
+         1,
+         1,
+         {{"100.00", "100.00"},
+          {"0.00", "100.00"},
+          {"1", "20000"},
+          {"0", "508"},
+          {"100.00", "100.00"},
+          {"0.00", "0.00"}}},
+        {"TinyPaperCut",
+         3000,
+         2000,
+         0.004,
+         0.004,
+         1,
+         0,
          {{"0.00", "0.00"}, {"0.00", "0.00"}, {"3000", "2000"}, {"0", "1270000"}, {"0.00", "0.00"}, {"0.00", "0.00"}}},
     };
     for (const auto& c : cases) {
@@ -269,7 +588,8 @@ TEST(FitLimits, ZeroImageSideGivesResolutionZero) {
 }
 
 // Inputs that failed their range check and are used as stored.
-TEST(FitLimits, ResolutionBeyond32BitsSaturates) {
+TEST(FitLimits, ResolutionBeyond32BitsSaturates)
+{
     const struct {
         int h, v;
         double paper;
@@ -295,4 +615,4 @@ TEST(FitLimits, ResolutionBeyond32BitsSaturates) {
 }
 
 }  // namespace
-}  // namespace pixmetra
+}  // namespace pixmetra::test

@@ -1,41 +1,44 @@
+#include "calculator/Calculate.h"
+#include "calculator/ControlIds.h"
+#include "tests/calculator/FakeForm.h"
+#include "tests/calculator/ResultRows.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <string>
 #include <vector>
 
-#include "FakeForm.h"
-#include "ResultRows.h"
-#include "calculator/Calculate.h"
-#include "calculator/ControlIds.h"
-
-namespace pixmetra {
+namespace pixmetra::test {
 namespace {
 
-using testing::RecordingForm;
-using testing::ResultRows;
-using testing::RowsOf;
-using testing::StartedRecord;
+using test::RecordingForm;
+using test::ResultRows;
+using test::RowsOf;
+using test::StartedRecord;
 
 const std::string kFillAll = "message Fehler: Bitte füllen Sie alle Felder aus. ";
 const std::string kChooseMode = "message Fehler: Bitte wählen Sie die bekannten Bilddaten. ";
 
-std::vector<std::string> EnableLines() {
+std::vector<std::string> EnableLines()
+{
     std::vector<std::string> lines;
-    for (int id : {1027, 1030, 1039, 1028, 1031, 1040, 1029, 1032, 1041, 1033, 1038, 1042, 1034, 1037, 1043, 1035,
-                   1036, 1044}) {
+    for (int id :
+         {1027, 1030, 1039, 1028, 1031, 1040, 1029, 1032, 1041, 1033, 1038, 1042, 1034, 1037, 1043, 1035, 1036, 1044}) {
         lines.push_back("enable " + std::to_string(id));
     }
     return lines;
 }
 
-std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b)
+{
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
 // A record holding valid inputs for every mode and results of an earlier run.
-CalculatorRecord ReadyRecord(const char* mode) {
+CalculatorRecord ReadyRecord(const char* mode)
+{
     CalculatorRecord r = StartedRecord();
     r.m_strMode = mode;
     r.m_dPaperH = 20;
@@ -43,15 +46,16 @@ CalculatorRecord ReadyRecord(const char* mode) {
     r.m_nDpiH = r.m_nDpiV = 300;
     r.m_nPixelsH = 3000;
     r.m_nPixelsV = 2000;
-    for (std::string* t : {&r.m_strResolutionH, &r.m_strResolutionV, &r.m_strFormatH, &r.m_strFormatV,
-                           &r.m_strImageH, &r.m_strImageV, &r.m_strLossV, &r.m_strPaperH, &r.m_strPaperV,
-                           &r.m_strLossH, &r.m_strBorderH, &r.m_strBorderV}) {
+    for (std::string* t :
+         {&r.m_strResolutionH, &r.m_strResolutionV, &r.m_strFormatH, &r.m_strFormatV, &r.m_strImageH, &r.m_strImageV,
+          &r.m_strLossV, &r.m_strPaperH, &r.m_strPaperV, &r.m_strLossH, &r.m_strBorderH, &r.m_strBorderV}) {
         *t = "earlier";
     }
     return r;
 }
 
-TEST(OnCalculate, DirectModesReadComputeEnableAndWrite) {
+TEST(OnCalculate, DirectModesReadComputeEnableAndWrite)
+{
     for (const char* mode : {"DPI und Papiergrösse", "Pixel und DPI"}) {
         CalculatorRecord r = ReadyRecord(mode);
         r.m_strImagePath = "bild.jpg";  // the preview follows a fit only
@@ -62,7 +66,8 @@ TEST(OnCalculate, DirectModesReadComputeEnableAndWrite) {
     }
 }
 
-TEST(OnCalculate, FitWritesOnceItselfAndLaysOutThePreviewForAPicture) {
+TEST(OnCalculate, FitWritesOnceItselfAndLaysOutThePreviewForAPicture)
+{
     const struct {
         const char* path;
         std::vector<std::string> log;
@@ -88,17 +93,21 @@ public:
     const CalculatorRecord* record = nullptr;
     std::vector<bool> clampedAtLayout;
     std::vector<bool> clampedAtWrite;
-    void LayoutPreview() override {
+    void LayoutPreview() override
+    {
         clampedAtLayout.push_back(record->m_bFitClamped);
         RecordingForm::LayoutPreview();
     }
-    void UpdateData(bool save) override {
-        if (!save) clampedAtWrite.push_back(record->m_bFitClamped);
+    void UpdateData(bool save) override
+    {
+        if (!save)
+            clampedAtWrite.push_back(record->m_bFitClamped);
         RecordingForm::UpdateData(save);
     }
 };
 
-TEST(OnCalculate, ClampFlagLivesOnlyWithinTheFit) {
+TEST(OnCalculate, ClampFlagLivesOnlyWithinTheFit)
+{
     CalculatorRecord r = ReadyRecord("Papiergrösse und Pixel");
     r.m_nPixelsH = 3000;
     r.m_nPixelsV = 1000;  // case L1, limited by the paper width
@@ -118,11 +127,15 @@ struct MissingCase {
     int dpiH, dpiV, pixelsH, pixelsV;
 };
 
-std::ostream& operator<<(std::ostream& out, const MissingCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const MissingCase& c)
+{
+    return out << c.name;
+}
 
 class MissingInput : public ::testing::TestWithParam<MissingCase> {};
 
-TEST_P(MissingInput, ShowsTheMessageAndChangesNoResult) {
+TEST_P(MissingInput, ShowsTheMessageAndChangesNoResult)
+{
     const MissingCase& c = GetParam();
     CalculatorRecord r = ReadyRecord(c.mode);
     r.m_dPaperH = c.paperH;
@@ -162,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingCase{"FitNoPixelsV", "Papiergrösse und Pixel", 20, 10, 300, 300, 3000, 0}),
     [](const ::testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
 
-TEST(OnCalculate, UnknownModeShowsTheModeMessageAndNothingElse) {
+TEST(OnCalculate, UnknownModeShowsTheModeMessageAndNothingElse)
+{
     for (const char* mode : {"", "pixel und dpi", "Pixel und DPI ", "Papiergrösse", "Zoll"}) {
         for (const bool earlierValid : {false, true}) {
             CalculatorRecord r = ReadyRecord(mode);
@@ -178,7 +192,8 @@ TEST(OnCalculate, UnknownModeShowsTheModeMessageAndNothingElse) {
     }
 }
 
-TEST(OnCalculate, ModeTextsAreComparedWholeAndCaseSensitive) {
+TEST(OnCalculate, ModeTextsAreComparedWholeAndCaseSensitive)
+{
     EXPECT_EQ(ModeFromText("DPI und Papiergrösse"), CalcMode::DpiAndPaper);
     EXPECT_EQ(ModeFromText("Pixel und DPI"), CalcMode::PixelsAndDpi);
     EXPECT_EQ(ModeFromText("Papiergrösse und Pixel"), CalcMode::PaperAndPixels);
@@ -190,21 +205,23 @@ TEST(OnCalculate, ModeTextsAreComparedWholeAndCaseSensitive) {
 
 // Through the controls: the form is read, a failing field does not stop the
 // command, and the results land in the result statics.
-TEST(OnCalculate, ThroughTheControls) {
+TEST(OnCalculate, ThroughTheControls)
+{
     CalculatorRecord r = StartedRecord();
     r.m_nPixelsH = 1000;  // left from an earlier read
     r.m_nPixelsV = 1000;
     r.m_nDpiH = 300;
     r.m_nDpiV = 300;
     RecordingForm form(r, true);
-    form.controls.texts = {{IDC_MODE, "Pixel und DPI"}, {IDC_PAPER_H, "0"},    {IDC_PAPER_V, "0"},
-                           {IDC_DPI_H, "300"},          {IDC_DPI_V, "300x"},  {IDC_PIXELS_H, "3000"},
+    form.controls.texts = {{IDC_MODE, "Pixel und DPI"}, {IDC_PAPER_H, "0"},  {IDC_PAPER_V, "0"},
+                           {IDC_DPI_H, "300"},          {IDC_DPI_V, "300x"}, {IDC_PIXELS_H, "3000"},
                            {IDC_PIXELS_V, "2000"}};
     form.controls.checks = {{IDC_CCD_NONE, true}};
     OnCalculate(r, form);
     // The read stopped at the vertical dpi: the pixel fields kept 1000.
-    EXPECT_EQ(RowsOf(r), (ResultRows{{"8.46", "8.46"}, {"8.46", "8.46"}, {"1000", "1000"}, {"300", "300"},
-                                     {"0", "0"}, {"0", "0"}}));
+    EXPECT_EQ(
+        RowsOf(r),
+        (ResultRows{{"8.46", "8.46"}, {"8.46", "8.46"}, {"1000", "1000"}, {"300", "300"}, {"0", "0"}, {"0", "0"}}));
     EXPECT_EQ(form.controls.texts.at(IDC_PAPER_H_TEXT), "8.46");
     EXPECT_EQ(form.controls.texts.at(IDC_FORMAT_H_TEXT), "1000");
     EXPECT_EQ(form.controls.texts.at(IDC_LOSS_V_TEXT), "0");
@@ -220,12 +237,18 @@ TEST(OnCalculate, ThroughTheControls) {
     EXPECT_EQ(form.controls.texts.at(IDC_PAPER_V_TEXT), "16.93");
 }
 
-TEST(OnCalculate, ErrorPathLeavesTheControlsAsTyped) {
+TEST(OnCalculate, ErrorPathLeavesTheControlsAsTyped)
+{
     CalculatorRecord r = StartedRecord();
     RecordingForm form(r, true);
-    form.controls.texts = {{IDC_MODE, "DPI und Papiergrösse"}, {IDC_PAPER_H, " 20"}, {IDC_PAPER_V, "0"},
-                           {IDC_DPI_H, "300"},                 {IDC_DPI_V, "300"},   {IDC_PIXELS_H, "0"},
-                           {IDC_PIXELS_V, "0"},                {IDC_FORMAT_H_TEXT, "2362"}};
+    form.controls.texts = {{IDC_MODE, "DPI und Papiergrösse"},
+                           {IDC_PAPER_H, " 20"},
+                           {IDC_PAPER_V, "0"},
+                           {IDC_DPI_H, "300"},
+                           {IDC_DPI_V, "300"},
+                           {IDC_PIXELS_H, "0"},
+                           {IDC_PIXELS_V, "0"},
+                           {IDC_FORMAT_H_TEXT, "2362"}};
     const auto typed = form.controls.texts;
     OnCalculate(r, form);
     EXPECT_EQ(form.log.back(), kFillAll);
@@ -235,7 +258,8 @@ TEST(OnCalculate, ErrorPathLeavesTheControlsAsTyped) {
 
 class GermanLocaleCalculation : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
             GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (locale-gen de_DE.UTF-8)";
         }
@@ -243,19 +267,28 @@ protected:
     void TearDown() override { std::setlocale(LC_ALL, "C"); }
 };
 
-TEST_F(GermanLocaleCalculation, ResultsStillUseThePoint) {
+TEST_F(GermanLocaleCalculation, ResultsStillUseThePoint)
+{
     CalculatorRecord r = StartedRecord();
     RecordingForm form(r, true);
-    form.controls.texts = {{IDC_MODE, "Papiergrösse und Pixel"}, {IDC_PAPER_H, "13.33"}, {IDC_PAPER_V, "1e1"},
-                           {IDC_DPI_H, "0"},                     {IDC_DPI_V, "0"},      {IDC_PIXELS_H, "2048"},
+    form.controls.texts = {{IDC_MODE, "Papiergrösse und Pixel"},
+                           {IDC_PAPER_H, "13.33"},
+                           {IDC_PAPER_V, "1e1"},
+                           {IDC_DPI_H, "0"},
+                           {IDC_DPI_V, "0"},
+                           {IDC_PIXELS_H, "2048"},
                            {IDC_PIXELS_V, "1536"}};
     form.controls.checks = {{IDC_CCD_NONE, true}, {IDC_KEEP_ASPECT, true}};
     OnCalculate(r, form);
-    EXPECT_EQ(RowsOf(r), (ResultRows{{"13.33", "10.00"}, {"13.33", "9.99"}, {"2048", "1536"}, {"390", "391"},
-                                     {"0.00", "0.00"}, {"13.33", "-0.01"}}));
+    EXPECT_EQ(RowsOf(r), (ResultRows{{"13.33", "10.00"},
+                                     {"13.33", "9.99"},
+                                     {"2048", "1536"},
+                                     {"390", "391"},
+                                     {"0.00", "0.00"},
+                                     {"13.33", "-0.01"}}));
     EXPECT_EQ(form.controls.texts.at(IDC_PAPER_H), "13.33");
     EXPECT_EQ(form.controls.texts.at(IDC_PAPER_V), "10");
 }
 
 }  // namespace
-}  // namespace pixmetra
+}  // namespace pixmetra::test

@@ -1,46 +1,65 @@
+#include "calculator/Transfer.h"
+
+#include "calculator/ControlIds.h"
+#include "calculator/Texts.h"
+#include "tests/calculator/FakeForm.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
 #include <vector>
 
-#include "FakeForm.h"
-#include "calculator/ControlIds.h"
-#include "calculator/Texts.h"
-#include "calculator/Transfer.h"
-
-namespace pixmetra {
+namespace pixmetra::test {
 namespace {
 
-using testing::FakeControls;
+using test::FakeControls;
 
 const std::vector<int> kTableOrder = {
-    IDC_PICTURE,           IDC_MAX_SIZE,          IDC_KEEP_ASPECT,     IDC_ACCEPT_BORDERS,  IDC_CCD_NONE,
-    IDC_CCD_BAYER,         IDC_CCD_FOVEON,        IDC_RESOLUTION_H_TEXT, IDC_RESOLUTION_V_TEXT,
-    IDC_FORMAT_H_TEXT,     IDC_FORMAT_V_TEXT,     IDC_IMAGE_H_TEXT,    IDC_IMAGE_V_TEXT,    IDC_LOSS_V_TEXT,
-    IDC_PAPER_H_TEXT,      IDC_PAPER_V_TEXT,      IDC_LOSS_H_TEXT,     IDC_BORDER_H_TEXT,   IDC_BORDER_V_TEXT,
-    IDC_IMAGE_PATH,        IDC_MODE,              IDC_PAPER_H,         IDC_PAPER_V,         IDC_DPI_H,
-    IDC_DPI_V,             IDC_PIXELS_H,          IDC_PIXELS_V,
+    IDC_PICTURE,        IDC_MAX_SIZE,          IDC_KEEP_ASPECT,
+    IDC_ACCEPT_BORDERS, IDC_CCD_NONE,          IDC_CCD_BAYER,
+    IDC_CCD_FOVEON,     IDC_RESOLUTION_H_TEXT, IDC_RESOLUTION_V_TEXT,
+    IDC_FORMAT_H_TEXT,  IDC_FORMAT_V_TEXT,     IDC_IMAGE_H_TEXT,
+    IDC_IMAGE_V_TEXT,   IDC_LOSS_V_TEXT,       IDC_PAPER_H_TEXT,
+    IDC_PAPER_V_TEXT,   IDC_LOSS_H_TEXT,       IDC_BORDER_H_TEXT,
+    IDC_BORDER_V_TEXT,  IDC_IMAGE_PATH,        IDC_MODE,
+    IDC_PAPER_H,        IDC_PAPER_V,           IDC_DPI_H,
+    IDC_DPI_V,          IDC_PIXELS_H,          IDC_PIXELS_V,
 };
 
 // A form whose every numeric field holds a valid text.
-FakeControls ValidForm() {
+FakeControls ValidForm()
+{
     FakeControls c;
     c.checks = {{IDC_MAX_SIZE, false}, {IDC_KEEP_ASPECT, true}, {IDC_ACCEPT_BORDERS, true}, {IDC_CCD_BAYER, true}};
     c.texts = {
-        {IDC_RESOLUTION_H_TEXT, "rh"}, {IDC_RESOLUTION_V_TEXT, "rv"}, {IDC_FORMAT_H_TEXT, "fh"},
-        {IDC_FORMAT_V_TEXT, "fv"},     {IDC_IMAGE_H_TEXT, "ih"},      {IDC_IMAGE_V_TEXT, "iv"},
-        {IDC_LOSS_V_TEXT, "lv"},       {IDC_PAPER_H_TEXT, "ph"},      {IDC_PAPER_V_TEXT, "pv"},
-        {IDC_LOSS_H_TEXT, "lh"},       {IDC_BORDER_H_TEXT, "bh"},     {IDC_BORDER_V_TEXT, "bv"},
-        {IDC_IMAGE_PATH, "/tmp/b\xC3\xA4r.jpg"}, {IDC_MODE, "Pixel und DPI"},
-        {IDC_PAPER_H, "30"},           {IDC_PAPER_V, "40.5"},         {IDC_DPI_H, "300"},
-        {IDC_DPI_V, "301"},            {IDC_PIXELS_H, "3000"},        {IDC_PIXELS_V, "2000"},
+        {IDC_RESOLUTION_H_TEXT, "rh"},
+        {IDC_RESOLUTION_V_TEXT, "rv"},
+        {IDC_FORMAT_H_TEXT, "fh"},
+        {IDC_FORMAT_V_TEXT, "fv"},
+        {IDC_IMAGE_H_TEXT, "ih"},
+        {IDC_IMAGE_V_TEXT, "iv"},
+        {IDC_LOSS_V_TEXT, "lv"},
+        {IDC_PAPER_H_TEXT, "ph"},
+        {IDC_PAPER_V_TEXT, "pv"},
+        {IDC_LOSS_H_TEXT, "lh"},
+        {IDC_BORDER_H_TEXT, "bh"},
+        {IDC_BORDER_V_TEXT, "bv"},
+        {IDC_IMAGE_PATH, "/tmp/b\xC3\xA4r.jpg"},
+        {IDC_MODE, "Pixel und DPI"},
+        {IDC_PAPER_H, "30"},
+        {IDC_PAPER_V, "40.5"},
+        {IDC_DPI_H, "300"},
+        {IDC_DPI_V, "301"},
+        {IDC_PIXELS_H, "3000"},
+        {IDC_PIXELS_V, "2000"},
     };
     return c;
 }
 
 // A record whose inputs differ from every value of ValidForm.
-CalculatorRecord EarlierRecord() {
+CalculatorRecord EarlierRecord()
+{
     CalculatorRecord r;
     r.m_dPaperH = 1.5;
     r.m_dPaperV = 2.5;
@@ -52,7 +71,8 @@ CalculatorRecord EarlierRecord() {
     return r;
 }
 
-TEST(ReadRecord, ReadsEveryFieldOfAValidForm) {
+TEST(ReadRecord, ReadsEveryFieldOfAValidForm)
+{
     FakeControls controls = ValidForm();
     CalculatorRecord r = EarlierRecord();
     EXPECT_FALSE(ReadRecord(r, controls).has_value());
@@ -84,7 +104,8 @@ TEST(ReadRecord, ReadsEveryFieldOfAValidForm) {
     EXPECT_EQ(controls.bound, std::vector<int>{IDC_PICTURE});
 }
 
-TEST(ReadRecord, WalksTheTableInOrder) {
+TEST(ReadRecord, WalksTheTableInOrder)
+{
     FakeControls controls = ValidForm();
     controls.checks[IDC_CCD_BAYER] = false;  // all three buttons are asked
     CalculatorRecord r;
@@ -92,7 +113,8 @@ TEST(ReadRecord, WalksTheTableInOrder) {
     EXPECT_EQ(controls.queried, kTableOrder);
 }
 
-TEST(ReadRecord, RadioGroupGivesThePositionOrMinusOne) {
+TEST(ReadRecord, RadioGroupGivesThePositionOrMinusOne)
+{
     const struct {
         std::vector<int> checked;
         int expected;
@@ -105,7 +127,8 @@ TEST(ReadRecord, RadioGroupGivesThePositionOrMinusOne) {
     for (const auto& c : cases) {
         FakeControls controls = ValidForm();
         controls.checks.erase(IDC_CCD_BAYER);
-        for (int id : c.checked) controls.checks[id] = true;
+        for (int id : c.checked)
+            controls.checks[id] = true;
         CalculatorRecord r;
         r.m_nCcdType = 7;
         ReadRecord(r, controls);
@@ -113,7 +136,8 @@ TEST(ReadRecord, RadioGroupGivesThePositionOrMinusOne) {
     }
 }
 
-TEST(ReadRecord, AcceptsTheRangeLimits) {
+TEST(ReadRecord, AcceptsTheRangeLimits)
+{
     FakeControls controls = ValidForm();
     controls.texts[IDC_PAPER_H] = "10000";
     controls.texts[IDC_PAPER_V] = "0";
@@ -137,7 +161,8 @@ struct Inputs {
     int dpiH, dpiV, pixelsH, pixelsV;
 };
 
-Inputs InputsOf(const CalculatorRecord& r) {
+Inputs InputsOf(const CalculatorRecord& r)
+{
     return {r.m_dPaperH, r.m_dPaperV, r.m_nDpiH, r.m_nDpiV, r.m_nPixelsH, r.m_nPixelsV};
 }
 
@@ -149,11 +174,15 @@ struct FailureCase {
     Inputs after;  // earlier values 1.5 2.5 11 12 21 22, form values 30 40.5 300 301 3000 2000
 };
 
-std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const FailureCase& c)
+{
+    return out << c.name;
+}
 
 class ReadFailure : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(ReadFailure, StopsAtTheFirstFailingField) {
+TEST_P(ReadFailure, StopsAtTheFirstFailingField)
+{
     const FailureCase& c = GetParam();
     FakeControls controls = ValidForm();
     controls.texts[c.control] = c.text;
@@ -190,10 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"DpiVAboveRange", IDC_DPI_V, "1001", kDpiRange, {30, 40.5, 300, 1001, 21, 22}},
         FailureCase{"DpiVLetters", IDC_DPI_V, "abc", kIntegerPrompt, {30, 40.5, 300, 12, 21, 22}},
         FailureCase{"PixelsHAboveRange", IDC_PIXELS_H, "25000", kPixelRange, {30, 40.5, 300, 301, 25000, 22}},
-        FailureCase{"PixelsHSaturated", IDC_PIXELS_H, "99999999999", kPixelRange,
-                    {30, 40.5, 300, 301, INT_MAX, 22}},
-        FailureCase{"PixelsHSaturatedLow", IDC_PIXELS_H, "-99999999999", kPixelRange,
-                    {30, 40.5, 300, 301, INT_MIN, 22}},
+        FailureCase{"PixelsHSaturated", IDC_PIXELS_H, "99999999999", kPixelRange, {30, 40.5, 300, 301, INT_MAX, 22}},
+        FailureCase{
+            "PixelsHSaturatedLow", IDC_PIXELS_H, "-99999999999", kPixelRange, {30, 40.5, 300, 301, INT_MIN, 22}},
         FailureCase{"PixelsVMinusZero", IDC_PIXELS_V, "-0", kIntegerPrompt, {30, 40.5, 300, 301, 3000, 22}},
         FailureCase{"PixelsVDecimal", IDC_PIXELS_V, "12.5", kIntegerPrompt, {30, 40.5, 300, 301, 3000, 22}},
         FailureCase{"PaperHComma", IDC_PAPER_H, "12,5", kRealPrompt, {1.5, 2.5, 11, 12, 21, 22}},
@@ -204,7 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"PaperVExponentOnly", IDC_PAPER_V, "1e", kRealPrompt, {30, 2.5, 11, 12, 21, 22}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
-TEST(ReadFailure, OverflowingPaperIsStoredAsInfinity) {
+TEST(ReadFailure, OverflowingPaperIsStoredAsInfinity)
+{
     FakeControls controls = ValidForm();
     controls.texts[IDC_PAPER_V] = "1e400";
     CalculatorRecord r = EarlierRecord();
@@ -215,7 +244,8 @@ TEST(ReadFailure, OverflowingPaperIsStoredAsInfinity) {
     EXPECT_EQ(r.m_nDpiH, 11);
 }
 
-TEST(WriteRecord, WalksTheTableInOrder) {
+TEST(WriteRecord, WalksTheTableInOrder)
+{
     CalculatorRecord r;
     r.m_strMode = "Pixel und DPI";
     FakeControls controls;
@@ -223,7 +253,8 @@ TEST(WriteRecord, WalksTheTableInOrder) {
     EXPECT_EQ(controls.touched, kTableOrder);
 }
 
-TEST(WriteRecord, WritesValuesAsTheFormShowsThem) {
+TEST(WriteRecord, WritesValuesAsTheFormShowsThem)
+{
     CalculatorRecord r;
     r.m_bMaxSize = 1;
     r.m_bKeepAspect = 0;
@@ -260,12 +291,14 @@ TEST(WriteRecord, WritesValuesAsTheFormShowsThem) {
     EXPECT_EQ(controls.texts.at(IDC_PIXELS_V), "0");
 }
 
-TEST(WriteRecord, RealFieldsUseFifteenSignificantDigits) {
+TEST(WriteRecord, RealFieldsUseFifteenSignificantDigits)
+{
     const struct {
         double value;
         const char* text;
-    } cases[] = {{0.0, "0"}, {21.0, "21"}, {20.5, "20.5"}, {29.7, "29.7"}, {10000.5, "10000.5"},
-                 {1.0 / 3.0, "0.333333333333333"}, {0.1 + 0.2, "0.3"}, {1e-7, "1e-07"}};
+    } cases[] = {{0.0, "0"},         {21.0, "21"},         {20.5, "20.5"},
+                 {29.7, "29.7"},     {10000.5, "10000.5"}, {1.0 / 3.0, "0.333333333333333"},
+                 {0.1 + 0.2, "0.3"}, {1e-7, "1e-07"}};
     for (const auto& c : cases) {
         CalculatorRecord r;
         r.m_dPaperH = c.value;
@@ -275,7 +308,8 @@ TEST(WriteRecord, RealFieldsUseFifteenSignificantDigits) {
     }
 }
 
-TEST(WriteRecord, RadioGroupChecksOneButtonOrNone) {
+TEST(WriteRecord, RadioGroupChecksOneButtonOrNone)
+{
     const struct {
         int type;
         bool none, bayer, foveon;
@@ -299,11 +333,15 @@ struct ComboCase {
     std::string shown;  // the text in the edit field afterwards
 };
 
-std::ostream& operator<<(std::ostream& out, const ComboCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const ComboCase& c)
+{
+    return out << c.name;
+}
 
 class ComboWrite : public ::testing::TestWithParam<ComboCase> {};
 
-TEST_P(ComboWrite, SelectsTheFirstEntryBeginningWithTheText) {
+TEST_P(ComboWrite, SelectsTheFirstEntryBeginningWithTheText)
+{
     const ComboCase& c = GetParam();
     CalculatorRecord r;
     r.m_strMode = c.mode;
@@ -316,20 +354,21 @@ TEST_P(ComboWrite, SelectsTheFirstEntryBeginningWithTheText) {
 }
 
 // The list is sorted: "DPI und Papiergrösse", "Papiergrösse und Pixel", "Pixel und DPI".
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ComboWrite,
-    ::testing::Values(ComboCase{"WholeEntry", "Pixel und DPI", 2, "Pixel und DPI"},
-                      ComboCase{"FirstEntry", "DPI und Papiergrösse", 0, "DPI und Papiergrösse"},
-                      ComboCase{"PrefixPicksFirstMatch", "P", 1, "Papiergrösse und Pixel"},
-                      ComboCase{"PrefixIgnoringCase", "pixel", 2, "Pixel und DPI"},
-                      ComboCase{"UpperCaseEntry", "DPI UND PAPIERGR\xC3\x96SSE", 0, "DPI und Papiergrösse"},
-                      ComboCase{"UmlautCase", "papiergr\xC3\x96", 1, "Papiergrösse und Pixel"},
-                      ComboCase{"NoEntry", "Zoll", -1, "Zoll"},
-                      ComboCase{"LongerThanEntry", "Pixel und DPI!", -1, "Pixel und DPI!"},
-                      ComboCase{"Empty", "", -1, ""}),
-    [](const ::testing::TestParamInfo<ComboCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, ComboWrite,
+                         ::testing::Values(ComboCase{"WholeEntry", "Pixel und DPI", 2, "Pixel und DPI"},
+                                           ComboCase{"FirstEntry", "DPI und Papiergrösse", 0, "DPI und Papiergrösse"},
+                                           ComboCase{"PrefixPicksFirstMatch", "P", 1, "Papiergrösse und Pixel"},
+                                           ComboCase{"PrefixIgnoringCase", "pixel", 2, "Pixel und DPI"},
+                                           ComboCase{"UpperCaseEntry", "DPI UND PAPIERGR\xC3\x96SSE", 0,
+                                                     "DPI und Papiergrösse"},
+                                           ComboCase{"UmlautCase", "papiergr\xC3\x96", 1, "Papiergrösse und Pixel"},
+                                           ComboCase{"NoEntry", "Zoll", -1, "Zoll"},
+                                           ComboCase{"LongerThanEntry", "Pixel und DPI!", -1, "Pixel und DPI!"},
+                                           ComboCase{"Empty", "", -1, ""}),
+                         [](const ::testing::TestParamInfo<ComboCase>& info) { return std::string(info.param.name); });
 
-TEST(Transfer, WriteThenReadGivesTheSameInputs) {
+TEST(Transfer, WriteThenReadGivesTheSameInputs)
+{
     CalculatorRecord written;
     written.m_bMaxSize = 1;
     written.m_bKeepAspect = 1;
@@ -360,12 +399,13 @@ TEST(Transfer, WriteThenReadGivesTheSameInputs) {
     EXPECT_EQ(read.m_nPixelsV, 1536);
 }
 
-TEST(ClearInputsAndResults, EmptiesResultsAndZeroesInputsOnly) {
+TEST(ClearInputsAndResults, EmptiesResultsAndZeroesInputsOnly)
+{
     CalculatorRecord r;
     ApplyStartupDefaults(r);
-    for (std::string* t : {&r.m_strResolutionH, &r.m_strResolutionV, &r.m_strFormatH, &r.m_strFormatV,
-                           &r.m_strImageH, &r.m_strImageV, &r.m_strLossV, &r.m_strPaperH, &r.m_strPaperV,
-                           &r.m_strLossH, &r.m_strBorderH, &r.m_strBorderV, &r.m_strImagePath}) {
+    for (std::string* t : {&r.m_strResolutionH, &r.m_strResolutionV, &r.m_strFormatH, &r.m_strFormatV, &r.m_strImageH,
+                           &r.m_strImageV, &r.m_strLossV, &r.m_strPaperH, &r.m_strPaperV, &r.m_strLossH,
+                           &r.m_strBorderH, &r.m_strBorderV, &r.m_strImagePath}) {
         *t = "x";
     }
     r.m_strMode = "Pixel und DPI";
@@ -378,7 +418,8 @@ TEST(ClearInputsAndResults, EmptiesResultsAndZeroesInputsOnly) {
 
     FakeControls controls;
     WriteRecord(r, controls);
-    for (int id = IDC_PAPER_H_TEXT; id <= IDC_IMAGE_V_TEXT; ++id) EXPECT_EQ(controls.texts.at(id), "") << id;
+    for (int id = IDC_PAPER_H_TEXT; id <= IDC_IMAGE_V_TEXT; ++id)
+        EXPECT_EQ(controls.texts.at(id), "") << id;
     EXPECT_EQ(controls.texts.at(IDC_IMAGE_PATH), "");
     for (int id : {IDC_PAPER_H, IDC_PAPER_V, IDC_DPI_H, IDC_DPI_V, IDC_PIXELS_H, IDC_PIXELS_V}) {
         EXPECT_EQ(controls.texts.at(id), "0") << id;
@@ -391,7 +432,8 @@ TEST(ClearInputsAndResults, EmptiesResultsAndZeroesInputsOnly) {
     EXPECT_TRUE(r.m_bResultValid);
 }
 
-TEST(StartupDefaults, OpenWithAllOptionsOnAndNoSensorCorrection) {
+TEST(StartupDefaults, OpenWithAllOptionsOnAndNoSensorCorrection)
+{
     CalculatorRecord r;
     EXPECT_EQ(r.m_nCcdType, -1);
     EXPECT_EQ(r.m_bMaxSize + r.m_bKeepAspect + r.m_bAcceptBorders, 0);
@@ -407,4 +449,4 @@ TEST(StartupDefaults, OpenWithAllOptionsOnAndNoSensorCorrection) {
 }
 
 }  // namespace
-}  // namespace pixmetra
+}  // namespace pixmetra::test

@@ -1,7 +1,7 @@
 // Runs the frame cutter with the nothrow array allocation failing on demand;
 // its own program, since it replaces that allocation function for all of it.
-#include "GifBuilder.h"
-#include "gif/GifScanner.h"
+#include "picture/gif/GifScanner.h"
+#include "tests/gif/GifBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,8 @@ int g_nothrowArrayCalls = 0;
 
 }  // namespace
 
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
     ++g_nothrowArrayCalls;
     if (g_failNothrowArrays) {
         return nullptr;
@@ -26,10 +27,11 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     }
 }
 
-namespace pixmetra::testgif {
+namespace pixmetra::test {
 namespace {
 
-TEST(ExtractAllocFailureTest, NoChunkThenTheSameFrameOnceMemoryIsBack) {
+TEST(ExtractAllocFailureTest, NoChunkThenTheSameFrameOnceMemoryIsBack)
+{
     GifBuilder file;
     file.Header(0).Image(ImageBlock{1, 1, 1, 1, kNoTable, {}, true}).Comment("before the frame");
     const std::uint32_t frameStart = file.Size();
@@ -64,4 +66,4 @@ TEST(ExtractAllocFailureTest, NoChunkThenTheSameFrameOnceMemoryIsBack) {
 }
 
 }  // namespace
-}  // namespace pixmetra::testgif
+}  // namespace pixmetra::test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace pixmetra::testgif {
+namespace pixmetra::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -22,7 +22,7 @@ struct ImageBlock {
     std::uint16_t top = 0;
     std::uint16_t width = 1;
     std::uint16_t height = 1;
-    int localTableBits = kNoTable;  // 0..7 adds a local colour table of 3 * 2^(bits + 1) bytes
+    int localTableBits = kNoTable;       // 0..7 adds a local colour table of 3 * 2^(bits + 1) bytes
     std::vector<std::size_t> subBlocks;  // empty: the one-pixel data
     bool closed = true;
 };
@@ -65,4 +65,4 @@ private:
     Bytes m_bytes;
 };
 
-}  // namespace pixmetra::testgif
+}  // namespace pixmetra::test

@@ -1,13 +1,12 @@
-#include "GifBuilder.h"
-#include "gif/GifScanner.h"
+#include "picture/gif/GifScanner.h"
+#include "tests/gif/GifBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
-#include <optional>
-
-namespace pixmetra::testgif {
+namespace pixmetra::test {
 namespace {
 
 struct Chunk {
@@ -17,13 +16,15 @@ struct Chunk {
 
 class Cutter {
 public:
-    explicit Cutter(const GifBuilder& gif) : m_bytes(gif.Data()) {
+    explicit Cutter(const GifBuilder& gif) : m_bytes(gif.Data())
+    {
         GifHeader header;
         EXPECT_TRUE(GifScanner::ReadHeader(m_bytes.data(), Length(), header));
         m_scanner.SetData(m_bytes.data(), Length(), header.nColorTableSize);
     }
 
-    std::optional<Chunk> Next() {
+    std::optional<Chunk> Next()
+    {
         std::uint32_t length = 0;
         Chunk chunk;
         const std::unique_ptr<std::uint8_t[]> data = m_scanner.ExtractNextFrame(length, chunk.frame);
@@ -42,7 +43,8 @@ private:
     GifScanner m_scanner;
 };
 
-TEST(ChunkLayoutTest, HeaderTableSpanAndTrailerWithNothingElse) {
+TEST(ChunkLayoutTest, HeaderTableSpanAndTrailerWithNothingElse)
+{
     GifBuilder file;
     file.Header(0, 20, 10).Loop().GraphicControl(0x04, 10).Image(ImageBlock{1, 2, 3, 4, kNoTable, {}, true});
     file.GraphicControl(0x08, 20).Comment("note").Image(ImageBlock{5, 6, 7, 8, 1, {9}, true}).Trailer();
@@ -50,8 +52,12 @@ TEST(ChunkLayoutTest, HeaderTableSpanAndTrailerWithNothingElse) {
 
     const std::optional<Chunk> first = cutter.Next();
     ASSERT_TRUE(first);
-    const Bytes firstExpected =
-        GifBuilder().Header(0, 20, 10).GraphicControl(0x04, 10).Image(ImageBlock{1, 2, 3, 4, kNoTable, {}, true}).Trailer().Data();
+    const Bytes firstExpected = GifBuilder()
+                                    .Header(0, 20, 10)
+                                    .GraphicControl(0x04, 10)
+                                    .Image(ImageBlock{1, 2, 3, 4, kNoTable, {}, true})
+                                    .Trailer()
+                                    .Data();
     EXPECT_EQ(first->bytes, firstExpected);
 
     const std::optional<Chunk> second = cutter.Next();
@@ -67,7 +73,8 @@ TEST(ChunkLayoutTest, HeaderTableSpanAndTrailerWithNothingElse) {
     EXPECT_FALSE(cutter.Next());
 }
 
-TEST(ChunkLayoutTest, FrameWithoutControlStartsWithItsImageRightAfterTheHeader) {
+TEST(ChunkLayoutTest, FrameWithoutControlStartsWithItsImageRightAfterTheHeader)
+{
     GifBuilder file;
     file.Header().Comment("lead").Image(ImageBlock{3, 4, 5, 6, kNoTable, {}, true}).Trailer();
     Cutter cutter(file);
@@ -79,7 +86,8 @@ TEST(ChunkLayoutTest, FrameWithoutControlStartsWithItsImageRightAfterTheHeader) 
     EXPECT_EQ(chunk->frame.nDisposal, 0);
 }
 
-TEST(ChunkLayoutTest, PlainTextFrameCarriesItsTextGrid) {
+TEST(ChunkLayoutTest, PlainTextFrameCarriesItsTextGrid)
+{
     GifBuilder file;
     file.Header().GraphicControl(0x08, 50).PlainText(TextGrid{0x0102, 0x0304, 0x0506, 0x0708}, "text").Trailer();
     Cutter cutter(file);
@@ -93,7 +101,8 @@ TEST(ChunkLayoutTest, PlainTextFrameCarriesItsTextGrid) {
     EXPECT_EQ(chunk->frame.nDisposal, 2);
 }
 
-TEST(FrameFactsTest, GeometryIsLittleEndianAndUnsigned) {
+TEST(FrameFactsTest, GeometryIsLittleEndianAndUnsigned)
+{
     GifBuilder file;
     file.Header().Image(ImageBlock{0x0102, 0x8304, 0xFFFF, 0x0708, kNoTable, {}, true}).Trailer();
     Cutter cutter(file);
@@ -105,7 +114,8 @@ TEST(FrameFactsTest, GeometryIsLittleEndianAndUnsigned) {
     EXPECT_EQ(chunk->frame.nHeight, 0x0708);
 }
 
-TEST(FrameFactsTest, EveryFieldIsSetForEachFrame) {
+TEST(FrameFactsTest, EveryFieldIsSetForEachFrame)
+{
     GifBuilder file;
     file.Header().GraphicControl(0x0C, 7).Image(ImageBlock{9, 9, 9, 9, kNoTable, {}, true}).Image().Trailer();
     Cutter cutter(file);
@@ -122,7 +132,8 @@ TEST(FrameFactsTest, EveryFieldIsSetForEachFrame) {
     EXPECT_EQ(frame.nDisposal, 0);
 }
 
-TEST(FrameFactsTest, FirstControlExtensionOfTheFrameGivesDelayAndDisposal) {
+TEST(FrameFactsTest, FirstControlExtensionOfTheFrameGivesDelayAndDisposal)
+{
     GifBuilder file;
     file.Header().GraphicControl(0x08, 30).Comment("c").GraphicControl(0x0C, 40).Image().Trailer();
     Cutter cutter(file);
@@ -139,11 +150,15 @@ struct ControlCase {
     std::int32_t disposal;
 };
 
-void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ControlCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ControlFactsTest : public testing::TestWithParam<ControlCase> {};
 
-TEST_P(ControlFactsTest, DelayAndDisposalFromTheControlExtension) {
+TEST_P(ControlFactsTest, DelayAndDisposalFromTheControlExtension)
+{
     GifBuilder file;
     file.Header().GraphicControl(GetParam().packed, GetParam().delay).Image().Trailer();
     Cutter cutter(file);
@@ -156,13 +171,13 @@ TEST_P(ControlFactsTest, DelayAndDisposalFromTheControlExtension) {
 INSTANTIATE_TEST_SUITE_P(
     Controls, ControlFactsTest,
     testing::Values(ControlCase{"DelayZero", 0x00, 0, 0}, ControlCase{"DelayMax", 0x00, 0xFFFF, 0},
-                    ControlCase{"DelayBothBytes", 0x00, 0x1234, 0},
-                    ControlCase{"TransparentDoNotDispose", 0x05, 10, 1},
+                    ControlCase{"DelayBothBytes", 0x00, 0x1234, 0}, ControlCase{"TransparentDoNotDispose", 0x05, 10, 1},
                     ControlCase{"Packed09Background", 0x09, 10, 2}, ControlCase{"Packed0DPrevious", 0x0D, 10, 3},
                     ControlCase{"Packed1CSeven", 0x1C, 10, 7}, ControlCase{"HighBitsIgnored", 0xE3, 10, 0}),
     [](const testing::TestParamInfo<ControlCase>& info) { return std::string(info.param.name); });
 
-TEST(ExtractEndTest, AfterTheLastFrameNoneAtTheTrailerAgainAndAgain) {
+TEST(ExtractEndTest, AfterTheLastFrameNoneAtTheTrailerAgainAndAgain)
+{
     GifBuilder file;
     file.Header().Image().GraphicControl().Image();
     const std::uint32_t trailer = file.Size();
@@ -182,7 +197,8 @@ TEST(ExtractEndTest, AfterTheLastFrameNoneAtTheTrailerAgainAndAgain) {
     }
 }
 
-TEST(ExtractEndTest, CutShortLastImageFailsAtItsControlExtensionsEnd) {
+TEST(ExtractEndTest, CutShortLastImageFailsAtItsControlExtensionsEnd)
+{
     GifBuilder file;
     file.Header(1).GraphicControl(0, 5).Image().GraphicControl(0, 6);
     const std::uint32_t image = file.Size();
@@ -197,7 +213,8 @@ TEST(ExtractEndTest, CutShortLastImageFailsAtItsControlExtensionsEnd) {
     }
 }
 
-TEST(ExtractEndTest, ControlExtensionCutShortIsNoFrame) {
+TEST(ExtractEndTest, ControlExtensionCutShortIsNoFrame)
+{
     GifBuilder file;
     file.Header().Image();
     const std::uint32_t control = file.Size();
@@ -208,7 +225,8 @@ TEST(ExtractEndTest, ControlExtensionCutShortIsNoFrame) {
     EXPECT_EQ(static_cast<std::uint32_t>(cutter.scanner().ScanPos()), control);
 }
 
-TEST(ExtractEndTest, WithoutDataNone) {
+TEST(ExtractEndTest, WithoutDataNone)
+{
     GifScanner scanner;
     std::uint32_t length = 0;
     PictureFrame frame;
@@ -218,7 +236,8 @@ TEST(ExtractEndTest, WithoutDataNone) {
     EXPECT_EQ(scanner.CountFrames(), 0);
 }
 
-TEST(ExtractEndTest, ClearDropsTheData) {
+TEST(ExtractEndTest, ClearDropsTheData)
+{
     GifBuilder file;
     file.Header().Image().Trailer();
     Cutter cutter(file);
@@ -229,4 +248,4 @@ TEST(ExtractEndTest, ClearDropsTheData) {
 }
 
 }  // namespace
-}  // namespace pixmetra::testgif
+}  // namespace pixmetra::test

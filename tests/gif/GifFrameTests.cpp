@@ -1,16 +1,17 @@
-#include "GifSamples.h"
-#include "gif/GifScanner.h"
+#include "picture/gif/GifScanner.h"
+#include "tests/gif/GifSamples.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-namespace pixmetra::testgif {
+namespace pixmetra::test {
 namespace {
 
 class FrameGrammarTest : public testing::TestWithParam<GifSample> {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         const Bytes& bytes = GetParam().bytes;
         GifHeader header;
         ASSERT_TRUE(GifScanner::ReadHeader(bytes.data(), Length(), header));
@@ -23,12 +24,14 @@ protected:
     std::int32_t m_nTableSize = 0;
 };
 
-TEST_P(FrameGrammarTest, CountsFramesAndStopsWhereTheGrammarEnds) {
+TEST_P(FrameGrammarTest, CountsFramesAndStopsWhereTheGrammarEnds)
+{
     EXPECT_EQ(m_scanner.CountFrames(), GetParam().frames);
     EXPECT_EQ(static_cast<std::uint32_t>(m_scanner.ScanPos()), GetParam().stop);
 }
 
-TEST_P(FrameGrammarTest, SkipFrameNeverMovesBackOrPastTheEnd) {
+TEST_P(FrameGrammarTest, SkipFrameNeverMovesBackOrPastTheEnd)
+{
     std::int32_t last = m_scanner.ScanPos();
     std::int32_t frames = 0;
     while (m_scanner.SkipFrame()) {
@@ -44,7 +47,8 @@ TEST_P(FrameGrammarTest, SkipFrameNeverMovesBackOrPastTheEnd) {
     EXPECT_EQ(m_scanner.ScanPos(), stop);
 }
 
-TEST_P(FrameGrammarTest, ExtractsOneChunkPerCountedFrameAndFailsAgainAtTheEnd) {
+TEST_P(FrameGrammarTest, ExtractsOneChunkPerCountedFrameAndFailsAgainAtTheEnd)
+{
     std::int32_t chunks = 0;
     std::uint32_t length = 0;
     PictureFrame frame;
@@ -57,7 +61,8 @@ TEST_P(FrameGrammarTest, ExtractsOneChunkPerCountedFrameAndFailsAgainAtTheEnd) {
     EXPECT_EQ(static_cast<std::uint32_t>(m_scanner.ScanPos()), GetParam().stop);
 }
 
-TEST_P(FrameGrammarTest, EveryChunkIsAOneFrameGifOfTheSameFrame) {
+TEST_P(FrameGrammarTest, EveryChunkIsAOneFrameGifOfTheSameFrame)
+{
     const Bytes& file = GetParam().bytes;
     const auto header = static_cast<std::size_t>(13 + m_nTableSize);
     std::uint32_t length = 0;
@@ -94,4 +99,4 @@ INSTANTIATE_TEST_SUITE_P(Samples, FrameGrammarTest, testing::ValuesIn(GifSamples
                          [](const testing::TestParamInfo<GifSample>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace pixmetra::testgif
+}  // namespace pixmetra::test

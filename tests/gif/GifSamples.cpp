@@ -1,12 +1,13 @@
-#include "GifSamples.h"
+#include "tests/gif/GifSamples.h"
 
-namespace pixmetra::testgif {
+namespace pixmetra::test {
 namespace {
 
 // Adds a sample whose scan stops at the builder's size when stop() runs.
 class SampleList {
 public:
-    GifSample& Add(const std::string& name, std::int32_t frames) {
+    GifSample& Add(const std::string& name, std::int32_t frames)
+    {
         m_samples.push_back(GifSample{name, {}, frames, 0});
         return m_samples.back();
     }
@@ -16,12 +17,14 @@ private:
     std::vector<GifSample> m_samples;
 };
 
-void Finish(GifSample& sample, const GifBuilder& gif, std::uint32_t stop) {
+void Finish(GifSample& sample, const GifBuilder& gif, std::uint32_t stop)
+{
     sample.bytes = gif.Data();
     sample.stop = stop;
 }
 
-std::vector<GifSample> MakeSamples() {
+std::vector<GifSample> MakeSamples()
+{
     SampleList list;
     std::uint32_t stop = 0;
     {
@@ -215,13 +218,15 @@ std::vector<GifSample> MakeSamples() {
 
 }  // namespace
 
-const std::vector<GifSample>& GifSamples() {
+const std::vector<GifSample>& GifSamples()
+{
     static const std::vector<GifSample> samples = MakeSamples();
     return samples;
 }
 
-void PrintTo(const GifSample& sample, std::ostream* os) {
+void PrintTo(const GifSample& sample, std::ostream* os)
+{
     *os << sample.name;
 }
 
-}  // namespace pixmetra::testgif
+}  // namespace pixmetra::test

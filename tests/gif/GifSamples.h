@@ -3,14 +3,14 @@
 // and the fuzzer starts from them.
 #pragma once
 
-#include "GifBuilder.h"
+#include "tests/gif/GifBuilder.h"
 
 #include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
 
-namespace pixmetra::testgif {
+namespace pixmetra::test {
 
 struct GifSample {
     std::string name;
@@ -24,4 +24,4 @@ const std::vector<GifSample>& GifSamples();
 // Names the sample in test output instead of dumping its bytes.
 void PrintTo(const GifSample& sample, std::ostream* os);
 
-}  // namespace pixmetra::testgif
+}  // namespace pixmetra::test

@@ -1,20 +1,22 @@
 // Writes the sample GIFs into a folder, one file each, as the fuzzer's seeds.
-#include "GifSamples.h"
+#include "tests/gif/GifSamples.h"
 
 #include <cstdio>
 #include <fstream>
 #include <string>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;
     }
     const std::string folder = argv[1];
-    for (const pixmetra::testgif::GifSample& sample : pixmetra::testgif::GifSamples()) {
+    for (const pixmetra::test::GifSample& sample : pixmetra::test::GifSamples()) {
         const std::string path = folder + "/" + sample.name + ".gif";
         std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(sample.bytes.data()), static_cast<std::streamsize>(sample.bytes.size()));
+        out.write(reinterpret_cast<const char*>(sample.bytes.data()),
+                  static_cast<std::streamsize>(sample.bytes.size()));
         if (!out) {
             std::fprintf(stderr, "%s: cannot write\n", path.c_str());
             return 1;

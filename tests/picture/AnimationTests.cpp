@@ -1,11 +1,11 @@
 // The animation worker: the waits it asks for, disposal, the end of a
 // cycle, stopping, and the widget's life while it plays. The stepped stop
 // event holds the worker in each wait, so the canvas is read between frames.
-#include "GifWriter.h"
-#include "PictureFiles.h"
-#include "SteppedStopEvent.h"
-#include "TestFrames.h"
 #include "picture/control/CAnimatedPicture.h"
+#include "tests/picture/support/GifWriter.h"
+#include "tests/picture/support/PictureFiles.h"
+#include "tests/picture/support/SteppedStopEvent.h"
+#include "tests/picture/support/TestFrames.h"
 
 #include <QCoreApplication>
 #include <QPalette>
@@ -75,9 +75,8 @@ struct DelayCase {
 };
 
 const DelayCase kDelays[] = {
-    {0, 100}, {1, 100}, {2, 100}, {3, 100}, {4, 100},
-    {-1, 100},  // no graphic control extension
-    {5, 50}, {10, 100}, {65535, 655350},
+    {0, 100}, {1, 100},  {2, 100},        {3, 100}, {4, 100}, {-1, 100},  // no graphic control extension
+    {5, 50},  {10, 100}, {65535, 655350},
 };
 
 TEST_F(Animation, WaitsTheFrameDelay)

@@ -1,8 +1,8 @@
 // Loading GIFs: frame counts, frames that do not decode, damaged files and
 // the limits that keep a hostile file from exhausting memory.
-#include "GifWriter.h"
-#include "PictureFiles.h"
 #include "picture/control/CAnimatedPicture.h"
+#include "tests/picture/support/GifWriter.h"
+#include "tests/picture/support/PictureFiles.h"
 
 #include <QPalette>
 
@@ -155,9 +155,18 @@ QByteArray TwoFrames()
     layout.frames.push_back(SolidFrame(0, 0, 20, 10, 1));
     return WriteGif(layout);
 }
-QByteArray HeaderCut() { return TwoFrames().left(10); }
-QByteArray ColourTableCut() { return TwoFrames().left(13 + 5); }
-QByteArray FirstFrameCut() { return TwoFrames().left(13 + 12 + 8 + 20); }
+QByteArray HeaderCut()
+{
+    return TwoFrames().left(10);
+}
+QByteArray ColourTableCut()
+{
+    return TwoFrames().left(13 + 5);
+}
+QByteArray FirstFrameCut()
+{
+    return TwoFrames().left(13 + 12 + 8 + 20);
+}
 QByteArray BadBlock()
 {
     QByteArray gif = TwoFrames();

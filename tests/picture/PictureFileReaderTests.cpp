@@ -1,7 +1,7 @@
 // Reading picture files: the last file read is kept, so the Load that learns
 // a photo's size and the LoadScaled after it read the file once.
-#include "PictureFiles.h"
 #include "picture/control/PictureFileReader.h"
+#include "tests/picture/support/PictureFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // Still pictures: natural and scaled loads, drawing, painting and the loads
 // that fail before or after the file was read.
-#include "GifWriter.h"
-#include "PictureFiles.h"
 #include "picture/control/CAnimatedPicture.h"
+#include "tests/picture/support/GifWriter.h"
+#include "tests/picture/support/PictureFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,8 +32,7 @@ class StillFormat : public ::testing::TestWithParam<const char*> {
 protected:
     std::string Picture()
     {
-        return m_files.Save(TwoColourImage(120, 80, kLeft, kRight), GetParam(),
-                            QString("picture.") + GetParam());
+        return m_files.Save(TwoColourImage(120, 80, kLeft, kRight), GetParam(), QString("picture.") + GetParam());
     }
     PictureFiles m_files;
     CAnimatedPicture m_picture;
@@ -148,9 +147,18 @@ struct BadFile {
     Failure failure;
 };
 
-QByteArray NoBytes(const QByteArray&) { return QByteArray(); }
-QByteArray CutJpeg(const QByteArray& jpeg) { return jpeg.left(20); }
-QByteArray Text(const QByteArray&) { return QByteArray("not a picture, only words\n"); }
+QByteArray NoBytes(const QByteArray&)
+{
+    return QByteArray();
+}
+QByteArray CutJpeg(const QByteArray& jpeg)
+{
+    return jpeg.left(20);
+}
+QByteArray Text(const QByteArray&)
+{
+    return QByteArray("not a picture, only words\n");
+}
 QByteArray Gif90a(const QByteArray&)
 {
     GifLayout layout;
@@ -164,12 +172,9 @@ QByteArray Gif90a(const QByteArray&)
 }
 
 const BadFile kBadFiles[] = {
-    {"missing", nullptr, Failure::BeforeRead},
-    {"folder", nullptr, Failure::BeforeRead},
-    {"empty", NoBytes, Failure::BeforeRead},
-    {"truncated", CutJpeg, Failure::AfterRead},
-    {"text", Text, Failure::AfterRead},
-    {"gif90a", Gif90a, Failure::AfterRead},
+    {"missing", nullptr, Failure::BeforeRead}, {"folder", nullptr, Failure::BeforeRead},
+    {"empty", NoBytes, Failure::BeforeRead},   {"truncated", CutJpeg, Failure::AfterRead},
+    {"text", Text, Failure::AfterRead},        {"gif90a", Gif90a, Failure::AfterRead},
 };
 
 class BadPictureFile : public ::testing::TestWithParam<BadFile> {

@@ -1,26 +1,29 @@
+#include "preview/PreviewGeometry.h"
+
+#include "calculator/Calculate.h"
+#include "calculator/ControlIds.h"
+#include "calculator/FitOntoPaper.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "calculator/Calculate.h"
-#include "calculator/ControlIds.h"
-#include "calculator/FitOntoPaper.h"
-#include "preview/PreviewGeometry.h"
-
-namespace pixmetra {
+namespace pixmetra::test {
 namespace {
 
 // (left, top, width, height) as the tables write a placement.
 struct Placement {
     int left, top, width, height;
-    friend bool operator==(const Placement& a, const Placement& b) {
+    friend bool operator==(const Placement& a, const Placement& b)
+    {
         return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
     }
 };
 
-std::ostream& operator<<(std::ostream& out, const Placement& p) {
+std::ostream& operator<<(std::ostream& out, const Placement& p)
+{
     return out << "(" << p.left << ", " << p.top << ", " << p.width << ", " << p.height << ")";
 }
 
@@ -35,27 +38,30 @@ public:
     std::vector<Move> moves;
     std::vector<std::pair<int, int>> shown;
 
-    void MoveControl(int id, const Rect& r) override {
-        moves.push_back({id, {r.left, r.top, r.Width(), r.Height()}});
-    }
+    void MoveControl(int id, const Rect& r) override { moves.push_back({id, {r.left, r.top, r.Width(), r.Height()}}); }
     void ShowPicture(int width, int height) override { shown.emplace_back(width, height); }
 
-    Placement Last(int id) const {
+    Placement Last(int id) const
+    {
         for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
-            if (it->id == id) return it->where;
+            if (it->id == id)
+                return it->where;
         }
         return kHidden;
     }
-    std::vector<Placement> All(int id) const {
+    std::vector<Placement> All(int id) const
+    {
         std::vector<Placement> out;
         for (const Move& m : moves) {
-            if (m.id == id) out.push_back(m.where);
+            if (m.id == id)
+                out.push_back(m.where);
         }
         return out;
     }
 };
 
-CalculatorRecord StartedRecord() {
+CalculatorRecord StartedRecord()
+{
     CalculatorRecord r;
     ApplyStartupDefaults(r);
     return r;
@@ -69,7 +75,8 @@ struct NewPictureCase {
 
 class FitNewPictureTest : public ::testing::TestWithParam<NewPictureCase> {};
 
-TEST_P(FitNewPictureTest, PlacesPictureInBox) {
+TEST_P(FitNewPictureTest, PlacesPictureInBox)
+{
     const NewPictureCase& c = GetParam();
     CalculatorRecord r = StartedRecord();
     r.m_nPixelsH = c.pixelsH;
@@ -82,19 +89,19 @@ TEST_P(FitNewPictureTest, PlacesPictureInBox) {
     EXPECT_EQ(r.m_nFitHeight, c.expected.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FitNewPictureTest,
-    ::testing::Values(NewPictureCase{"Landscape", 3000, 2000, {29, 67, 350, 233}},
-                      NewPictureCase{"Portrait", 2000, 3000, {104, 34, 200, 300}},
-                      NewPictureCase{"Square", 2000, 2000, {54, 34, 300, 300}},
-                      NewPictureCase{"WiderThanBox", 400, 300, {29, 53, 350, 262}},
-                      NewPictureCase{"OnePixelTooTall", 350, 301, {30, 34, 348, 300}},
-                      NewPictureCase{"ExactlyTheBox", 350, 300, {29, 34, 350, 300}},
-                      NewPictureCase{"SmallKeepsSize", 320, 240, {44, 64, 320, 240}},
-                      NewPictureCase{"HeightTruncatesToZero", 20000, 1, {29, 184, 350, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, FitNewPictureTest,
+                         ::testing::Values(NewPictureCase{"Landscape", 3000, 2000, {29, 67, 350, 233}},
+                                           NewPictureCase{"Portrait", 2000, 3000, {104, 34, 200, 300}},
+                                           NewPictureCase{"Square", 2000, 2000, {54, 34, 300, 300}},
+                                           NewPictureCase{"WiderThanBox", 400, 300, {29, 53, 350, 262}},
+                                           NewPictureCase{"OnePixelTooTall", 350, 301, {30, 34, 348, 300}},
+                                           NewPictureCase{"ExactlyTheBox", 350, 300, {29, 34, 350, 300}},
+                                           NewPictureCase{"SmallKeepsSize", 320, 240, {44, 64, 320, 240}},
+                                           NewPictureCase{"HeightTruncatesToZero", 20000, 1, {29, 184, 350, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FitNewPicture, NaturalSizeLeavesRatioAlone) {
+TEST(FitNewPicture, NaturalSizeLeavesRatioAlone)
+{
     CalculatorRecord r = StartedRecord();
     r.m_dFitRatio = 7.0;
     r.m_nPixelsH = 320;
@@ -107,13 +114,15 @@ TEST(FitNewPicture, NaturalSizeLeavesRatioAlone) {
     EXPECT_EQ(r.m_dFitRatio, 1.5);
 }
 
-TEST(CentreInBox, OddRemainderGoesRightAndDown) {
+TEST(CentreInBox, OddRemainderGoesRightAndDown)
+{
     CalculatorRecord r = StartedRecord();
     CentreInBox(r, 349, 299);
     EXPECT_EQ(r.m_rcPreview, (Rect{29, 34, 378, 333}));
 }
 
-TEST(HidePreviewControl, MovesToEmptyRectangle) {
+TEST(HidePreviewControl, MovesToEmptyRectangle)
+{
     CalculatorRecord r = StartedRecord();
     r.m_rcPreview = Rect{1, 2, 3, 4};
     RecordingHost host;
@@ -123,7 +132,8 @@ TEST(HidePreviewControl, MovesToEmptyRectangle) {
     EXPECT_EQ(host.moves[0].where, kHidden);
 }
 
-TEST(PlaceStartPicture, KeepsEmptySizeAtStartPosition) {
+TEST(PlaceStartPicture, KeepsEmptySizeAtStartPosition)
+{
     CalculatorRecord r = StartedRecord();
     RecordingHost host;
     HidePreviewControl(r, host, IDC_PREVIEW_PAPER);
@@ -146,7 +156,8 @@ struct LayoutCase {
 class ResultLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 // Runs the fit as "Berechnen" does, then the layout.
-TEST_P(ResultLayoutTest, PlacesPaperPictureAndLines) {
+TEST_P(ResultLayoutTest, PlacesPaperPictureAndLines)
+{
     const LayoutCase& c = GetParam();
     CalculatorRecord r = StartedRecord();
     r.m_bMaxSize = 0;
@@ -180,33 +191,124 @@ TEST_P(ResultLayoutTest, PlacesPaperPictureAndLines) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ResultLayoutTest,
     ::testing::Values(
-        LayoutCase{"BorderLandscapeOnWide", 3000, 2000, 20, 10, 1, 1, {29, 96, 350, 175}, {29, 96, 350, 175},
-                   {73, 96, 262, 175}, kHidden, kHidden},
-        LayoutCase{"BorderLandscapeOnTall", 3000, 2000, 10, 15, 1, 1, {104, 34, 200, 300}, {104, 34, 200, 300},
-                   {104, 117, 200, 133}, kHidden, kHidden},
-        LayoutCase{"BorderPortraitOnWide", 1536, 2048, 20, 10, 1, 1, {29, 96, 350, 175}, {29, 96, 350, 175},
-                   {138, 96, 131, 175}, kHidden, kHidden},
-        LayoutCase{"BorderPortraitOnTall", 1536, 2048, 10, 15, 1, 1, {104, 34, 200, 300}, {104, 34, 200, 300},
-                   {104, 51, 200, 266}, kHidden, kHidden},
-        LayoutCase{"Stretched", 3000, 2000, 20, 10, 0, 1, {29, 96, 350, 175}, kHidden, {29, 96, 350, 175},
-                   kHidden, kHidden},
-        LayoutCase{"CutTopAndBottom", 3000, 2000, 20, 10, 1, 0, {29, 96, 350, 175}, kHidden, {29, 67, 350, 233},
-                   {29, 94, 350, 2}, {29, 271, 350, 2}},
-        LayoutCase{"CutLeftAndRight", 3000, 2000, 10, 15, 1, 0, {104, 34, 200, 300}, kHidden,
-                   {29, 67, 350, 233}, {124, 67, 2, 233}, {282, 67, 2, 233}},
-        LayoutCase{"CutPortrait", 1536, 2048, 20, 10, 1, 0, {29, 96, 350, 175}, kHidden, {91, 34, 225, 300},
-                   {91, 125, 225, 2}, {91, 241, 225, 2}},
-        LayoutCase{"CutSmallPictureKeepsSize", 300, 200, 20, 10, 1, 0, {29, 96, 350, 175}, kHidden,
-                   {54, 84, 300, 200}, {54, 106, 300, 2}, {54, 260, 300, 2}},
-        LayoutCase{"ExactFit", 3000, 2000, 15, 10, 1, 1, {29, 67, 350, 233}, kHidden, {29, 67, 350, 233},
-                   kHidden, kHidden},
-        LayoutCase{"ExactSquare", 2000, 2000, 10, 10, 1, 1, {54, 34, 300, 300}, kHidden, {54, 34, 300, 300},
-                   kHidden, kHidden},
-        LayoutCase{"NegativeLossStillCuts", 2048, 1536, 13.33, 10, 1, 0, {29, 53, 350, 262}, kHidden,
-                   {29, 53, 350, 262}, {29, 51, 350, 2}, {29, 315, 350, 2}}),
+        LayoutCase{"BorderLandscapeOnWide",
+                   3000,
+                   2000,
+                   20,
+                   10,
+                   1,
+                   1,
+                   {29, 96, 350, 175},
+                   {29, 96, 350, 175},
+                   {73, 96, 262, 175},
+                   kHidden,
+                   kHidden},
+        LayoutCase{"BorderLandscapeOnTall",
+                   3000,
+                   2000,
+                   10,
+                   15,
+                   1,
+                   1,
+                   {104, 34, 200, 300},
+                   {104, 34, 200, 300},
+                   {104, 117, 200, 133},
+                   kHidden,
+                   kHidden},
+        LayoutCase{"BorderPortraitOnWide",
+                   1536,
+                   2048,
+                   20,
+                   10,
+                   1,
+                   1,
+                   {29, 96, 350, 175},
+                   {29, 96, 350, 175},
+                   {138, 96, 131, 175},
+                   kHidden,
+                   kHidden},
+        LayoutCase{"BorderPortraitOnTall",
+                   1536,
+                   2048,
+                   10,
+                   15,
+                   1,
+                   1,
+                   {104, 34, 200, 300},
+                   {104, 34, 200, 300},
+                   {104, 51, 200, 266},
+                   kHidden,
+                   kHidden},
+        LayoutCase{
+            "Stretched", 3000, 2000, 20, 10, 0, 1, {29, 96, 350, 175}, kHidden, {29, 96, 350, 175}, kHidden, kHidden},
+        LayoutCase{"CutTopAndBottom",
+                   3000,
+                   2000,
+                   20,
+                   10,
+                   1,
+                   0,
+                   {29, 96, 350, 175},
+                   kHidden,
+                   {29, 67, 350, 233},
+                   {29, 94, 350, 2},
+                   {29, 271, 350, 2}},
+        LayoutCase{"CutLeftAndRight",
+                   3000,
+                   2000,
+                   10,
+                   15,
+                   1,
+                   0,
+                   {104, 34, 200, 300},
+                   kHidden,
+                   {29, 67, 350, 233},
+                   {124, 67, 2, 233},
+                   {282, 67, 2, 233}},
+        LayoutCase{"CutPortrait",
+                   1536,
+                   2048,
+                   20,
+                   10,
+                   1,
+                   0,
+                   {29, 96, 350, 175},
+                   kHidden,
+                   {91, 34, 225, 300},
+                   {91, 125, 225, 2},
+                   {91, 241, 225, 2}},
+        LayoutCase{"CutSmallPictureKeepsSize",
+                   300,
+                   200,
+                   20,
+                   10,
+                   1,
+                   0,
+                   {29, 96, 350, 175},
+                   kHidden,
+                   {54, 84, 300, 200},
+                   {54, 106, 300, 2},
+                   {54, 260, 300, 2}},
+        LayoutCase{
+            "ExactFit", 3000, 2000, 15, 10, 1, 1, {29, 67, 350, 233}, kHidden, {29, 67, 350, 233}, kHidden, kHidden},
+        LayoutCase{
+            "ExactSquare", 2000, 2000, 10, 10, 1, 1, {54, 34, 300, 300}, kHidden, {54, 34, 300, 300}, kHidden, kHidden},
+        LayoutCase{"NegativeLossStillCuts",
+                   2048,
+                   1536,
+                   13.33,
+                   10,
+                   1,
+                   0,
+                   {29, 53, 350, 262},
+                   kHidden,
+                   {29, 53, 350, 262},
+                   {29, 51, 350, 2},
+                   {29, 315, 350, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FitPaper, SquarePaperIsPortrait) {
+TEST(FitPaper, SquarePaperIsPortrait)
+{
     CalculatorRecord r = StartedRecord();
     r.m_dCalcPaperH = 10;
     r.m_dCalcPaperV = 10;
@@ -217,4 +319,4 @@ TEST(FitPaper, SquarePaperIsPortrait) {
 }
 
 }  // namespace
-}  // namespace pixmetra
+}  // namespace pixmetra::test

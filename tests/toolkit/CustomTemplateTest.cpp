@@ -10,28 +10,34 @@
 
 #include <gtest/gtest.h>
 
-namespace pixmetra {
+namespace pixmetra::test {
 namespace {
 
 using K = res::ControlKind;
 
-res::DialogTemplate MakeTemplate(std::vector<res::ControlTemplate> controls,
-                                 std::vector<res::ComboInit> combos = {})
+res::DialogTemplate MakeTemplate(std::vector<res::ControlTemplate> controls, std::vector<res::ComboInit> combos = {})
 {
-    return res::DialogTemplate{900, "Probe", 200, 100, "MS Sans Serif", 8,
-                               res::kPopup | res::kCaption, 0, std::move(controls),
+    return res::DialogTemplate{900,
+                               "Probe",
+                               200,
+                               100,
+                               "MS Sans Serif",
+                               8,
+                               res::kPopup | res::kCaption,
+                               0,
+                               std::move(controls),
                                std::move(combos)};
 }
 
 TEST(CustomTemplate, StaticMnemonicFocusesTheNextTabStop)
 {
     QDialog dialog;
-    const BuiltDialog built = DialogBuilder().Build(
-        dialog, MakeTemplate({{1, K::StaticLeft, "&Breite", 4, 4, 40, 8, 0},
-                              {2, K::StaticLeft, "cm", 50, 4, 20, 8, 0},
-                              {3, K::Edit, "", 4, 14, 40, 14, res::kBorder | res::kTabStop},
-                              {4, K::StaticLeft, "A&B", 4, 30, 40, 8, res::kNoPrefix},
-                              {5, K::Edit, "", 4, 40, 40, 14, res::kBorder | res::kTabStop}}));
+    const BuiltDialog built =
+        DialogBuilder().Build(dialog, MakeTemplate({{1, K::StaticLeft, "&Breite", 4, 4, 40, 8, 0},
+                                                    {2, K::StaticLeft, "cm", 50, 4, 20, 8, 0},
+                                                    {3, K::Edit, "", 4, 14, 40, 14, res::kBorder | res::kTabStop},
+                                                    {4, K::StaticLeft, "A&B", 4, 30, 40, 8, res::kNoPrefix},
+                                                    {5, K::Edit, "", 4, 40, 40, 14, res::kBorder | res::kTabStop}}));
     EXPECT_EQ(qobject_cast<QLabel*>(built.Control(1))->buddy(), built.Control(3));
     EXPECT_EQ(qobject_cast<QLabel*>(built.Control(2))->buddy(), nullptr);
     auto* literal = qobject_cast<QLabel*>(built.Control(4));
@@ -63,12 +69,12 @@ TEST(CustomTemplate, UnsortedComboKeepsTheAddingOrder)
 TEST(CustomTemplate, GroupStyleStartsANewRadioGroup)
 {
     QDialog dialog;
-    const BuiltDialog built = DialogBuilder().Build(
-        dialog, MakeTemplate({{1, K::AutoRadioButton, "a", 4, 4, 40, 10, res::kGroup},
-                              {2, K::AutoRadioButton, "b", 4, 14, 40, 10, 0},
-                              {3, K::AutoRadioButton, "c", 4, 24, 40, 10, res::kGroup},
-                              {4, K::StaticLeft, "-", 4, 34, 40, 8, 0},
-                              {5, K::AutoRadioButton, "d", 4, 44, 40, 10, 0}}));
+    const BuiltDialog built =
+        DialogBuilder().Build(dialog, MakeTemplate({{1, K::AutoRadioButton, "a", 4, 4, 40, 10, res::kGroup},
+                                                    {2, K::AutoRadioButton, "b", 4, 14, 40, 10, 0},
+                                                    {3, K::AutoRadioButton, "c", 4, 24, 40, 10, res::kGroup},
+                                                    {4, K::StaticLeft, "-", 4, 34, 40, 8, 0},
+                                                    {5, K::AutoRadioButton, "d", 4, 44, 40, 10, 0}}));
     const auto radio = [&](int id) { return qobject_cast<QRadioButton*>(built.Control(id)); };
     EXPECT_EQ(radio(1)->group(), radio(2)->group());
     EXPECT_NE(radio(2)->group(), radio(3)->group());
@@ -86,8 +92,7 @@ TEST(CustomTemplate, NegativeExtentInATemplateShowsNothing)
 {
     QDialog dialog;
     const BuiltDialog built = DialogBuilder().Build(
-        dialog, MakeTemplate({{1, K::WhiteRect, "", 10, 10, -20, 8, 0},
-                              {2, K::StaticLeft, "x", 10, 20, 0, 8, 0}}));
+        dialog, MakeTemplate({{1, K::WhiteRect, "", 10, 10, -20, 8, 0}, {2, K::StaticLeft, "x", 10, 20, 0, 8, 0}}));
     EXPECT_EQ(built.Control(1)->geometry(), QRect(15, 16, 0, 13));
     EXPECT_EQ(built.Control(2)->width(), 0);
     const QImage image = built.client->grab().toImage();
@@ -95,4 +100,4 @@ TEST(CustomTemplate, NegativeExtentInATemplateShowsNothing)
 }
 
 }  // namespace
-}  // namespace pixmetra
+}  // namespace pixmetra::test

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-namespace pixmetra {
+namespace pixmetra::test {
 namespace {
 
 struct MulDivCase {
@@ -20,13 +20,11 @@ TEST_P(MulDivTest, RoundsHalfAwayFromZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MulDivTest,
-                         ::testing::Values(MulDivCase{0, 6, 4, 0}, MulDivCase{7, 6, 4, 11},
-                                           MulDivCase{5, 6, 4, 8}, MulDivCase{3, 13, 8, 5},
-                                           MulDivCase{-7, 6, 4, -11}, MulDivCase{7, -6, 4, -11},
-                                           MulDivCase{7, 6, -4, -11}, MulDivCase{-7, -6, -4, -11},
-                                           MulDivCase{1, 1, 3, 0}, MulDivCase{2, 1, 3, 1},
-                                           MulDivCase{5, 3, 0, -1},
-                                           MulDivCase{INT_MAX, INT_MAX, 1, -1},
+                         ::testing::Values(MulDivCase{0, 6, 4, 0}, MulDivCase{7, 6, 4, 11}, MulDivCase{5, 6, 4, 8},
+                                           MulDivCase{3, 13, 8, 5}, MulDivCase{-7, 6, 4, -11},
+                                           MulDivCase{7, -6, 4, -11}, MulDivCase{7, 6, -4, -11},
+                                           MulDivCase{-7, -6, -4, -11}, MulDivCase{1, 1, 3, 0}, MulDivCase{2, 1, 3, 1},
+                                           MulDivCase{5, 3, 0, -1}, MulDivCase{INT_MAX, INT_MAX, 1, -1},
                                            MulDivCase{INT_MAX, INT_MAX, INT_MAX, INT_MAX}));
 
 struct UnitCase {
@@ -44,11 +42,9 @@ TEST_P(DialogUnitTest, UsesFixedBaseUnits)
 
 // x * 6 / 4 and y * 13 / 8, halves rounded up.
 INSTANTIATE_TEST_SUITE_P(Cases, DialogUnitTest,
-                         ::testing::Values(UnitCase{0, 0, 0}, UnitCase{1, 2, 2},
-                                           UnitCase{2, 3, 3}, UnitCase{4, 6, 7},
-                                           UnitCase{7, 11, 11}, UnitCase{8, 12, 13},
-                                           UnitCase{14, 21, 23}, UnitCase{217, 326, 353},
-                                           UnitCase{268, 402, 436}, UnitCase{422, 633, 686},
+                         ::testing::Values(UnitCase{0, 0, 0}, UnitCase{1, 2, 2}, UnitCase{2, 3, 3}, UnitCase{4, 6, 7},
+                                           UnitCase{7, 11, 11}, UnitCase{8, 12, 13}, UnitCase{14, 21, 23},
+                                           UnitCase{217, 326, 353}, UnitCase{268, 402, 436}, UnitCase{422, 633, 686},
                                            UnitCase{-4, -6, -7}));
 
 TEST(DialogUnitsToPixels, ConvertsPositionAndExtentEachOnItsOwn)
@@ -63,4 +59,4 @@ TEST(DialogUnitsToPixels, ConvertsPositionAndExtentEachOnItsOwn)
 }
 
 }  // namespace
-}  // namespace pixmetra
+}  // namespace pixmetra::test

@@ -1,5 +1,6 @@
-#include "app/toolkit/ControlPlacement.h"
 #include "app/toolkit/FrameShape.h"
+
+#include "app/toolkit/ControlPlacement.h"
 
 #include <QImage>
 #include <QPalette>
@@ -7,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pixmetra {
+namespace pixmetra::test {
 namespace {
 
 const QColor kBackground(0, 0, 255);
@@ -48,20 +49,19 @@ TEST_P(FrameShapePixels, PaintsLikeTheClassicStatics)
 using F = FrameShape::Fill;
 
 // Shape spans x 2..11, y 2..9.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FrameShapePixels,
-    ::testing::Values(PixelCase{"white inside", F::WhiteRect, false, {6, 5}, kWhite},
-                      PixelCase{"white corner", F::WhiteRect, false, {2, 2}, kWhite},
-                      PixelCase{"outside", F::WhiteRect, false, {12, 5}, kBackground},
-                      PixelCase{"black edge", F::BlackFrame, false, {2, 5}, kBlack},
-                      PixelCase{"black far edge", F::BlackFrame, false, {11, 9}, kBlack},
-                      PixelCase{"black hollow", F::BlackFrame, false, {6, 5}, kBackground},
-                      PixelCase{"grey edge", F::GrayFrame, false, {6, 2}, kGrey},
-                      PixelCase{"sunken top", F::BlackFrame, true, {6, 2}, kGrey},
-                      PixelCase{"sunken bottom", F::BlackFrame, true, {6, 9}, kWhite},
-                      PixelCase{"frame inside edge", F::BlackFrame, true, {6, 3}, kBlack},
-                      PixelCase{"grey inside edge", F::GrayFrame, true, {10, 5}, kGrey},
-                      PixelCase{"sunken hollow", F::GrayFrame, true, {6, 5}, kBackground}));
+INSTANTIATE_TEST_SUITE_P(Cases, FrameShapePixels,
+                         ::testing::Values(PixelCase{"white inside", F::WhiteRect, false, {6, 5}, kWhite},
+                                           PixelCase{"white corner", F::WhiteRect, false, {2, 2}, kWhite},
+                                           PixelCase{"outside", F::WhiteRect, false, {12, 5}, kBackground},
+                                           PixelCase{"black edge", F::BlackFrame, false, {2, 5}, kBlack},
+                                           PixelCase{"black far edge", F::BlackFrame, false, {11, 9}, kBlack},
+                                           PixelCase{"black hollow", F::BlackFrame, false, {6, 5}, kBackground},
+                                           PixelCase{"grey edge", F::GrayFrame, false, {6, 2}, kGrey},
+                                           PixelCase{"sunken top", F::BlackFrame, true, {6, 2}, kGrey},
+                                           PixelCase{"sunken bottom", F::BlackFrame, true, {6, 9}, kWhite},
+                                           PixelCase{"frame inside edge", F::BlackFrame, true, {6, 3}, kBlack},
+                                           PixelCase{"grey inside edge", F::GrayFrame, true, {10, 5}, kGrey},
+                                           PixelCase{"sunken hollow", F::GrayFrame, true, {6, 5}, kBackground}));
 
 TEST(FrameShape, TwoPixelSunkenLineIsEtched)
 {
@@ -89,9 +89,8 @@ TEST_P(EmptyExtent, ShowsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EmptyExtent,
-                         ::testing::Values(ExtentCase{0, 0}, ExtentCase{0, 8}, ExtentCase{10, 0},
-                                           ExtentCase{-54, -60}, ExtentCase{-1, 8},
-                                           ExtentCase{10, -1}));
+                         ::testing::Values(ExtentCase{0, 0}, ExtentCase{0, 8}, ExtentCase{10, 0}, ExtentCase{-54, -60},
+                                           ExtentCase{-1, 8}, ExtentCase{10, -1}));
 
 TEST(MoveControl, NegativeExtentCountsAsZero)
 {
@@ -104,4 +103,4 @@ TEST(MoveControl, NegativeExtentCountsAsZero)
 }
 
 }  // namespace
-}  // namespace pixmetra
+}  // namespace pixmetra::test

@@ -1,4 +1,5 @@
 #include "app/toolkit/InfoDlg.h"
+
 #include "app/toolkit/ResourceIcons.h"
 
 #include <QApplication>
@@ -8,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pixmetra {
+namespace pixmetra::test {
 namespace {
 
 QString LabelText(const CInfoDlg& dialog, std::size_t index)
@@ -83,4 +84,4 @@ INSTANTIATE_TEST_SUITE_P(Keys, InfoDlgKeys,
                                            KeyCase{Qt::Key_Return, QDialog::Accepted}));
 
 }  // namespace
-}  // namespace pixmetra
+}  // namespace pixmetra::test

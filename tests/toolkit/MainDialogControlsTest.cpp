@@ -1,6 +1,5 @@
-#include "BuiltMainDialog.h"
-
 #include "app/toolkit/DialogUnits.h"
+#include "tests/toolkit/BuiltMainDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace pixmetra {
+namespace pixmetra::test {
 namespace {
 
 using res::ControlKind;
@@ -58,11 +57,16 @@ const char* QtClassFor(ControlKind kind)
 
 QString ShownText(QWidget* widget)
 {
-    if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
-    if (auto* box = qobject_cast<QGroupBox*>(widget)) return box->title();
-    if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
-    if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->currentText();
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return button->text();
+    if (auto* box = qobject_cast<QGroupBox*>(widget))
+        return box->title();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        return edit->text();
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        return combo->currentText();
     return {};
 }
 
@@ -116,18 +120,14 @@ TEST_P(MainDialogSpotCheck, HasItsKindTextAndPlace)
 INSTANTIATE_TEST_SUITE_P(
     Table, MainDialogSpotCheck,
     ::testing::Values(
-        Spot{1001, "QComboBox", "", QRect(425, 47, 137, 21)},
-        Spot{1002, "QPushButton", "OK", QRect(569, 46, 42, 23)},
+        Spot{1001, "QComboBox", "", QRect(425, 47, 137, 21)}, Spot{1002, "QPushButton", "OK", QRect(569, 46, 42, 23)},
         Spot{1004, "QPushButton", "Bild wählen", QRect(539, 78, 72, 23)},
-        Spot{1008, "QLineEdit", "", QRect(521, 158, 60, 23)},
-        Spot{1023, "QLabel", "cm", QRect(587, 228, 15, 13)},
+        Spot{1008, "QLineEdit", "", QRect(521, 158, 60, 23)}, Spot{1023, "QLabel", "cm", QRect(587, 228, 15, 13)},
         Spot{1011, "QRadioButton", "nicht berücksichtigen", QRect(425, 281, 125, 16)},
         Spot{1015, "QCheckBox", "weisse Ränder akzeptieren", QRect(425, 382, 152, 16)},
         Spot{1000, "QPushButton", "Berechnen", QRect(563, 278, 60, 50)},
-        Spot{1026, "pixmetra::GroupFrame", "Visualisierung und Ergebnis der Analyse",
-             QRect(11, 11, 390, 413)},
-        Spot{1045, "QLabel", "PaH", QRect(90, 358, 36, 13)},
-        Spot{1042, "QLabel", "x", QRect(320, 358, 12, 13)},
+        Spot{1026, "pixmetra::GroupFrame", "Visualisierung und Ergebnis der Analyse", QRect(11, 11, 390, 413)},
+        Spot{1045, "QLabel", "PaH", QRect(90, 358, 36, 13)}, Spot{1042, "QLabel", "x", QRect(320, 358, 12, 13)},
         Spot{1036, "QLabel", "cm", QRect(371, 400, 15, 13)},
         Spot{1058, "pixmetra::FrameShape", "", QRect(20, 309, 30, 33)},
         Spot{1060, "pixmetra::FrameShape", "", QRect(248, 310, 30, 33)}));
@@ -273,4 +273,4 @@ TEST(MainDialogControls, FactoryHookSuppliesTheWidgetOfItsControl)
 }
 
 }  // namespace
-}  // namespace pixmetra
+}  // namespace pixmetra::test

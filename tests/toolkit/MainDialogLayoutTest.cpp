@@ -1,4 +1,4 @@
-#include "BuiltMainDialog.h"
+#include "tests/toolkit/BuiltMainDialog.h"
 
 #include <QImage>
 #include <QMenuBar>
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pixmetra {
+namespace pixmetra::test {
 namespace {
 
 const QRect kPreviewBox(29, 34, 350, 300);
@@ -17,8 +17,7 @@ QWidget* SeparatorAboveResults(const BuiltDialog& built)
 {
     const auto& rows = res::MainDialogTemplate().controls;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].id == res::kNoId && rows[i].kind == res::ControlKind::BlackFrame
-            && rows[i].cx > rows[i].cy) {
+        if (rows[i].id == res::kNoId && rows[i].kind == res::ControlKind::BlackFrame && rows[i].cx > rows[i].cy) {
             return built.controls[i];
         }
     }
@@ -79,4 +78,4 @@ TEST(MainDialogLayout, IconsKeepTheirOwnSizeAndTheArrowsShowBesideTheSheets)
 }
 
 }  // namespace
-}  // namespace pixmetra
+}  // namespace pixmetra::test

@@ -1,4 +1,4 @@
-#include "BuiltMainDialog.h"
+#include "tests/toolkit/BuiltMainDialog.h"
 
 #include <QAction>
 #include <QMenu>
@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace pixmetra {
+namespace pixmetra::test {
 namespace {
 
 struct Entry {
@@ -32,11 +32,7 @@ const std::vector<Menu> kExpected = {
       {0, "", false},
       {57665, "Beenden", true}}},
     {"Optionen", {{40004, "Einstellungen", false}}},
-    {"?",
-     {{40007, "Hilfe", true},
-      {40002, "Tipps und Tricks ...", false},
-      {0, "", false},
-      {40003, "Info ...", true}}},
+    {"?", {{40007, "Hilfe", true}, {40002, "Tipps und Tricks ...", false}, {0, "", false}, {40003, "Info ...", true}}},
 };
 
 TEST(MainMenu, HasEveryEntryWithItsCommandIdAndState)
@@ -92,4 +88,4 @@ TEST(MainMenu, DialogWithoutMenuHasNoMenuBar)
 }
 
 }  // namespace
-}  // namespace pixmetra
+}  // namespace pixmetra::test

@@ -5,8 +5,10 @@
 #include <set>
 #include <string>
 
-namespace pixmetra::res {
+namespace pixmetra::test {
 namespace {
+
+using namespace pixmetra::res;
 
 TEST(StringTable, HoldsTheInfoEntry)
 {
@@ -68,10 +70,8 @@ TEST(MainDialogTemplate, IdsAreUniqueAndCoverTheForm)
 TEST(MainDialogTemplate, TabStopsAndGroups)
 {
     for (const ControlTemplate& control : MainDialogTemplate().controls) {
-        const bool input = control.kind == ControlKind::Edit
-                           || control.kind == ControlKind::PushButton
-                           || control.kind == ControlKind::AutoCheckBox
-                           || control.kind == ControlKind::DropDownCombo;
+        const bool input = control.kind == ControlKind::Edit || control.kind == ControlKind::PushButton ||
+                           control.kind == ControlKind::AutoCheckBox || control.kind == ControlKind::DropDownCombo;
         EXPECT_EQ((control.style & kTabStop) != 0, input) << control.id;
         EXPECT_EQ((control.style & kDefault), 0u) << control.id;
     }
@@ -91,4 +91,4 @@ TEST(InfoDialogTemplate, OkIsTheDefaultButton)
 }
 
 }  // namespace
-}  // namespace pixmetra::res
+}  // namespace pixmetra::test

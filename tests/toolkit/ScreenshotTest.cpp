@@ -11,7 +11,7 @@
 
 #include <set>
 
-namespace pixmetra {
+namespace pixmetra::test {
 namespace {
 
 void ExpectSavedWithContent(QWidget& window, const QString& path)
@@ -42,4 +42,4 @@ TEST(Screenshot, InfoDialog)
 }
 
 }  // namespace
-}  // namespace pixmetra
+}  // namespace pixmetra::test

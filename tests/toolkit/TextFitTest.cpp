@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pixmetra {
+namespace pixmetra::test {
 namespace {
 
 // Room a push button's frame and a group box's title ends need.
@@ -50,8 +50,8 @@ TEST_P(TextFit, EveryTextFitsItsControl)
             option.initFrom(combo);
             option.editable = true;
             option.rect = combo->rect();
-            const QRect field = combo->style()->subControlRect(
-                QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+            const QRect field =
+                combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
             for (int i = 0; i < combo->count(); ++i) {
                 EXPECT_LE(metrics.horizontalAdvance(combo->itemText(i)) + kEditPadding, field.width())
                     << combo->itemText(i).toStdString();
@@ -71,4 +71,4 @@ TEST(DialogFont, IsTheStockDejaVuSans)
 }
 
 }  // namespace
-}  // namespace pixmetra
+}  // namespace pixmetra::test

@@ -1,7 +1,7 @@
-#include "BuiltMainDialog.h"
+#include "app/toolkit/WidgetControlAccess.h"
 
 #include "app/toolkit/RadioButtons.h"
-#include "app/toolkit/WidgetControlAccess.h"
+#include "tests/toolkit/BuiltMainDialog.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace pixmetra {
+namespace pixmetra::test {
 namespace {
 
 class WidgetControlAccessTest : public ::testing::Test {
@@ -26,8 +26,7 @@ struct TextCase {
     const char* written;
 };
 
-class TextRoundTrip : public WidgetControlAccessTest,
-                      public ::testing::WithParamInterface<TextCase> {};
+class TextRoundTrip : public WidgetControlAccessTest, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(TextRoundTrip, ReadsAndWritesTheShownText)
 {
@@ -38,12 +37,9 @@ TEST_P(TextRoundTrip, ReadsAndWritesTheShownText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, TextRoundTrip,
-                         ::testing::Values(TextCase{1005, "", "1200"},
-                                           TextCase{1003, "", "/tmp/Bilder/Größe 2.jpg"},
-                                           TextCase{1045, "PaH", "29.70"},
-                                           TextCase{1046, "PaV", ""},
-                                           TextCase{1001, "", "Pixel und DPI"},
-                                           TextCase{1001, "", "frei getippt"},
+                         ::testing::Values(TextCase{1005, "", "1200"}, TextCase{1003, "", "/tmp/Bilder/Größe 2.jpg"},
+                                           TextCase{1045, "PaH", "29.70"}, TextCase{1046, "PaV", ""},
+                                           TextCase{1001, "", "Pixel und DPI"}, TextCase{1001, "", "frei getippt"},
                                            TextCase{1004, "Bild wählen", "Bild wählen"}));
 
 TEST_F(WidgetControlAccessTest, ComboTextGoesIntoTheEditFieldOnly)
@@ -99,8 +95,7 @@ TEST_F(WidgetControlAccessTest, ClearRadioGroupUnticksEveryButton)
 
 TEST_F(WidgetControlAccessTest, ComboEntriesInShownOrder)
 {
-    const std::vector<std::string> expected = {"DPI und Papiergrösse", "Papiergrösse und Pixel",
-                                               "Pixel und DPI"};
+    const std::vector<std::string> expected = {"DPI und Papiergrösse", "Papiergrösse und Pixel", "Pixel und DPI"};
     EXPECT_EQ(access.ComboEntries(1001), expected);
 }
 
@@ -114,8 +109,7 @@ TEST_F(WidgetControlAccessTest, SelectingAnEntryShowsItsText)
     EXPECT_EQ(access.GetText(1001), "DPI und Papiergrösse");
 }
 
-class ComboNoSelection : public WidgetControlAccessTest,
-                         public ::testing::WithParamInterface<int> {};
+class ComboNoSelection : public WidgetControlAccessTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ComboNoSelection, EmptiesTheEditField)
 {
@@ -145,4 +139,4 @@ TEST_F(WidgetControlAccessTest, UnknownIdReadsEmptyAndIgnoresWrites)
 }
 
 }  // namespace
-}  // namespace pixmetra
+}  // namespace pixmetra::test

@@ -2,19 +2,19 @@
 // The arguments stand in for the form's controls, so every value goes
 // through the same transfer rules as a typed one.
 
-#include <cstdio>
-#include <map>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "calculator/Calculate.h"
 #include "calculator/CalculatorRecord.h"
 #include "calculator/ControlAccess.h"
 #include "calculator/ControlIds.h"
 #include "calculator/Texts.h"
 #include "calculator/Transfer.h"
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -23,61 +23,63 @@ using namespace pixmetra;
 constexpr int kExitCalculationError = 1;
 constexpr int kExitUsage = 2;
 
-const char* const kUsage =
-    "Aufruf: pixmetra-calc --mode MODUS [--pixels HxV] [--dpi HxV] [--paper HxV]\n"
-    "                      [--ccd none|bayer|foveon] [--keep-aspect on|off]\n"
-    "                      [--accept-borders on|off] [--max-size on|off] [--json]\n"
-    "       pixmetra-calc --help\n";
+const char* const kUsage = "Aufruf: pixmetra-calc --mode MODUS [--pixels HxV] [--dpi HxV] [--paper HxV]\n"
+                           "                      [--ccd none|bayer|foveon] [--keep-aspect on|off]\n"
+                           "                      [--accept-borders on|off] [--max-size on|off] [--json]\n"
+                           "       pixmetra-calc --help\n";
 
-const char* const kHelp =
-    "Berechnet wie \"Berechnen\" im Fenster von Pixmetra Papiergrösse, Bildgrösse,\n"
-    "Bildformat, Auflösung, weissen Rand und Bildverlust eines Fotoabzugs.\n"
-    "\n"
-    "Optionen:\n"
-    "  --mode MODUS            die bekannten Bilddaten, genau einer der Texte\n"
-    "                          \"Papiergrösse und Pixel\" (kurz paper-pixels),\n"
-    "                          \"Pixel und DPI\" (kurz pixels-dpi) oder\n"
-    "                          \"DPI und Papiergrösse\" (kurz dpi-paper)\n"
-    "  --pixels HxV            Bildbreite und Bildhöhe in Pixel, z. B. 3000x2000\n"
-    "  --dpi HxV               waagrechte und senkrechte Auflösung in dpi\n"
-    "  --paper HxV             Papierbreite und Papierhöhe in cm, z. B. 20x10 oder 21x29.7\n"
-    "  --ccd none|bayer|foveon Sensortyp: nicht berücksichtigen (Vorgabe),\n"
-    "                          Bayer CCD oder Foveon CCD\n"
-    "  --keep-aspect on|off    Seitenverhältnis beibehalten (Vorgabe: on)\n"
-    "  --accept-borders on|off weisse Ränder akzeptieren (Vorgabe: on)\n"
-    "  --max-size on|off       maximale Bildgrösse, dreht das Papier (Vorgabe: on)\n"
-    "  --json                  die zwölf Ergebnistexte als ein JSON-Objekt ausgeben\n"
-    "  --help                  diese Hilfe anzeigen\n"
-    "\n"
-    "Nicht angegebene Werte sind 0. Jeder Wert wird wie eine Eingabe im Fenster\n"
-    "gelesen: Dezimalpunkt statt Komma, Pixel 0 bis 20000, dpi 0 bis 1000,\n"
-    "Papier 0 bis 10000 cm.\n"
-    "\n"
-    "Ausgabe: die sechs Ergebniszeilen, wie das Fenster sie zeigt, zum Beispiel\n"
-    "  Papiergrösse: 20.00 x 10.00 cm\n"
-    "\n"
-    "Rückgabewerte: 0 Ergebnis berechnet; 1 eine benötigte Eingabe ist 0\n"
-    "(\"Bitte füllen Sie alle Felder aus. \"); 2 falscher Aufruf oder ein Wert,\n"
-    "der die Eingaberegeln verletzt (die Meldung des Fensters steht auf stderr).\n";
+const char* const kHelp = "Berechnet wie \"Berechnen\" im Fenster von Pixmetra Papiergrösse, Bildgrösse,\n"
+                          "Bildformat, Auflösung, weissen Rand und Bildverlust eines Fotoabzugs.\n"
+                          "\n"
+                          "Optionen:\n"
+                          "  --mode MODUS            die bekannten Bilddaten, genau einer der Texte\n"
+                          "                          \"Papiergrösse und Pixel\" (kurz paper-pixels),\n"
+                          "                          \"Pixel und DPI\" (kurz pixels-dpi) oder\n"
+                          "                          \"DPI und Papiergrösse\" (kurz dpi-paper)\n"
+                          "  --pixels HxV            Bildbreite und Bildhöhe in Pixel, z. B. 3000x2000\n"
+                          "  --dpi HxV               waagrechte und senkrechte Auflösung in dpi\n"
+                          "  --paper HxV             Papierbreite und Papierhöhe in cm, z. B. 20x10 oder 21x29.7\n"
+                          "  --ccd none|bayer|foveon Sensortyp: nicht berücksichtigen (Vorgabe),\n"
+                          "                          Bayer CCD oder Foveon CCD\n"
+                          "  --keep-aspect on|off    Seitenverhältnis beibehalten (Vorgabe: on)\n"
+                          "  --accept-borders on|off weisse Ränder akzeptieren (Vorgabe: on)\n"
+                          "  --max-size on|off       maximale Bildgrösse, dreht das Papier (Vorgabe: on)\n"
+                          "  --json                  die zwölf Ergebnistexte als ein JSON-Objekt ausgeben\n"
+                          "  --help                  diese Hilfe anzeigen\n"
+                          "\n"
+                          "Nicht angegebene Werte sind 0. Jeder Wert wird wie eine Eingabe im Fenster\n"
+                          "gelesen: Dezimalpunkt statt Komma, Pixel 0 bis 20000, dpi 0 bis 1000,\n"
+                          "Papier 0 bis 10000 cm.\n"
+                          "\n"
+                          "Ausgabe: die sechs Ergebniszeilen, wie das Fenster sie zeigt, zum Beispiel\n"
+                          "  Papiergrösse: 20.00 x 10.00 cm\n"
+                          "\n"
+                          "Rückgabewerte: 0 Ergebnis berechnet; 1 eine benötigte Eingabe ist 0\n"
+                          "(\"Bitte füllen Sie alle Felder aus. \"); 2 falscher Aufruf oder ein Wert,\n"
+                          "der die Eingaberegeln verletzt (die Meldung des Fensters steht auf stderr).\n";
 
 // The form's controls, filled from the arguments.
 class ArgumentControls : public ControlAccess {
 public:
-    std::string GetText(int id) const override {
+    std::string GetText(int id) const override
+    {
         const auto it = texts_.find(id);
         return it == texts_.end() ? std::string() : it->second;
     }
     void SetText(int id, const std::string& text) override { texts_[id] = text; }
-    bool IsChecked(int id) const override {
+    bool IsChecked(int id) const override
+    {
         const auto it = checks_.find(id);
         return it != checks_.end() && it->second;
     }
     void SetChecked(int id, bool checked) override { checks_[id] = checked; }
-    std::vector<std::string> ComboEntries(int /*id*/) const override {
+    std::vector<std::string> ComboEntries(int /*id*/) const override
+    {
         // The window's list is sorted.
         return {kModeDpiAndPaper, kModePaperAndPixels, kModePixelsAndDpi};
     }
-    void SelectComboEntry(int id, int index) override {
+    void SelectComboEntry(int id, int index) override
+    {
         const std::vector<std::string> entries = ComboEntries(id);
         texts_[id] = index >= 0 ? entries[static_cast<std::size_t>(index)] : std::string();
     }
@@ -93,7 +95,8 @@ public:
 
     std::optional<std::string> message;
 
-    void UpdateData(bool save) override {
+    void UpdateData(bool save) override
+    {
         if (save) {
             ReadRecord(record_, controls_);
         } else {
@@ -130,26 +133,36 @@ struct UsageError {
 };
 
 // "HxV": the two texts around the one x; each goes to its field as typed.
-std::optional<Pair> SplitPair(const std::string& text) {
+std::optional<Pair> SplitPair(const std::string& text)
+{
     const std::size_t x = text.find_first_of("xX");
-    if (x == std::string::npos || text.find_first_of("xX", x + 1) != std::string::npos) return std::nullopt;
+    if (x == std::string::npos || text.find_first_of("xX", x + 1) != std::string::npos)
+        return std::nullopt;
     return Pair{text.substr(0, x), text.substr(x + 1)};
 }
 
-std::optional<bool> OnOff(const std::string& text) {
-    if (text == "on") return true;
-    if (text == "off") return false;
+std::optional<bool> OnOff(const std::string& text)
+{
+    if (text == "on")
+        return true;
+    if (text == "off")
+        return false;
     return std::nullopt;
 }
 
-std::string ModeText(const std::string& text) {
-    if (text == "paper-pixels") return kModePaperAndPixels;
-    if (text == "pixels-dpi") return kModePixelsAndDpi;
-    if (text == "dpi-paper") return kModeDpiAndPaper;
+std::string ModeText(const std::string& text)
+{
+    if (text == "paper-pixels")
+        return kModePaperAndPixels;
+    if (text == "pixels-dpi")
+        return kModePixelsAndDpi;
+    if (text == "dpi-paper")
+        return kModeDpiAndPaper;
     return text;
 }
 
-std::optional<UsageError> ParseArguments(int argc, char** argv, Arguments& args) {
+std::optional<UsageError> ParseArguments(int argc, char** argv, Arguments& args)
+{
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         std::optional<std::string> value;
@@ -158,16 +171,19 @@ std::optional<UsageError> ParseArguments(int argc, char** argv, Arguments& args)
             option.erase(eq);
         }
         if (option == "--help" || option == "--json") {
-            if (value) return UsageError{"Die Option " + option + " nimmt keinen Wert."};
+            if (value)
+                return UsageError{"Die Option " + option + " nimmt keinen Wert."};
             (option == "--help" ? args.help : args.json) = true;
             continue;
         }
         const bool known = option == "--mode" || option == "--pixels" || option == "--dpi" || option == "--paper" ||
                            option == "--ccd" || option == "--keep-aspect" || option == "--accept-borders" ||
                            option == "--max-size";
-        if (!known) return UsageError{"Unbekannte Option: " + option};
+        if (!known)
+            return UsageError{"Unbekannte Option: " + option};
         if (!value) {
-            if (i + 1 >= argc) return UsageError{"Der Option " + option + " fehlt ihr Wert."};
+            if (i + 1 >= argc)
+                return UsageError{"Der Option " + option + " fehlt ihr Wert."};
             value = argv[++i];
         }
 
@@ -175,7 +191,8 @@ std::optional<UsageError> ParseArguments(int argc, char** argv, Arguments& args)
             args.mode = ModeText(*value);
         } else if (option == "--pixels" || option == "--dpi" || option == "--paper") {
             const std::optional<Pair> pair = SplitPair(*value);
-            if (!pair) return UsageError{"Der Wert von " + option + " muss die Form HxV haben: " + *value};
+            if (!pair)
+                return UsageError{"Der Wert von " + option + " muss die Form HxV haben: " + *value};
             (option == "--pixels" ? args.pixels : option == "--dpi" ? args.dpi : args.paper) = *pair;
         } else if (option == "--ccd") {
             if (*value == "none") {
@@ -189,16 +206,20 @@ std::optional<UsageError> ParseArguments(int argc, char** argv, Arguments& args)
             }
         } else {
             const std::optional<bool> flag = OnOff(*value);
-            if (!flag) return UsageError{option + " nimmt on oder off: " + *value};
-            (option == "--keep-aspect" ? args.keepAspect : option == "--accept-borders" ? args.acceptBorders
-                                                                                        : args.maxSize) = *flag;
+            if (!flag)
+                return UsageError{option + " nimmt on oder off: " + *value};
+            (option == "--keep-aspect"      ? args.keepAspect
+             : option == "--accept-borders" ? args.acceptBorders
+                                            : args.maxSize) = *flag;
         }
     }
-    if (!args.help && !args.mode) return UsageError{"Die Option --mode fehlt."};
+    if (!args.help && !args.mode)
+        return UsageError{"Die Option --mode fehlt."};
     return std::nullopt;
 }
 
-void FillControls(const Arguments& args, ArgumentControls& controls) {
+void FillControls(const Arguments& args, ArgumentControls& controls)
+{
     controls.SetText(IDC_MODE, *args.mode);
     controls.SetText(IDC_PIXELS_H, args.pixels.h);
     controls.SetText(IDC_PIXELS_V, args.pixels.v);
@@ -231,7 +252,8 @@ constexpr Row kRows[] = {
     {"Bildverlust:", "loss", IDC_LOSS_H_TEXT, IDC_LOSS_V_TEXT, "cm"},
 };
 
-std::string JsonString(std::string_view text) {
+std::string JsonString(std::string_view text)
+{
     std::string out = "\"";
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -249,11 +271,13 @@ std::string JsonString(std::string_view text) {
     return out + "\"";
 }
 
-void PrintResults(const ArgumentControls& controls, bool json) {
+void PrintResults(const ArgumentControls& controls, bool json)
+{
     if (json) {
         std::string out = "{";
         for (const Row& row : kRows) {
-            if (out.size() > 1) out += ',';
+            if (out.size() > 1)
+                out += ',';
             out += JsonString(row.jsonKey) + ":[" + JsonString(controls.GetText(row.first)) + "," +
                    JsonString(controls.GetText(row.second)) + "]";
         }
@@ -268,7 +292,8 @@ void PrintResults(const ArgumentControls& controls, bool json) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     Arguments args;
     if (const std::optional<UsageError> error = ParseArguments(argc, argv, args)) {
         std::fprintf(stderr, "pixmetra-calc: %s\n%s", error->reason.c_str(), kUsage);

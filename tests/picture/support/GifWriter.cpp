@@ -1,4 +1,4 @@
-#include "GifWriter.h"
+#include "tests/picture/support/GifWriter.h"
 
 #include <stdexcept>
 
@@ -115,8 +115,7 @@ void PutImage(QByteArray& out, const GifFrameLayout& frame)
 
 }  // namespace
 
-GifFrameLayout SolidFrame(int left, int top, int width, int height, std::uint8_t index,
-                        int delay, int disposal)
+GifFrameLayout SolidFrame(int left, int top, int width, int height, std::uint8_t index, int delay, int disposal)
 {
     GifFrameLayout frame;
     frame.left = left;

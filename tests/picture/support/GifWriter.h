@@ -16,12 +16,13 @@ struct GifFrameLayout {
     int top = 0;
     int width = 0;
     int height = 0;
-    bool hasControl = true;      // write a graphic control extension
-    int delay = 0;               // hundredths of a second, 0..65535
-    int disposal = 0;            // 0..7
-    int transparentIndex = -1;   // -1: none
-    std::vector<std::uint8_t> pixels;  // palette indices, row by row; fewer than width * height leave the rest to the decoder
-    bool plainText = false;      // graphic block is a plain text extension, no image
+    bool hasControl = true;     // write a graphic control extension
+    int delay = 0;              // hundredths of a second, 0..65535
+    int disposal = 0;           // 0..7
+    int transparentIndex = -1;  // -1: none
+    std::vector<std::uint8_t>
+        pixels;              // palette indices, row by row; fewer than width * height leave the rest to the decoder
+    bool plainText = false;  // graphic block is a plain text extension, no image
 };
 
 struct GifLayout {
@@ -34,8 +35,8 @@ struct GifLayout {
 };
 
 // A frame of one colour index.
-GifFrameLayout SolidFrame(int left, int top, int width, int height, std::uint8_t index,
-                        int delay = 0, int disposal = 0);
+GifFrameLayout SolidFrame(int left, int top, int width, int height, std::uint8_t index, int delay = 0,
+                          int disposal = 0);
 
 QByteArray WriteGif(const GifLayout& layout);
 

@@ -1,4 +1,4 @@
-#include "PictureFiles.h"
+#include "tests/picture/support/PictureFiles.h"
 
 #include <QFile>
 
@@ -52,9 +52,9 @@ QImage TwoColourImage(int width, int height, QColor left, QColor right)
 
 bool Near(QRgb actual, QColor expected, int tolerance)
 {
-    return std::abs(qRed(actual) - expected.red()) <= tolerance
-        && std::abs(qGreen(actual) - expected.green()) <= tolerance
-        && std::abs(qBlue(actual) - expected.blue()) <= tolerance;
+    return std::abs(qRed(actual) - expected.red()) <= tolerance &&
+           std::abs(qGreen(actual) - expected.green()) <= tolerance &&
+           std::abs(qBlue(actual) - expected.blue()) <= tolerance;
 }
 
 }  // namespace pixmetra::test

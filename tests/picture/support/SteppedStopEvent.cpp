@@ -1,4 +1,4 @@
-#include "SteppedStopEvent.h"
+#include "tests/picture/support/SteppedStopEvent.h"
 
 namespace pixmetra::test {
 

@@ -1,4 +1,4 @@
-#include "TestFrames.h"
+#include "tests/picture/support/TestFrames.h"
 
 #include "picture/control/DecodedPicture.h"
 
