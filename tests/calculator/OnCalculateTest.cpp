@@ -1,5 +1,5 @@
 #include "calculator/Calculate.h"
-#include "calculator/ControlIds.h"
+#include "res/ControlIds.h"
 #include "tests/calculator/FakeForm.h"
 #include "tests/calculator/ResultRows.h"
 
@@ -11,6 +11,8 @@
 
 namespace pixmetra::test {
 namespace {
+
+using namespace res;
 
 using test::RecordingForm;
 using test::ResultRows;

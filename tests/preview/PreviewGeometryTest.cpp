@@ -1,8 +1,8 @@
 #include "preview/PreviewGeometry.h"
 
 #include "calculator/Calculate.h"
-#include "calculator/ControlIds.h"
 #include "calculator/FitOntoPaper.h"
+#include "res/ControlIds.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 
 namespace pixmetra::test {
 namespace {
+
+using namespace res;
 
 // (left, top, width, height) as the tables write a placement.
 struct Placement {

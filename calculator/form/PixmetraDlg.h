@@ -4,7 +4,7 @@
 
 #include "calculator/Calculate.h"
 #include "calculator/CalculatorRecord.h"
-#include "calculator/DialogToolkit.h"
+#include "calculator/form/DialogToolkit.h"
 #include "picture/PictureControl.h"
 #include "preview/PreviewGeometry.h"
 #include "res/ResourceIds.h"
@@ -16,10 +16,8 @@ namespace pixmetra {
 using res::ID_APP_EXIT;
 using res::ID_MENU_HELP;
 using res::ID_MENU_INFO;
-
-// The Info entry of the system menu, and the dialog's default command.
-inline constexpr unsigned IDM_INFO = 0x0010;
-inline constexpr unsigned IDOK_COMMAND = 1;
+using res::IDM_INFO;
+using res::IDOK;
 
 inline constexpr int kSystemMenuInfoString = res::IDS_INFO_ENTRY;
 inline constexpr const char* kStartAnimation = "animation.gif";
