@@ -29,7 +29,8 @@ class CPixmetraDlg : public CalculatorRecord, private CalculatorForm, private Pr
 public:
     CPixmetraDlg(DialogToolkit& toolkit, PictureControl& picture);
 
-    // Message table: true when the command has a handler here.
+    // Routes a button or menu command to its handler; false for a command
+    // the dialog leaves to the window.
     bool OnCommand(unsigned id);
 
     bool OnInitDialog();
