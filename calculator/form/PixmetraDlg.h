@@ -1,5 +1,6 @@
-// The main window's logic: its record, start-up, the command handlers and
-// the window-level commands. The window itself is the toolkit's.
+// The main window's logic, on top of the calculator core and the preview:
+// its record, start-up, the mode tables, the command handlers and the
+// window-level commands. The window itself is the toolkit's.
 #pragma once
 
 #include "calculator/Calculate.h"

@@ -149,8 +149,8 @@ struct LayoutCase {
     int pixelsH, pixelsV;
     double paperH, paperV;
     int keepAspect, acceptBorders;
-    Placement paperFit;  // where 1058 goes first
-    Placement paper;     // where 1058 ends
+    Placement paperFit;  // where the paper rectangle goes first
+    Placement paper;     // where it ends
     Placement picture;
     Placement marker1, marker2;
 };
