@@ -27,10 +27,10 @@ int ResolutionDpi(double pixels, double imageCm)
 // How the picture meets the paper, and so which paper side the image takes
 // in the first fit. Square pictures count as landscape.
 enum class FitCase {
-    LandscapeOnWidePaper,  // paper wider than tall: the image takes its height
-    LandscapeOnTallPaper,  // paper taller than wide or square: the image takes its width
-    PortraitOnWidePaper,   // paper wider than tall or square: the image takes its height
-    PortraitOnTallPaper,   // paper taller than wide: the image takes its width
+    LandscapeOnWidePaper,  // paper wider than tall: the image takes the paper's height
+    LandscapeOnTallPaper,  // paper taller than wide or square: the image takes the paper's width
+    PortraitOnWidePaper,   // paper wider than tall or square: the image takes the paper's height
+    PortraitOnTallPaper,   // paper taller than wide: the image takes the paper's width
 };
 
 // The first fit: the image keeps the picture's proportions and takes one
