@@ -8,8 +8,6 @@ CPixmetraApp::CPixmetraApp(UserDialogs& dialogs) : m_dialogs(dialogs)
 {
 }
 
-// Qt's default widget style is the three-dimensional look; there is no
-// switch to turn on.
 bool CPixmetraApp::InitInstance()
 {
     {

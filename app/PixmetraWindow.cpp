@@ -3,8 +3,8 @@
 #include "app/toolkit/ControlPlacement.h"
 #include "app/toolkit/ResourceIcons.h"
 #include "app/toolkit/WidgetControlAccess.h"
-#include "calculator/ControlIds.h"
 #include "picture/control/CAnimatedPicture.h"
+#include "res/ControlIds.h"
 #include "res/Templates.h"
 
 #include <QAbstractButton>
@@ -28,7 +28,7 @@ QString Text(const std::string& utf8)
 PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs)
 {
     const DialogBuilder builder([this](const res::ControlTemplate& control, QWidget& client) -> QWidget* {
-        if (control.id != IDC_PICTURE)
+        if (control.id != res::IDC_PICTURE)
             return nullptr;
         m_picture = new CAnimatedPicture(&client);
         return m_picture;
@@ -38,7 +38,7 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
     m_dlg = std::make_unique<CPixmetraDlg>(static_cast<DialogToolkit&>(*this), *m_picture);
     ConnectCommands();
     m_dlg->OnInitDialog();
-    if (QWidget* first = Control(IDC_MODE))
+    if (QWidget* first = Control(res::IDC_MODE))
         first->setFocus();
 }
 
@@ -46,7 +46,7 @@ PixmetraWindow::~PixmetraWindow() = default;
 
 void PixmetraWindow::ConnectCommands()
 {
-    for (int id : {IDC_APPLY_MODE, IDC_CALCULATE, IDC_CHOOSE_IMAGE, IDC_KEEP_ASPECT}) {
+    for (int id : {res::IDC_APPLY_MODE, res::IDC_CALCULATE, res::IDC_CHOOSE_IMAGE, res::IDC_KEEP_ASPECT}) {
         auto* button = qobject_cast<QAbstractButton*>(Control(id));
         connect(button, &QAbstractButton::clicked, this, [this, id] { m_dlg->OnCommand(unsigned(id)); });
     }
@@ -64,7 +64,7 @@ void PixmetraWindow::keyPressEvent(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && event->modifiers() == Qt::NoModifier && !qobject_cast<QPushButton*>(focusWidget())) {
-        m_dlg->OnCommand(IDOK_COMMAND);
+        m_dlg->OnCommand(IDOK);
         event->accept();
         return;
     }

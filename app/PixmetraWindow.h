@@ -4,8 +4,8 @@
 
 #include "app/UserDialogs.h"
 #include "app/toolkit/DialogBuilder.h"
-#include "calculator/DialogToolkit.h"
-#include "calculator/PixmetraDlg.h"
+#include "calculator/form/DialogToolkit.h"
+#include "calculator/form/PixmetraDlg.h"
 
 #include <QDialog>
 

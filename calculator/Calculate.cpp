@@ -1,9 +1,9 @@
 #include "calculator/Calculate.h"
 
-#include "calculator/ControlIds.h"
 #include "calculator/Conversions.h"
 #include "calculator/FitOntoPaper.h"
 #include "calculator/NumberText.h"
+#include "calculator/ResultLabels.h"
 #include "calculator/Texts.h"
 
 namespace pixmetra {

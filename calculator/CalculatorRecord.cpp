@@ -1,7 +1,5 @@
 #include "calculator/CalculatorRecord.h"
 
-#include "calculator/ControlIds.h"
-
 namespace pixmetra {
 
 void ClearInputsAndResults(CalculatorRecord& r)

@@ -22,6 +22,12 @@ struct Rect {
     }
 };
 
+// The preview box in client pixels: where paper and picture are drawn.
+inline constexpr int kPreviewBoxWidth = 350;
+inline constexpr int kPreviewBoxHeight = 300;
+inline constexpr int kPreviewBoxLeft = 29;
+inline constexpr int kPreviewBoxTop = 34;
+
 enum CcdType : int {
     kCcdNone = 0,
     kCcdBayer = 1,

@@ -1,6 +1,7 @@
 // The form's controls as the transfer rules see them: found by control id,
 // read and written as texts and ticks. The Qt window implements it over its
-// widgets; tests and the command-line calculator implement it over a map.
+// widgets, MapControlAccess over maps for the tests and the command-line
+// calculator.
 #pragma once
 
 #include <string>
@@ -26,8 +27,8 @@ public:
     virtual std::vector<std::string> ComboEntries(int id) const = 0;
     virtual void SelectComboEntry(int id, int index) = 0;
 
-    // Every transfer passes here; only the first of the window's life hands
-    // the control to its owner (the picture control takes over its place).
+    // The picture control's step of every transfer. The window creates the
+    // picture control when it builds the dialog, so nothing is left to do.
     virtual void BindControl(int /*id*/) {}
 };
 

@@ -4,6 +4,7 @@
 #include "calculator/NumberText.h"
 #include "calculator/Texts.h"
 
+#include <string>
 #include <utility>
 
 namespace pixmetra {
@@ -23,7 +24,140 @@ int ResolutionDpi(double pixels, double imageCm)
     return TruncToInt(pixels / imageCm * kCmPerInch + kRoundingAddend);
 }
 
-enum class FitCase { L1, L2, P1, P2 };
+// How the picture meets the paper, and so which paper side the image takes
+// in the first fit. Square pictures count as landscape.
+enum class FitCase {
+    LandscapeOnWidePaper,  // paper wider than tall: the image takes the paper's height
+    LandscapeOnTallPaper,  // paper taller than wide or square: the image takes the paper's width
+    PortraitOnWidePaper,   // paper wider than tall or square: the image takes the paper's height
+    PortraitOnTallPaper,   // paper taller than wide: the image takes the paper's width
+};
+
+// The first fit: the image keeps the picture's proportions and takes one
+// paper side. Where the other side comes out beyond the paper, the image
+// is limited by that side instead and m_bFitClamped is set.
+FitCase FitWithinPaper(CalculatorRecord& r, bool landscape)
+{
+    const double aspect = r.m_dAspectRatio;
+    const double paperH = r.m_dCalcPaperH;
+    const double paperV = r.m_dCalcPaperV;
+    // Still equal to the paper: the case tests compare the paper's sides.
+    double& imageH = r.m_dCalcImageH;
+    double& imageV = r.m_dCalcImageV;
+
+    if (landscape) {
+        if (imageH > imageV) {
+            imageH = FloorToHundredths(imageV * aspect);
+            if (imageH > paperH) {
+                imageH = paperH;
+                imageV = FloorToHundredths(paperH / aspect);
+                r.m_bFitClamped = true;
+            }
+            return FitCase::LandscapeOnWidePaper;
+        }
+        imageV = FloorToHundredths(imageH / aspect);
+        return FitCase::LandscapeOnTallPaper;
+    }
+    if (imageH >= imageV) {
+        imageH = FloorToHundredths(imageV / aspect);
+        return FitCase::PortraitOnWidePaper;
+    }
+    imageV = FloorToHundredths(imageH * aspect);
+    if (imageV > paperV) {
+        imageV = paperV;
+        imageH = FloorToHundredths(paperV / aspect);
+        r.m_bFitClamped = true;
+    }
+    return FitCase::PortraitOnTallPaper;
+}
+
+// Borders accepted: the first fit is the image. The uncovered paper is one
+// strip, the full width by the uncovered height or the uncovered width by
+// the image height.
+void LeaveWhiteBorder(CalculatorRecord& r, FitCase fit, bool clamped)
+{
+    const double paperH = r.m_dCalcPaperH;
+    const double paperV = r.m_dCalcPaperV;
+    const double imageH = r.m_dCalcImageH;
+    const double imageV = r.m_dCalcImageV;
+
+    const bool spansWidth = (fit == FitCase::LandscapeOnWidePaper && clamped) || fit == FitCase::LandscapeOnTallPaper ||
+                            (fit == FitCase::PortraitOnTallPaper && !clamped);
+    if (spansWidth) {
+        r.m_strBorderH = FormatHundredths(imageH);
+        r.m_strBorderV = FormatHundredths(paperV - imageV);
+    } else {
+        r.m_strBorderH = FormatHundredths(paperH - imageH);
+        r.m_strBorderV = FormatHundredths(imageV);
+    }
+    r.m_strLossH = kZeroText;
+    r.m_strLossV = kZeroText;
+}
+
+// Borders not accepted: the side the first fit left short of the paper
+// becomes the paper's side, the other follows from the proportions and
+// reaches beyond the paper. That overhang, both ends together, is cut off.
+void CutToCoverPaper(CalculatorRecord& r, FitCase fit, bool clamped)
+{
+    const double aspect = r.m_dAspectRatio;
+    const double paperH = r.m_dCalcPaperH;
+    const double paperV = r.m_dCalcPaperV;
+    double& imageH = r.m_dCalcImageH;
+    double& imageV = r.m_dCalcImageV;
+
+    switch (fit) {
+    case FitCase::LandscapeOnWidePaper:
+        if (!clamped) {
+            imageH = paperH;
+            imageV = FloorToHundredths(imageH / aspect);
+        } else {
+            imageH = FloorToHundredths(aspect * paperV);
+            imageV = paperV;
+        }
+        break;
+    case FitCase::LandscapeOnTallPaper:
+        imageV = paperV;
+        imageH = FloorToHundredths(imageV * aspect);
+        break;
+    case FitCase::PortraitOnWidePaper:
+        imageH = paperH;
+        imageV = FloorToHundredths(imageH * aspect);
+        break;
+    case FitCase::PortraitOnTallPaper:
+        if (!clamped) {
+            imageV = paperV;
+            imageH = FloorToHundredths(imageV / aspect);
+        } else {
+            imageV = FloorToHundredths(paperH * aspect);
+            imageH = paperH;
+        }
+        break;
+    }
+    const bool cutTopAndBottom = (fit == FitCase::LandscapeOnWidePaper && !clamped) ||
+                                 fit == FitCase::PortraitOnWidePaper ||
+                                 (fit == FitCase::PortraitOnTallPaper && clamped);
+    if (cutTopAndBottom) {
+        r.m_dCalcLoss = imageV - paperV;
+        r.m_strLossH = FormatHundredths(paperH);
+        r.m_strLossV = FormatHundredths(r.m_dCalcLoss);
+    } else {
+        r.m_dCalcLoss = imageH - paperH;
+        r.m_strLossH = FormatHundredths(r.m_dCalcLoss);
+        r.m_strLossV = FormatHundredths(paperV);
+    }
+    r.m_bLossVertical = cutTopAndBottom;
+    r.m_strBorderH = kZeroText;
+    r.m_strBorderV = kZeroText;
+}
+
+// A pair with one zero text counts as none at all.
+void ClearPairWithZero(std::string& first, std::string& second)
+{
+    if (IsZeroText(first) || IsZeroText(second)) {
+        first = kZeroText;
+        second = kZeroText;
+    }
+}
 
 }  // namespace
 
@@ -51,109 +185,17 @@ bool FitOntoPaper(CalculatorRecord& r)
     r.m_dAspectRatio = r.m_nCalcPixelsH > r.m_nCalcPixelsV ? r.m_dPixelsH / r.m_dPixelsV : r.m_dPixelsV / r.m_dPixelsH;
 
     if (r.m_bKeepAspect != 0) {
-        const double a = r.m_dAspectRatio;
-        const double PH = r.m_dCalcPaperH;
-        const double PV = r.m_dCalcPaperV;
-        double& IH = r.m_dCalcImageH;
-        double& IV = r.m_dCalcImageV;
-
-        FitCase fit;
-        if (landscape) {
-            if (IH > IV) {
-                fit = FitCase::L1;
-                IH = FloorToHundredths(IV * a);
-                if (IH > PH) {
-                    IH = PH;
-                    IV = FloorToHundredths(PH / a);
-                    r.m_bFitClamped = true;
-                }
-            } else {
-                fit = FitCase::L2;
-                IV = FloorToHundredths(IH / a);
-            }
-        } else if (IH >= IV) {
-            fit = FitCase::P1;
-            IH = FloorToHundredths(IV / a);
-        } else {
-            fit = FitCase::P2;
-            IV = FloorToHundredths(IH * a);
-            if (IV > PV) {
-                IV = PV;
-                IH = FloorToHundredths(PV / a);
-                r.m_bFitClamped = true;
-            }
-        }
-        const bool limited = r.m_bFitClamped;
-
+        const FitCase fit = FitWithinPaper(r, landscape);
+        const bool clamped = r.m_bFitClamped;
         if (r.m_bAcceptBorders != 0) {
-            // One strip of uncovered paper: full width by the uncovered
-            // height, or the uncovered width by the image height.
-            const bool spansWidth =
-                (fit == FitCase::L1 && limited) || fit == FitCase::L2 || (fit == FitCase::P2 && !limited);
-            if (spansWidth) {
-                r.m_strBorderH = FormatHundredths(IH);
-                r.m_strBorderV = FormatHundredths(PV - IV);
-            } else {
-                r.m_strBorderH = FormatHundredths(PH - IH);
-                r.m_strBorderV = FormatHundredths(IV);
-            }
-            r.m_strLossH = kZeroText;
-            r.m_strLossV = kZeroText;
+            LeaveWhiteBorder(r, fit, clamped);
         } else {
-            // Enlarge until the paper is covered; the overhang is cut off.
-            switch (fit) {
-            case FitCase::L1:
-                if (!limited) {
-                    IH = PH;
-                    IV = FloorToHundredths(IH / a);
-                } else {
-                    IH = FloorToHundredths(a * PV);
-                    IV = PV;
-                }
-                break;
-            case FitCase::L2:
-                IV = PV;
-                IH = FloorToHundredths(IV * a);
-                break;
-            case FitCase::P1:
-                IH = PH;
-                IV = FloorToHundredths(IH * a);
-                break;
-            case FitCase::P2:
-                if (!limited) {
-                    IV = PV;
-                    IH = FloorToHundredths(IV / a);
-                } else {
-                    IV = FloorToHundredths(PH * a);
-                    IH = PH;
-                }
-                break;
-            }
-            const bool cutVertical =
-                (fit == FitCase::L1 && !limited) || fit == FitCase::P1 || (fit == FitCase::P2 && limited);
-            if (cutVertical) {
-                r.m_dCalcLoss = IV - PV;
-                r.m_strLossH = FormatHundredths(PH);
-                r.m_strLossV = FormatHundredths(r.m_dCalcLoss);
-            } else {
-                r.m_dCalcLoss = IH - PH;
-                r.m_strLossH = FormatHundredths(r.m_dCalcLoss);
-                r.m_strLossV = FormatHundredths(PV);
-            }
-            r.m_bLossVertical = cutVertical;
-            r.m_strBorderH = kZeroText;
-            r.m_strBorderV = kZeroText;
+            CutToCoverPaper(r, fit, clamped);
         }
     }
 
-    if (IsZeroText(r.m_strBorderH) || IsZeroText(r.m_strBorderV)) {
-        r.m_strBorderH = kZeroText;
-        r.m_strBorderV = kZeroText;
-    }
-    if (IsZeroText(r.m_strLossH) || IsZeroText(r.m_strLossV)) {
-        r.m_strLossH = kZeroText;
-        r.m_strLossV = kZeroText;
-    }
+    ClearPairWithZero(r.m_strBorderH, r.m_strBorderV);
+    ClearPairWithZero(r.m_strLossH, r.m_strLossV);
 
     r.m_dPixelsH = EffectivePixels(r.m_nCcdType, r.m_nCalcPixelsH);
     r.m_dPixelsV = EffectivePixels(r.m_nCcdType, r.m_nCalcPixelsV);

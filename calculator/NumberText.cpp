@@ -122,7 +122,8 @@ ParsedReal ParseRealField(std::string_view text)
     if (SkipBlanks(s, i) != s.size())
         return {};
 
-    // strtod_l rounds correctly and overflows to infinity like the C runtime.
+    // strtod_l in the C locale rounds correctly; an overflow gives infinity,
+    // which the range check then refuses.
     const double value = strtod_l(number.c_str(), nullptr, CLocale());
     if (value == 0.0 && s[first] != '0')
         return {};

@@ -1,11 +1,13 @@
 #include "calculator/Transfer.h"
 
-#include "calculator/ControlIds.h"
 #include "calculator/NumberText.h"
 #include "calculator/Texts.h"
+#include "res/ControlIds.h"
 
 namespace pixmetra {
 namespace {
+
+using namespace res;
 
 using R = CalculatorRecord;
 constexpr std::array<int, 3> kNoRadio{};

@@ -14,7 +14,7 @@
 namespace pixmetra {
 
 enum class TransferKind {
-    ControlBinding,  // the picture control takes over its control
+    ControlBinding,  // the picture control's step; moves no value
     CheckBox,
     RadioGroup,
     Text,

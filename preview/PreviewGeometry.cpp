@@ -1,8 +1,8 @@
 #include "preview/PreviewGeometry.h"
 
-#include "calculator/ControlIds.h"
 #include "calculator/Conversions.h"
 #include "calculator/Texts.h"
+#include "res/ControlIds.h"
 
 namespace pixmetra {
 namespace {
@@ -135,26 +135,26 @@ void PlaceMarkerLines(CalculatorRecord& r, PreviewHost& host)
         r.m_dFitRatio = r.m_dCalcImageH / r.m_dCalcLoss;
         const int half = TruncToInt(w / r.m_dFitRatio * 0.5);
         SetPreviewRect(r, x, y + half - kMarkerThickness, w, kMarkerThickness);
-        PlaceControl(r, host, IDC_MARKER_1);
+        PlaceControl(r, host, res::IDC_MARKER_1);
         SetPreviewRect(r, x, y + h - half, w, kMarkerThickness);
-        PlaceControl(r, host, IDC_MARKER_2);
+        PlaceControl(r, host, res::IDC_MARKER_2);
     } else {
         r.m_dFitRatio = r.m_dCalcImageV / r.m_dCalcLoss;
         const int half = TruncToInt(h / r.m_dFitRatio * 0.5);
         SetPreviewRect(r, x + half - kMarkerThickness, y, kMarkerThickness, h);
-        PlaceControl(r, host, IDC_MARKER_1);
+        PlaceControl(r, host, res::IDC_MARKER_1);
         SetPreviewRect(r, x + w - half, y, kMarkerThickness, h);
-        PlaceControl(r, host, IDC_MARKER_2);
+        PlaceControl(r, host, res::IDC_MARKER_2);
     }
 }
 
 void ResultLayout(CalculatorRecord& r, PreviewHost& host)
 {
-    HidePreviewControl(r, host, IDC_PREVIEW_PAPER);
-    HidePreviewControl(r, host, IDC_MARKER_1);
-    HidePreviewControl(r, host, IDC_MARKER_2);
+    HidePreviewControl(r, host, res::IDC_PREVIEW_PAPER);
+    HidePreviewControl(r, host, res::IDC_MARKER_1);
+    HidePreviewControl(r, host, res::IDC_MARKER_2);
     FitPaper(r);
-    PlaceControl(r, host, IDC_PREVIEW_PAPER);
+    PlaceControl(r, host, res::IDC_PREVIEW_PAPER);
 
     const bool keep = r.m_bKeepAspect == 1;
     const bool borders = r.m_bAcceptBorders == 1;
@@ -165,20 +165,20 @@ void ResultLayout(CalculatorRecord& r, PreviewHost& host)
         FitPictureOnPaper(r);
     } else if (r.m_bKeepAspect == 0) {
         // Stretched: the picture takes the paper's own rectangle.
-        HidePreviewControl(r, host, IDC_PREVIEW_PAPER);
+        HidePreviewControl(r, host, res::IDC_PREVIEW_PAPER);
         CentreInBox(r, r.m_nFitWidth, r.m_nFitHeight);
     } else if (hasLoss && keep && r.m_bAcceptBorders == 0) {
-        HidePreviewControl(r, host, IDC_PREVIEW_PAPER);
+        HidePreviewControl(r, host, res::IDC_PREVIEW_PAPER);
         FitPictureByRatio(r, true);
-        PlaceControl(r, host, IDC_PICTURE);
+        PlaceControl(r, host, res::IDC_PICTURE);
         host.ShowPicture(r.m_nFitWidth, r.m_nFitHeight);
         PlaceMarkerLines(r, host);
         return;
     } else {
-        HidePreviewControl(r, host, IDC_PREVIEW_PAPER);
+        HidePreviewControl(r, host, res::IDC_PREVIEW_PAPER);
         FitPictureByRatio(r, false);
     }
-    PlaceControl(r, host, IDC_PICTURE);
+    PlaceControl(r, host, res::IDC_PICTURE);
     host.ShowPicture(r.m_nFitWidth, r.m_nFitHeight);
 }
 
@@ -186,7 +186,7 @@ void PlaceStartPicture(CalculatorRecord& r, PreviewHost& host)
 {
     r.m_rcPreview.left = kStartPictureLeft;
     r.m_rcPreview.top = kStartPictureTop;
-    PlaceControl(r, host, IDC_PICTURE);
+    PlaceControl(r, host, res::IDC_PICTURE);
 }
 
 }  // namespace pixmetra

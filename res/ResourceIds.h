@@ -1,4 +1,5 @@
-// Ids of the resources and of the menu commands.
+// Ids of the resources and of the commands. The control ids of the main
+// window are in res/ControlIds.h.
 #pragma once
 
 namespace pixmetra::res {
@@ -15,7 +16,13 @@ enum ResourceId : int {
 };
 
 enum CommandId : int {
-    ID_INFO_OK = 1,  // the Info box's OK button (IDOK)
+    // The default command: the Info box's OK button, and Enter in the main
+    // window.
+    IDOK = 1,
+    ID_INFO_OK = IDOK,
+    // The Info entry of the system menu; a system command matches it
+    // whatever its low four bits hold.
+    IDM_INFO = 0x0010,
     ID_MENU_TIPS = 40002,
     ID_MENU_INFO = 40003,
     ID_MENU_SETTINGS = 40004,

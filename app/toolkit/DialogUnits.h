@@ -8,7 +8,7 @@ constexpr int kBaseUnitX = 6;   // pixels per 4 horizontal dialog units
 constexpr int kBaseUnitY = 13;  // pixels per 8 vertical dialog units
 
 // number * numerator / denominator, rounded half away from zero; -1 when
-// the denominator is 0 or the result does not fit (the Win32 contract).
+// the denominator is 0 or the result does not fit.
 int MulDiv(int number, int numerator, int denominator);
 
 int DialogUnitsToPixelsX(int units);
@@ -21,8 +21,8 @@ struct PixelRect {
     int height = 0;
 };
 
-// Each of position and extent is converted on its own, as the dialog
-// manager does when it creates the controls.
+// Position and extent are each converted on their own, so a control's size
+// does not depend on where it sits.
 PixelRect DialogUnitsToPixels(int x, int y, int cx, int cy);
 
 }  // namespace pixmetra

@@ -1,7 +1,7 @@
 // The real file dialog and message box, inspected while they are open and
 // then answered.
 #include "app/UserDialogs.h"
-#include "calculator/PixmetraDlg.h"
+#include "calculator/form/PixmetraDlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,8 @@
 // The real main window on the offscreen platform, driven as a user would.
 #include "app/PixmetraWindow.h"
-#include "calculator/ControlIds.h"
+#include "calculator/ResultLabels.h"
 #include "picture/control/CAnimatedPicture.h"
+#include "res/ControlIds.h"
 #include "tests/app/FakeDialogs.h"
 
 #include <QAbstractButton>
@@ -23,15 +24,28 @@
 namespace pixmetra::test {
 namespace {
 
+using namespace res;
+
 using test::FakeDialogs;
 
 const std::vector<int> kStartDisabled = {
-    1003, 1004, 1005, 1018, 1008, 1019, 1006, 1020, 1009, 1021, 1007, 1022, 1010, 1023,
-    1024, 1011, 1012, 1013, 1025, 1014, 1015, 1016, 1000, 1026, 1027, 1030, 1039, 1028,
-    1031, 1040, 1029, 1032, 1041, 1033, 1038, 1042, 1034, 1037, 1043, 1035, 1036, 1044,
+    IDC_IMAGE_PATH,     IDC_CHOOSE_IMAGE,     IDC_PIXELS_H,        IDC_PIXELS_H_UNIT,
+    IDC_PIXELS_V,       IDC_PIXELS_V_UNIT,    IDC_DPI_H,           IDC_DPI_H_UNIT,
+    IDC_DPI_V,          IDC_DPI_V_UNIT,       IDC_PAPER_H,         IDC_PAPER_H_UNIT,
+    IDC_PAPER_V,        IDC_PAPER_V_UNIT,     IDC_CCD_GROUP,       IDC_CCD_NONE,
+    IDC_CCD_BAYER,      IDC_CCD_FOVEON,       IDC_OPTIONS_GROUP,   IDC_KEEP_ASPECT,
+    IDC_ACCEPT_BORDERS, IDC_MAX_SIZE,         IDC_CALCULATE,       IDC_PREVIEW_GROUP,
+    IDC_PAPER_LABEL,    IDC_PAPER_UNIT,       IDC_PAPER_X,         IDC_IMAGE_LABEL,
+    IDC_IMAGE_UNIT,     IDC_IMAGE_X,          IDC_FORMAT_LABEL,    IDC_FORMAT_UNIT,
+    IDC_FORMAT_X,       IDC_RESOLUTION_LABEL, IDC_RESOLUTION_UNIT, IDC_RESOLUTION_X,
+    IDC_BORDER_LABEL,   IDC_BORDER_UNIT,      IDC_BORDER_X,        IDC_LOSS_LABEL,
+    IDC_LOSS_UNIT,      IDC_LOSS_X,
 };
 const std::vector<int> kInputs = {IDC_PIXELS_H, IDC_PIXELS_V, IDC_DPI_H, IDC_DPI_V, IDC_PAPER_H, IDC_PAPER_V};
-const std::vector<int> kValueTexts = {1045, 1046, 1047, 1048, 1049, 1050, 1051, 1052, 1053, 1054, 1055, 1056};
+const std::vector<int> kValueTexts = {IDC_PAPER_H_TEXT,      IDC_PAPER_V_TEXT,  IDC_IMAGE_H_TEXT,
+                                      IDC_FORMAT_H_TEXT,     IDC_FORMAT_V_TEXT, IDC_RESOLUTION_H_TEXT,
+                                      IDC_RESOLUTION_V_TEXT, IDC_BORDER_H_TEXT, IDC_BORDER_V_TEXT,
+                                      IDC_LOSS_H_TEXT,       IDC_LOSS_V_TEXT,   IDC_IMAGE_V_TEXT};
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -168,15 +182,21 @@ TEST_F(MainWindowTest, EachModeEnablesItsInputs)
 {
     const std::vector<ModeCase> cases = {
         {"Papiergrösse und Pixel",
-         {1003, 1004, 1005, 1018, 1008, 1019, 1007, 1022, 1010, 1023, 1024, 1011, 1012, 1013, 1025, 1014, 1015, 1016,
-          1000},
-         {1006, 1020, 1009, 1021}},
+         {IDC_IMAGE_PATH, IDC_CHOOSE_IMAGE, IDC_PIXELS_H, IDC_PIXELS_H_UNIT, IDC_PIXELS_V, IDC_PIXELS_V_UNIT,
+          IDC_PAPER_H, IDC_PAPER_H_UNIT, IDC_PAPER_V, IDC_PAPER_V_UNIT, IDC_CCD_GROUP, IDC_CCD_NONE, IDC_CCD_BAYER,
+          IDC_CCD_FOVEON, IDC_OPTIONS_GROUP, IDC_KEEP_ASPECT, IDC_ACCEPT_BORDERS, IDC_MAX_SIZE, IDC_CALCULATE},
+         {IDC_DPI_H, IDC_DPI_H_UNIT, IDC_DPI_V, IDC_DPI_V_UNIT}},
         {"Pixel und DPI",
-         {1003, 1004, 1005, 1018, 1008, 1019, 1006, 1020, 1009, 1021, 1024, 1011, 1012, 1013, 1000},
-         {1025, 1014, 1015, 1016, 1007, 1022, 1010, 1023}},
+         {IDC_IMAGE_PATH, IDC_CHOOSE_IMAGE, IDC_PIXELS_H, IDC_PIXELS_H_UNIT, IDC_PIXELS_V, IDC_PIXELS_V_UNIT, IDC_DPI_H,
+          IDC_DPI_H_UNIT, IDC_DPI_V, IDC_DPI_V_UNIT, IDC_CCD_GROUP, IDC_CCD_NONE, IDC_CCD_BAYER, IDC_CCD_FOVEON,
+          IDC_CALCULATE},
+         {IDC_OPTIONS_GROUP, IDC_KEEP_ASPECT, IDC_ACCEPT_BORDERS, IDC_MAX_SIZE, IDC_PAPER_H, IDC_PAPER_H_UNIT,
+          IDC_PAPER_V, IDC_PAPER_V_UNIT}},
         {"DPI und Papiergrösse",
-         {1007, 1022, 1010, 1023, 1006, 1020, 1009, 1021, 1024, 1011, 1012, 1013, 1000},
-         {1003, 1004, 1005, 1018, 1008, 1019, 1025, 1014, 1015, 1016}},
+         {IDC_PAPER_H, IDC_PAPER_H_UNIT, IDC_PAPER_V, IDC_PAPER_V_UNIT, IDC_DPI_H, IDC_DPI_H_UNIT, IDC_DPI_V,
+          IDC_DPI_V_UNIT, IDC_CCD_GROUP, IDC_CCD_NONE, IDC_CCD_BAYER, IDC_CCD_FOVEON, IDC_CALCULATE},
+         {IDC_IMAGE_PATH, IDC_CHOOSE_IMAGE, IDC_PIXELS_H, IDC_PIXELS_H_UNIT, IDC_PIXELS_V, IDC_PIXELS_V_UNIT,
+          IDC_OPTIONS_GROUP, IDC_KEEP_ASPECT, IDC_ACCEPT_BORDERS, IDC_MAX_SIZE}},
     };
     Open();
     for (const ModeCase& c : cases) {
@@ -290,7 +310,7 @@ struct CalcCase {
     const char* pixels[2];
     const char* dpi[2];
     const char* paper[2];
-    QStringList results;  // 1045..1056 in row order: paper, image, format, resolution, border, loss
+    QStringList results;  // the twelve figures in row order: paper, image, format, resolution, border, loss
 };
 
 TEST_F(MainWindowTest, CalculatesInEachMode)
@@ -312,7 +332,10 @@ TEST_F(MainWindowTest, CalculatesInEachMode)
          {"20", "10"},
          {"20.00", "10.00", "15.00", "10.00", "3000", "2000", "508", "508", "5.00", "10.00", "0.00", "0.00"}},
     };
-    const std::vector<int> rowOrder = {1045, 1046, 1047, 1056, 1048, 1049, 1050, 1051, 1052, 1053, 1054, 1055};
+    const std::vector<int> rowOrder = {IDC_PAPER_H_TEXT,      IDC_PAPER_V_TEXT,      IDC_IMAGE_H_TEXT,
+                                       IDC_IMAGE_V_TEXT,      IDC_FORMAT_H_TEXT,     IDC_FORMAT_V_TEXT,
+                                       IDC_RESOLUTION_H_TEXT, IDC_RESOLUTION_V_TEXT, IDC_BORDER_H_TEXT,
+                                       IDC_BORDER_V_TEXT,     IDC_LOSS_H_TEXT,       IDC_LOSS_V_TEXT};
     Open();
     for (const CalcCase& c : cases) {
         ApplyMode(c.mode);
@@ -422,7 +445,8 @@ TEST_F(MainWindowTest, MenuCommands)
 {
     Open();
     const BuiltDialog& built = window->Built();
-    for (int id : {40005, 40008, 40009, 40010, 40004, 40002}) {
+    for (int id :
+         {ID_MENU_WIZARD, ID_MENU_PRINT, ID_MENU_PRINT_PREVIEW, ID_MENU_PRINT_SETUP, ID_MENU_SETTINGS, ID_MENU_TIPS}) {
         ASSERT_NE(built.Command(id), nullptr) << id;
         EXPECT_FALSE(built.Command(id)->isEnabled()) << id;
     }

@@ -1,5 +1,5 @@
 #include "calculator/Calculate.h"
-#include "calculator/ControlIds.h"
+#include "res/ControlIds.h"
 #include "tests/calculator/FakeForm.h"
 #include "tests/calculator/ResultRows.h"
 
@@ -11,6 +11,8 @@
 
 namespace pixmetra::test {
 namespace {
+
+using namespace res;
 
 using test::RecordingForm;
 using test::ResultRows;
@@ -24,7 +26,9 @@ std::vector<std::string> EnableLines()
 {
     std::vector<std::string> lines;
     for (int id :
-         {1027, 1030, 1039, 1028, 1031, 1040, 1029, 1032, 1041, 1033, 1038, 1042, 1034, 1037, 1043, 1035, 1036, 1044}) {
+         {IDC_PAPER_LABEL, IDC_PAPER_UNIT, IDC_PAPER_X, IDC_IMAGE_LABEL, IDC_IMAGE_UNIT, IDC_IMAGE_X, IDC_FORMAT_LABEL,
+          IDC_FORMAT_UNIT, IDC_FORMAT_X, IDC_RESOLUTION_LABEL, IDC_RESOLUTION_UNIT, IDC_RESOLUTION_X, IDC_BORDER_LABEL,
+          IDC_BORDER_UNIT, IDC_BORDER_X, IDC_LOSS_LABEL, IDC_LOSS_UNIT, IDC_LOSS_X}) {
         lines.push_back("enable " + std::to_string(id));
     }
     return lines;

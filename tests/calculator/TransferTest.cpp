@@ -1,7 +1,8 @@
 #include "calculator/Transfer.h"
 
-#include "calculator/ControlIds.h"
+#include "calculator/MapControlAccess.h"
 #include "calculator/Texts.h"
+#include "res/ControlIds.h"
 #include "tests/calculator/FakeForm.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 namespace pixmetra::test {
 namespace {
 
-using test::FakeControls;
+using namespace res;
 
 const std::vector<int> kTableOrder = {
     IDC_PICTURE,        IDC_MAX_SIZE,          IDC_KEEP_ASPECT,
@@ -28,9 +29,9 @@ const std::vector<int> kTableOrder = {
 };
 
 // A form whose every numeric field holds a valid text.
-FakeControls ValidForm()
+MapControlAccess ValidForm()
 {
-    FakeControls c;
+    MapControlAccess c;
     c.checks = {{IDC_MAX_SIZE, false}, {IDC_KEEP_ASPECT, true}, {IDC_ACCEPT_BORDERS, true}, {IDC_CCD_BAYER, true}};
     c.texts = {
         {IDC_RESOLUTION_H_TEXT, "rh"},
@@ -73,7 +74,7 @@ CalculatorRecord EarlierRecord()
 
 TEST(ReadRecord, ReadsEveryFieldOfAValidForm)
 {
-    FakeControls controls = ValidForm();
+    MapControlAccess controls = ValidForm();
     CalculatorRecord r = EarlierRecord();
     EXPECT_FALSE(ReadRecord(r, controls).has_value());
 
@@ -106,7 +107,7 @@ TEST(ReadRecord, ReadsEveryFieldOfAValidForm)
 
 TEST(ReadRecord, WalksTheTableInOrder)
 {
-    FakeControls controls = ValidForm();
+    MapControlAccess controls = ValidForm();
     controls.checks[IDC_CCD_BAYER] = false;  // all three buttons are asked
     CalculatorRecord r;
     ReadRecord(r, controls);
@@ -125,7 +126,7 @@ TEST(ReadRecord, RadioGroupGivesThePositionOrMinusOne)
         {{IDC_CCD_FOVEON}, 2},
     };
     for (const auto& c : cases) {
-        FakeControls controls = ValidForm();
+        MapControlAccess controls = ValidForm();
         controls.checks.erase(IDC_CCD_BAYER);
         for (int id : c.checked)
             controls.checks[id] = true;
@@ -138,7 +139,7 @@ TEST(ReadRecord, RadioGroupGivesThePositionOrMinusOne)
 
 TEST(ReadRecord, AcceptsTheRangeLimits)
 {
-    FakeControls controls = ValidForm();
+    MapControlAccess controls = ValidForm();
     controls.texts[IDC_PAPER_H] = "10000";
     controls.texts[IDC_PAPER_V] = "0";
     controls.texts[IDC_DPI_H] = "1000";
@@ -184,7 +185,7 @@ class ReadFailure : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(ReadFailure, StopsAtTheFirstFailingField)
 {
     const FailureCase& c = GetParam();
-    FakeControls controls = ValidForm();
+    MapControlAccess controls = ValidForm();
     controls.texts[c.control] = c.text;
     CalculatorRecord r = EarlierRecord();
 
@@ -234,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadFailure, OverflowingPaperIsStoredAsInfinity)
 {
-    FakeControls controls = ValidForm();
+    MapControlAccess controls = ValidForm();
     controls.texts[IDC_PAPER_V] = "1e400";
     CalculatorRecord r = EarlierRecord();
     const auto failure = ReadRecord(r, controls);
@@ -248,7 +249,7 @@ TEST(WriteRecord, WalksTheTableInOrder)
 {
     CalculatorRecord r;
     r.m_strMode = "Pixel und DPI";
-    FakeControls controls;
+    MapControlAccess controls;
     WriteRecord(r, controls);
     EXPECT_EQ(controls.touched, kTableOrder);
 }
@@ -269,7 +270,7 @@ TEST(WriteRecord, WritesValuesAsTheFormShowsThem)
     r.m_nDpiV = 1000;
     r.m_nPixelsH = INT_MAX;
     r.m_nPixelsV = 0;
-    FakeControls controls;
+    MapControlAccess controls;
     controls.texts[IDC_LOSS_H_TEXT] = "stale";
     WriteRecord(r, controls);
 
@@ -302,7 +303,7 @@ TEST(WriteRecord, RealFieldsUseFifteenSignificantDigits)
     for (const auto& c : cases) {
         CalculatorRecord r;
         r.m_dPaperH = c.value;
-        FakeControls controls;
+        MapControlAccess controls;
         WriteRecord(r, controls);
         EXPECT_EQ(controls.texts.at(IDC_PAPER_H), c.text);
     }
@@ -317,7 +318,7 @@ TEST(WriteRecord, RadioGroupChecksOneButtonOrNone)
     for (const auto& c : cases) {
         CalculatorRecord r;
         r.m_nCcdType = c.type;
-        FakeControls controls;
+        MapControlAccess controls;
         controls.checks = {{IDC_CCD_NONE, true}, {IDC_CCD_BAYER, true}, {IDC_CCD_FOVEON, true}};
         WriteRecord(r, controls);
         EXPECT_EQ(controls.checks.at(IDC_CCD_NONE), c.none) << "type " << c.type;
@@ -345,7 +346,7 @@ TEST_P(ComboWrite, SelectsTheFirstEntryBeginningWithTheText)
     const ComboCase& c = GetParam();
     CalculatorRecord r;
     r.m_strMode = c.mode;
-    FakeControls controls;
+    MapControlAccess controls;
     controls.comboSelection = 0;
     controls.texts[IDC_MODE] = "previous";
     WriteRecord(r, controls);
@@ -381,7 +382,7 @@ TEST(Transfer, WriteThenReadGivesTheSameInputs)
     written.m_nDpiV = 0;
     written.m_nPixelsH = 2048;
     written.m_nPixelsV = 1536;
-    FakeControls controls;
+    MapControlAccess controls;
     WriteRecord(written, controls);
 
     CalculatorRecord read;
@@ -416,7 +417,7 @@ TEST(ClearInputsAndResults, EmptiesResultsAndZeroesInputsOnly)
     r.m_bResultValid = true;
     ClearInputsAndResults(r);
 
-    FakeControls controls;
+    MapControlAccess controls;
     WriteRecord(r, controls);
     for (int id = IDC_PAPER_H_TEXT; id <= IDC_IMAGE_V_TEXT; ++id)
         EXPECT_EQ(controls.texts.at(id), "") << id;

@@ -1,8 +1,8 @@
 #include "preview/PreviewGeometry.h"
 
 #include "calculator/Calculate.h"
-#include "calculator/ControlIds.h"
 #include "calculator/FitOntoPaper.h"
+#include "res/ControlIds.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 
 namespace pixmetra::test {
 namespace {
+
+using namespace res;
 
 // (left, top, width, height) as the tables write a placement.
 struct Placement {
@@ -147,8 +149,8 @@ struct LayoutCase {
     int pixelsH, pixelsV;
     double paperH, paperV;
     int keepAspect, acceptBorders;
-    Placement paperFit;  // where 1058 goes first
-    Placement paper;     // where 1058 ends
+    Placement paperFit;  // where the paper rectangle goes first
+    Placement paper;     // where it ends
     Placement picture;
     Placement marker1, marker2;
 };

@@ -1,4 +1,5 @@
 #include "app/toolkit/DialogUnits.h"
+#include "res/ControlIds.h"
 #include "tests/toolkit/BuiltMainDialog.h"
 
 #include <QAbstractButton>
@@ -21,6 +22,8 @@
 
 namespace pixmetra::test {
 namespace {
+
+using namespace res;
 
 using res::ControlKind;
 
@@ -119,18 +122,21 @@ TEST_P(MainDialogSpotCheck, HasItsKindTextAndPlace)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MainDialogSpotCheck,
-    ::testing::Values(
-        Spot{1001, "QComboBox", "", QRect(425, 47, 137, 21)}, Spot{1002, "QPushButton", "OK", QRect(569, 46, 42, 23)},
-        Spot{1004, "QPushButton", "Bild wählen", QRect(539, 78, 72, 23)},
-        Spot{1008, "QLineEdit", "", QRect(521, 158, 60, 23)}, Spot{1023, "QLabel", "cm", QRect(587, 228, 15, 13)},
-        Spot{1011, "QRadioButton", "nicht berücksichtigen", QRect(425, 281, 125, 16)},
-        Spot{1015, "QCheckBox", "weisse Ränder akzeptieren", QRect(425, 382, 152, 16)},
-        Spot{1000, "QPushButton", "Berechnen", QRect(563, 278, 60, 50)},
-        Spot{1026, "pixmetra::GroupFrame", "Visualisierung und Ergebnis der Analyse", QRect(11, 11, 390, 413)},
-        Spot{1045, "QLabel", "PaH", QRect(90, 358, 36, 13)}, Spot{1042, "QLabel", "x", QRect(320, 358, 12, 13)},
-        Spot{1036, "QLabel", "cm", QRect(371, 400, 15, 13)},
-        Spot{1058, "pixmetra::FrameShape", "", QRect(20, 309, 30, 33)},
-        Spot{1060, "pixmetra::FrameShape", "", QRect(248, 310, 30, 33)}));
+    ::testing::Values(Spot{IDC_MODE, "QComboBox", "", QRect(425, 47, 137, 21)},
+                      Spot{IDC_APPLY_MODE, "QPushButton", "OK", QRect(569, 46, 42, 23)},
+                      Spot{IDC_CHOOSE_IMAGE, "QPushButton", "Bild wählen", QRect(539, 78, 72, 23)},
+                      Spot{IDC_PIXELS_V, "QLineEdit", "", QRect(521, 158, 60, 23)},
+                      Spot{IDC_PAPER_V_UNIT, "QLabel", "cm", QRect(587, 228, 15, 13)},
+                      Spot{IDC_CCD_NONE, "QRadioButton", "nicht berücksichtigen", QRect(425, 281, 125, 16)},
+                      Spot{IDC_ACCEPT_BORDERS, "QCheckBox", "weisse Ränder akzeptieren", QRect(425, 382, 152, 16)},
+                      Spot{IDC_CALCULATE, "QPushButton", "Berechnen", QRect(563, 278, 60, 50)},
+                      Spot{IDC_PREVIEW_GROUP, "pixmetra::GroupFrame", "Visualisierung und Ergebnis der Analyse",
+                           QRect(11, 11, 390, 413)},
+                      Spot{IDC_PAPER_H_TEXT, "QLabel", "PaH", QRect(90, 358, 36, 13)},
+                      Spot{IDC_RESOLUTION_X, "QLabel", "x", QRect(320, 358, 12, 13)},
+                      Spot{IDC_LOSS_UNIT, "QLabel", "cm", QRect(371, 400, 15, 13)},
+                      Spot{IDC_PREVIEW_PAPER, "pixmetra::FrameShape", "", QRect(20, 309, 30, 33)},
+                      Spot{IDC_MARKER_2, "pixmetra::FrameShape", "", QRect(248, 310, 30, 33)}));
 
 TEST(MainDialogControls, StaticsAlignAsTheirKindSays)
 {
@@ -138,16 +144,17 @@ TEST(MainDialogControls, StaticsAlignAsTheirKindSays)
     const auto alignment = [&](int id) {
         return qobject_cast<QLabel*>(main.built.Control(id))->alignment() & Qt::AlignHorizontal_Mask;
     };
-    EXPECT_EQ(alignment(1027), Qt::AlignLeft);
-    EXPECT_EQ(alignment(1045), Qt::AlignRight);
-    EXPECT_EQ(alignment(1039), Qt::AlignHCenter);
+    EXPECT_EQ(alignment(IDC_PAPER_LABEL), Qt::AlignLeft);
+    EXPECT_EQ(alignment(IDC_PAPER_H_TEXT), Qt::AlignRight);
+    EXPECT_EQ(alignment(IDC_PAPER_X), Qt::AlignHCenter);
 }
 
 TEST(MainDialogControls, TabChainHoldsTheTabStopsInCreationOrder)
 {
     test::BuiltMainDialog main;
-    const std::vector<int> expected = {1001, 1002, 1003, 1004, 1005, 1008, 1006,
-                                       1009, 1007, 1010, 1014, 1015, 1016, 1000};
+    const std::vector<int> expected = {
+        IDC_MODE,  IDC_APPLY_MODE, IDC_IMAGE_PATH, IDC_CHOOSE_IMAGE, IDC_PIXELS_H,       IDC_PIXELS_V, IDC_DPI_H,
+        IDC_DPI_V, IDC_PAPER_H,    IDC_PAPER_V,    IDC_KEEP_ASPECT,  IDC_ACCEPT_BORDERS, IDC_MAX_SIZE, IDC_CALCULATE};
     std::vector<int> chain;
     for (QWidget* widget : main.built.controls) {
         if ((widget->focusPolicy() & Qt::TabFocus) != 0) {
@@ -158,7 +165,7 @@ TEST(MainDialogControls, TabChainHoldsTheTabStopsInCreationOrder)
 
     // Qt's own focus chain visits them in that order too.
     std::vector<int> visited;
-    QWidget* widget = main.built.Control(1001);
+    QWidget* widget = main.built.Control(IDC_MODE);
     for (int step = 0; step < 200 && visited.size() < expected.size(); ++step) {
         const QVariant id = widget->property("controlId");
         if (id.isValid() && (widget->focusPolicy() & Qt::TabFocus) != 0) {
@@ -168,10 +175,10 @@ TEST(MainDialogControls, TabChainHoldsTheTabStopsInCreationOrder)
     }
     EXPECT_EQ(visited, expected);
 
-    for (int id : {1011, 1012, 1013}) {
+    for (int id : {IDC_CCD_NONE, IDC_CCD_BAYER, IDC_CCD_FOVEON}) {
         EXPECT_EQ(main.built.Control(id)->focusPolicy(), Qt::ClickFocus) << id;
     }
-    for (int id : {1027, 1045, 1026, 1058}) {
+    for (int id : {IDC_PAPER_LABEL, IDC_PAPER_H_TEXT, IDC_PREVIEW_GROUP, IDC_PREVIEW_PAPER}) {
         EXPECT_EQ(main.built.Control(id)->focusPolicy(), Qt::NoFocus) << id;
     }
 }
@@ -179,7 +186,7 @@ TEST(MainDialogControls, TabChainHoldsTheTabStopsInCreationOrder)
 TEST(MainDialogControls, NoButtonIsTheDefaultButAFocusedOneTakesEnter)
 {
     test::BuiltMainDialog main;
-    for (int id : {1000, 1002, 1004}) {
+    for (int id : {IDC_CALCULATE, IDC_APPLY_MODE, IDC_CHOOSE_IMAGE}) {
         auto* button = qobject_cast<QPushButton*>(main.built.Control(id));
         ASSERT_NE(button, nullptr);
         EXPECT_FALSE(button->isDefault()) << id;
@@ -190,9 +197,9 @@ TEST(MainDialogControls, NoButtonIsTheDefaultButAFocusedOneTakesEnter)
 TEST(MainDialogControls, RadioButtonsFormOneExclusiveGroup)
 {
     test::BuiltMainDialog main;
-    auto* none = qobject_cast<QRadioButton*>(main.built.Control(1011));
-    auto* bayer = qobject_cast<QRadioButton*>(main.built.Control(1012));
-    auto* foveon = qobject_cast<QRadioButton*>(main.built.Control(1013));
+    auto* none = qobject_cast<QRadioButton*>(main.built.Control(IDC_CCD_NONE));
+    auto* bayer = qobject_cast<QRadioButton*>(main.built.Control(IDC_CCD_BAYER));
+    auto* foveon = qobject_cast<QRadioButton*>(main.built.Control(IDC_CCD_FOVEON));
     ASSERT_NE(none->group(), nullptr);
     EXPECT_EQ(none->group(), bayer->group());
     EXPECT_EQ(none->group(), foveon->group());
@@ -212,12 +219,12 @@ TEST(MainDialogControls, LaterControlsStackOverEarlierOnes)
     const auto position = [&](int id) {
         return std::find(children.begin(), children.end(), main.built.Control(id)) - children.begin();
     };
-    EXPECT_LT(position(1058), position(1057));
-    EXPECT_LT(position(1057), position(1059));
-    EXPECT_LT(position(1057), position(1060));
+    EXPECT_LT(position(IDC_PREVIEW_PAPER), position(IDC_PICTURE));
+    EXPECT_LT(position(IDC_PICTURE), position(IDC_MARKER_1));
+    EXPECT_LT(position(IDC_PICTURE), position(IDC_MARKER_2));
     // Where two overlap, the later one is hit.
-    QWidget* paper = main.built.Control(1058);
-    QWidget* picture = main.built.Control(1057);
+    QWidget* paper = main.built.Control(IDC_PREVIEW_PAPER);
+    QWidget* picture = main.built.Control(IDC_PICTURE);
     paper->setGeometry(100, 100, 50, 50);
     picture->setGeometry(110, 110, 20, 20);
     EXPECT_EQ(main.built.client->childAt(120, 120), picture);
@@ -226,7 +233,7 @@ TEST(MainDialogControls, LaterControlsStackOverEarlierOnes)
 TEST(MainDialogControls, ModeBoxIsEditableSortedAndEmpty)
 {
     test::BuiltMainDialog main;
-    auto* combo = qobject_cast<QComboBox*>(main.built.Control(1001));
+    auto* combo = qobject_cast<QComboBox*>(main.built.Control(IDC_MODE));
     ASSERT_NE(combo, nullptr);
     EXPECT_TRUE(combo->isEditable());
     ASSERT_EQ(combo->count(), 3);
@@ -240,7 +247,7 @@ TEST(MainDialogControls, ModeBoxIsEditableSortedAndEmpty)
 TEST(MainDialogControls, TypedModeTextStaysAsTypedOnReturn)
 {
     test::BuiltMainDialog main;
-    auto* combo = qobject_cast<QComboBox*>(main.built.Control(1001));
+    auto* combo = qobject_cast<QComboBox*>(main.built.Control(IDC_MODE));
     combo->lineEdit()->setText(QStringLiteral("pixel und dpi"));
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(combo->lineEdit(), &press);
@@ -256,7 +263,7 @@ TEST(MainDialogControls, FactoryHookSuppliesTheWidgetOfItsControl)
     QWidget* own = nullptr;
     const DialogBuilder builder([&](const res::ControlTemplate& control, QWidget& client) {
         asked.push_back(control.id);
-        if (control.id != 1057) {
+        if (control.id != IDC_PICTURE) {
             return static_cast<QWidget*>(nullptr);
         }
         own = new QWidget(&client);
@@ -265,11 +272,11 @@ TEST(MainDialogControls, FactoryHookSuppliesTheWidgetOfItsControl)
     const BuiltDialog built = builder.Build(dialog, res::MainDialogTemplate());
     EXPECT_EQ(asked.size(), res::MainDialogTemplate().controls.size());
     ASSERT_NE(own, nullptr);
-    EXPECT_EQ(built.Control(1057), own);
+    EXPECT_EQ(built.Control(IDC_PICTURE), own);
     EXPECT_EQ(own->geometry(), QRect(362, 310, 30, 33));
     EXPECT_EQ(own->objectName(), QStringLiteral("ctl1057"));
-    EXPECT_EQ(own->property("controlId").toInt(), 1057);
-    EXPECT_STREQ(built.Control(1058)->metaObject()->className(), "pixmetra::FrameShape");
+    EXPECT_EQ(own->property("controlId").toInt(), IDC_PICTURE);
+    EXPECT_STREQ(built.Control(IDC_PREVIEW_PAPER)->metaObject()->className(), "pixmetra::FrameShape");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "res/ControlIds.h"
 #include "tests/toolkit/BuiltMainDialog.h"
 
 #include <QImage>
@@ -10,6 +11,8 @@
 
 namespace pixmetra::test {
 namespace {
+
+using namespace res;
 
 const QRect kPreviewBox(29, 34, 350, 300);
 
@@ -40,7 +43,7 @@ TEST(MainDialogLayout, ClientIsTheTemplateSizeBelowTheMenuBar)
 TEST(MainDialogLayout, PreviewBoxLiesInsideItsGroupBoxAndAboveTheResults)
 {
     test::BuiltMainDialog main;
-    QWidget* group = main.built.Control(1026);
+    QWidget* group = main.built.Control(IDC_PREVIEW_GROUP);
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->geometry(), QRect(11, 11, 390, 413));
     EXPECT_TRUE(group->geometry().contains(kPreviewBox));
@@ -49,11 +52,12 @@ TEST(MainDialogLayout, PreviewBoxLiesInsideItsGroupBoxAndAboveTheResults)
     ASSERT_NE(separator, nullptr);
     EXPECT_EQ(separator->geometry(), QRect(18, 353, 375, 2));
     EXPECT_GT(separator->y(), kPreviewBox.bottom());
-    for (int id : {1027, 1028, 1029, 1033, 1034, 1035, 1045, 1055}) {
+    for (int id : {IDC_PAPER_LABEL, IDC_IMAGE_LABEL, IDC_FORMAT_LABEL, IDC_RESOLUTION_LABEL, IDC_BORDER_LABEL,
+                   IDC_LOSS_LABEL, IDC_PAPER_H_TEXT, IDC_LOSS_V_TEXT}) {
         EXPECT_GT(main.built.Control(id)->y(), kPreviewBox.bottom()) << id;
     }
     // The input column starts right of the box.
-    EXPECT_GT(main.built.Control(1001)->x(), kPreviewBox.right());
+    EXPECT_GT(main.built.Control(IDC_MODE)->x(), kPreviewBox.right());
 }
 
 TEST(MainDialogLayout, IconsKeepTheirOwnSizeAndTheArrowsShowBesideTheSheets)

@@ -1,3 +1,4 @@
+#include "res/ResourceIds.h"
 #include "tests/toolkit/BuiltMainDialog.h"
 
 #include <QAction>
@@ -10,6 +11,8 @@
 
 namespace pixmetra::test {
 namespace {
+
+using namespace res;
 
 struct Entry {
     int id;  // 0: separator
@@ -24,15 +27,19 @@ struct Menu {
 
 const std::vector<Menu> kExpected = {
     {"Datei",
-     {{40005, "Assistent starten", false},
+     {{ID_MENU_WIZARD, "Assistent starten", false},
       {0, "", false},
-      {40008, "Drucken ...", false},
-      {40009, "Druckvorschau", false},
-      {40010, "Drucker einrichten ...", false},
+      {ID_MENU_PRINT, "Drucken ...", false},
+      {ID_MENU_PRINT_PREVIEW, "Druckvorschau", false},
+      {ID_MENU_PRINT_SETUP, "Drucker einrichten ...", false},
       {0, "", false},
-      {57665, "Beenden", true}}},
-    {"Optionen", {{40004, "Einstellungen", false}}},
-    {"?", {{40007, "Hilfe", true}, {40002, "Tipps und Tricks ...", false}, {0, "", false}, {40003, "Info ...", true}}},
+      {ID_APP_EXIT, "Beenden", true}}},
+    {"Optionen", {{ID_MENU_SETTINGS, "Einstellungen", false}}},
+    {"?",
+     {{ID_MENU_HELP, "Hilfe", true},
+      {ID_MENU_TIPS, "Tipps und Tricks ...", false},
+      {0, "", false},
+      {ID_MENU_INFO, "Info ...", true}}},
 };
 
 TEST(MainMenu, HasEveryEntryWithItsCommandIdAndState)
@@ -68,11 +75,11 @@ TEST(MainMenu, GrayedEntryNeverSendsItsCommand)
 {
     test::BuiltMainDialog main;
     int triggered = 0;
-    QAction* print = main.built.Command(40008);
+    QAction* print = main.built.Command(ID_MENU_PRINT);
     QObject::connect(print, &QAction::triggered, [&] { ++triggered; });
     print->trigger();
     EXPECT_EQ(triggered, 0);
-    QAction* info = main.built.Command(40003);
+    QAction* info = main.built.Command(ID_MENU_INFO);
     QObject::connect(info, &QAction::triggered, [&] { ++triggered; });
     info->trigger();
     EXPECT_EQ(triggered, 1);

@@ -1,3 +1,4 @@
+#include "res/ControlIds.h"
 #include "res/Templates.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ TEST(Templates, FoundByTheirIds)
 {
     EXPECT_EQ(FindDialog(IDD_MAIN), &MainDialogTemplate());
     EXPECT_EQ(FindDialog(IDD_INFO), &InfoDialogTemplate());
-    EXPECT_EQ(FindDialog(101), nullptr);
+    EXPECT_EQ(FindDialog(IDS_INFO_ENTRY), nullptr);
     EXPECT_EQ(FindMenu(IDR_MAIN_MENU), &MainMenuTemplate());
     EXPECT_EQ(FindMenu(0), nullptr);
 }
@@ -37,11 +38,11 @@ TEST(MainDialogTemplate, WindowAndModeList)
     EXPECT_EQ(main.cy, 268);
     EXPECT_STREQ(main.fontFace, "MS Sans Serif");
     EXPECT_EQ(main.fontPoints, 8);
-    EXPECT_EQ(main.menuId, 133);
+    EXPECT_EQ(main.menuId, IDR_MAIN_MENU);
     EXPECT_NE(main.style & kMinimizeBox, 0u);
     EXPECT_NE(main.style & kAppWindow, 0u);
     ASSERT_EQ(main.comboItems.size(), 1u);
-    EXPECT_EQ(main.comboItems[0].controlId, 1001);
+    EXPECT_EQ(main.comboItems[0].controlId, IDC_MODE);
     ASSERT_EQ(main.comboItems[0].items.size(), 3u);
     EXPECT_STREQ(main.comboItems[0].items[0], "Papiergrösse und Pixel");
     EXPECT_STREQ(main.comboItems[0].items[1], "Pixel und DPI");

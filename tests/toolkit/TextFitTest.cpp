@@ -61,7 +61,7 @@ TEST_P(TextFit, EveryTextFitsItsControl)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, TextFit, ::testing::Values(100, 102));
+INSTANTIATE_TEST_SUITE_P(Dialogs, TextFit, ::testing::Values(res::IDD_INFO, res::IDD_MAIN));
 
 TEST(DialogFont, IsTheStockDejaVuSans)
 {

@@ -1,6 +1,7 @@
 #include "app/toolkit/WidgetControlAccess.h"
 
 #include "app/toolkit/RadioButtons.h"
+#include "res/ControlIds.h"
 #include "tests/toolkit/BuiltMainDialog.h"
 
 #include <QComboBox>
@@ -13,6 +14,8 @@
 
 namespace pixmetra::test {
 namespace {
+
+using namespace res;
 
 class WidgetControlAccessTest : public ::testing::Test {
 protected:
@@ -36,59 +39,60 @@ TEST_P(TextRoundTrip, ReadsAndWritesTheShownText)
     EXPECT_EQ(access.GetText(c.id), c.written);
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, TextRoundTrip,
-                         ::testing::Values(TextCase{1005, "", "1200"}, TextCase{1003, "", "/tmp/Bilder/Größe 2.jpg"},
-                                           TextCase{1045, "PaH", "29.70"}, TextCase{1046, "PaV", ""},
-                                           TextCase{1001, "", "Pixel und DPI"}, TextCase{1001, "", "frei getippt"},
-                                           TextCase{1004, "Bild wählen", "Bild wählen"}));
+INSTANTIATE_TEST_SUITE_P(
+    Controls, TextRoundTrip,
+    ::testing::Values(TextCase{IDC_PIXELS_H, "", "1200"}, TextCase{IDC_IMAGE_PATH, "", "/tmp/Bilder/Größe 2.jpg"},
+                      TextCase{IDC_PAPER_H_TEXT, "PaH", "29.70"}, TextCase{IDC_PAPER_V_TEXT, "PaV", ""},
+                      TextCase{IDC_MODE, "", "Pixel und DPI"}, TextCase{IDC_MODE, "", "frei getippt"},
+                      TextCase{IDC_CHOOSE_IMAGE, "Bild wählen", "Bild wählen"}));
 
 TEST_F(WidgetControlAccessTest, ComboTextGoesIntoTheEditFieldOnly)
 {
-    access.SetText(1001, "Papiergrösse und Pixel");
-    auto* combo = qobject_cast<QComboBox*>(main.built.Control(1001));
+    access.SetText(IDC_MODE, "Papiergrösse und Pixel");
+    auto* combo = qobject_cast<QComboBox*>(main.built.Control(IDC_MODE));
     EXPECT_EQ(combo->currentIndex(), -1);
     EXPECT_EQ(combo->count(), 3);
 }
 
 TEST_F(WidgetControlAccessTest, ChecksAndUnchecksCheckBoxes)
 {
-    EXPECT_FALSE(access.IsChecked(1014));
-    access.SetChecked(1014, true);
-    EXPECT_TRUE(access.IsChecked(1014));
-    EXPECT_FALSE(access.IsChecked(1015));
-    access.SetChecked(1014, false);
-    EXPECT_FALSE(access.IsChecked(1014));
+    EXPECT_FALSE(access.IsChecked(IDC_KEEP_ASPECT));
+    access.SetChecked(IDC_KEEP_ASPECT, true);
+    EXPECT_TRUE(access.IsChecked(IDC_KEEP_ASPECT));
+    EXPECT_FALSE(access.IsChecked(IDC_ACCEPT_BORDERS));
+    access.SetChecked(IDC_KEEP_ASPECT, false);
+    EXPECT_FALSE(access.IsChecked(IDC_KEEP_ASPECT));
 }
 
 TEST_F(WidgetControlAccessTest, RadioGroupCanBeLeftWithNoneChecked)
 {
-    const std::vector<int> radios = {1011, 1012, 1013};
-    access.SetChecked(1012, true);
-    EXPECT_TRUE(access.IsChecked(1012));
-    access.SetChecked(1013, true);
-    EXPECT_FALSE(access.IsChecked(1012));
-    EXPECT_TRUE(access.IsChecked(1013));
+    const std::vector<int> radios = {IDC_CCD_NONE, IDC_CCD_BAYER, IDC_CCD_FOVEON};
+    access.SetChecked(IDC_CCD_BAYER, true);
+    EXPECT_TRUE(access.IsChecked(IDC_CCD_BAYER));
+    access.SetChecked(IDC_CCD_FOVEON, true);
+    EXPECT_FALSE(access.IsChecked(IDC_CCD_BAYER));
+    EXPECT_TRUE(access.IsChecked(IDC_CCD_FOVEON));
 
-    access.SetChecked(1013, false);
+    access.SetChecked(IDC_CCD_FOVEON, false);
     for (int id : radios) {
         EXPECT_FALSE(access.IsChecked(id)) << id;
     }
     // The group stays exclusive afterwards.
-    access.SetChecked(1011, true);
-    access.SetChecked(1012, true);
-    EXPECT_FALSE(access.IsChecked(1011));
-    EXPECT_TRUE(access.IsChecked(1012));
-    auto* bayer = qobject_cast<QRadioButton*>(main.built.Control(1012));
+    access.SetChecked(IDC_CCD_NONE, true);
+    access.SetChecked(IDC_CCD_BAYER, true);
+    EXPECT_FALSE(access.IsChecked(IDC_CCD_NONE));
+    EXPECT_TRUE(access.IsChecked(IDC_CCD_BAYER));
+    auto* bayer = qobject_cast<QRadioButton*>(main.built.Control(IDC_CCD_BAYER));
     bayer->click();
     EXPECT_TRUE(bayer->isChecked());
 }
 
 TEST_F(WidgetControlAccessTest, ClearRadioGroupUnticksEveryButton)
 {
-    auto* foveon = qobject_cast<QRadioButton*>(main.built.Control(1013));
-    access.SetChecked(1013, true);
+    auto* foveon = qobject_cast<QRadioButton*>(main.built.Control(IDC_CCD_FOVEON));
+    access.SetChecked(IDC_CCD_FOVEON, true);
     ClearRadioGroup(*foveon);
-    for (int id : {1011, 1012, 1013}) {
+    for (int id : {IDC_CCD_NONE, IDC_CCD_BAYER, IDC_CCD_FOVEON}) {
         EXPECT_FALSE(access.IsChecked(id)) << id;
     }
 }
@@ -96,31 +100,31 @@ TEST_F(WidgetControlAccessTest, ClearRadioGroupUnticksEveryButton)
 TEST_F(WidgetControlAccessTest, ComboEntriesInShownOrder)
 {
     const std::vector<std::string> expected = {"DPI und Papiergrösse", "Papiergrösse und Pixel", "Pixel und DPI"};
-    EXPECT_EQ(access.ComboEntries(1001), expected);
+    EXPECT_EQ(access.ComboEntries(IDC_MODE), expected);
 }
 
 TEST_F(WidgetControlAccessTest, SelectingAnEntryShowsItsText)
 {
-    auto* combo = qobject_cast<QComboBox*>(main.built.Control(1001));
-    access.SelectComboEntry(1001, 1);
+    auto* combo = qobject_cast<QComboBox*>(main.built.Control(IDC_MODE));
+    access.SelectComboEntry(IDC_MODE, 1);
     EXPECT_EQ(combo->currentIndex(), 1);
-    EXPECT_EQ(access.GetText(1001), "Papiergrösse und Pixel");
-    access.SelectComboEntry(1001, 0);
-    EXPECT_EQ(access.GetText(1001), "DPI und Papiergrösse");
+    EXPECT_EQ(access.GetText(IDC_MODE), "Papiergrösse und Pixel");
+    access.SelectComboEntry(IDC_MODE, 0);
+    EXPECT_EQ(access.GetText(IDC_MODE), "DPI und Papiergrösse");
 }
 
 class ComboNoSelection : public WidgetControlAccessTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ComboNoSelection, EmptiesTheEditField)
 {
-    auto* combo = qobject_cast<QComboBox*>(main.built.Control(1001));
-    access.SelectComboEntry(1001, 2);
-    access.SelectComboEntry(1001, GetParam());
+    auto* combo = qobject_cast<QComboBox*>(main.built.Control(IDC_MODE));
+    access.SelectComboEntry(IDC_MODE, 2);
+    access.SelectComboEntry(IDC_MODE, GetParam());
     EXPECT_EQ(combo->currentIndex(), -1);
-    EXPECT_EQ(access.GetText(1001), "");
-    access.SetText(1001, "getippt");
-    access.SelectComboEntry(1001, GetParam());
-    EXPECT_EQ(access.GetText(1001), "");
+    EXPECT_EQ(access.GetText(IDC_MODE), "");
+    access.SetText(IDC_MODE, "getippt");
+    access.SelectComboEntry(IDC_MODE, GetParam());
+    EXPECT_EQ(access.GetText(IDC_MODE), "");
     EXPECT_EQ(combo->count(), 3);
 }
 
@@ -134,8 +138,8 @@ TEST_F(WidgetControlAccessTest, UnknownIdReadsEmptyAndIgnoresWrites)
     EXPECT_EQ(access.GetText(4711), "");
     EXPECT_FALSE(access.IsChecked(4711));
     EXPECT_TRUE(access.ComboEntries(4711).empty());
-    EXPECT_TRUE(access.ComboEntries(1005).empty());
-    EXPECT_FALSE(access.IsChecked(1005));
+    EXPECT_TRUE(access.ComboEntries(IDC_PIXELS_H).empty());
+    EXPECT_FALSE(access.IsChecked(IDC_PIXELS_H));
 }
 
 }  // namespace

@@ -4,13 +4,12 @@
 
 #include "calculator/Calculate.h"
 #include "calculator/CalculatorRecord.h"
-#include "calculator/ControlAccess.h"
-#include "calculator/ControlIds.h"
+#include "calculator/MapControlAccess.h"
 #include "calculator/Texts.h"
 #include "calculator/Transfer.h"
+#include "res/ControlIds.h"
 
 #include <cstdio>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +18,7 @@
 namespace {
 
 using namespace pixmetra;
+using namespace pixmetra::res;
 
 constexpr int kExitCalculationError = 1;
 constexpr int kExitUsage = 2;
@@ -58,40 +58,9 @@ const char* const kHelp = "Berechnet wie \"Berechnen\" im Fenster von Pixmetra P
                           "(\"Bitte füllen Sie alle Felder aus. \"); 2 falscher Aufruf oder ein Wert,\n"
                           "der die Eingaberegeln verletzt (die Meldung des Fensters steht auf stderr).\n";
 
-// The form's controls, filled from the arguments.
-class ArgumentControls : public ControlAccess {
-public:
-    std::string GetText(int id) const override
-    {
-        const auto it = texts_.find(id);
-        return it == texts_.end() ? std::string() : it->second;
-    }
-    void SetText(int id, const std::string& text) override { texts_[id] = text; }
-    bool IsChecked(int id) const override
-    {
-        const auto it = checks_.find(id);
-        return it != checks_.end() && it->second;
-    }
-    void SetChecked(int id, bool checked) override { checks_[id] = checked; }
-    std::vector<std::string> ComboEntries(int /*id*/) const override
-    {
-        // The window's list is sorted.
-        return {kModeDpiAndPaper, kModePaperAndPixels, kModePixelsAndDpi};
-    }
-    void SelectComboEntry(int id, int index) override
-    {
-        const std::vector<std::string> entries = ComboEntries(id);
-        texts_[id] = index >= 0 ? entries[static_cast<std::size_t>(index)] : std::string();
-    }
-
-private:
-    std::map<int, std::string> texts_;
-    std::map<int, bool> checks_;
-};
-
 class CommandLineForm : public CalculatorForm {
 public:
-    CommandLineForm(CalculatorRecord& record, ArgumentControls& controls) : record_(record), controls_(controls) {}
+    CommandLineForm(CalculatorRecord& record, MapControlAccess& controls) : record_(record), controls_(controls) {}
 
     std::optional<std::string> message;
 
@@ -109,7 +78,7 @@ public:
 
 private:
     CalculatorRecord& record_;
-    ArgumentControls& controls_;
+    MapControlAccess& controls_;
 };
 
 struct Pair {
@@ -218,7 +187,7 @@ std::optional<UsageError> ParseArguments(int argc, char** argv, Arguments& args)
     return std::nullopt;
 }
 
-void FillControls(const Arguments& args, ArgumentControls& controls)
+void FillControls(const Arguments& args, MapControlAccess& controls)
 {
     controls.SetText(IDC_MODE, *args.mode);
     controls.SetText(IDC_PIXELS_H, args.pixels.h);
@@ -271,7 +240,7 @@ std::string JsonString(std::string_view text)
     return out + "\"";
 }
 
-void PrintResults(const ArgumentControls& controls, bool json)
+void PrintResults(const MapControlAccess& controls, bool json)
 {
     if (json) {
         std::string out = "{";
@@ -306,7 +275,7 @@ int main(int argc, char** argv)
 
     CalculatorRecord record;
     ApplyStartupDefaults(record);
-    ArgumentControls controls;
+    MapControlAccess controls;
     FillControls(args, controls);
 
     // A value the window would refuse is refused here, with its prompt.

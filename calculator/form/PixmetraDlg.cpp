@@ -1,8 +1,9 @@
-#include "calculator/PixmetraDlg.h"
+#include "calculator/form/PixmetraDlg.h"
 
-#include "calculator/ControlIds.h"
+#include "calculator/ResultLabels.h"
 #include "calculator/Texts.h"
 #include "calculator/Transfer.h"
+#include "res/ControlIds.h"
 
 #include <array>
 #include <vector>
@@ -10,11 +11,21 @@
 namespace pixmetra {
 namespace {
 
+using namespace res;
+
 // Everything but the mode box and its button until a mode is applied.
 constexpr std::array<int, 42> kDisabledAtStart = {
-    1003, 1004, 1005, 1018, 1008, 1019, 1006, 1020, 1009, 1021, 1007, 1022, 1010, 1023,
-    1024, 1011, 1012, 1013, 1025, 1014, 1015, 1016, 1000, 1026, 1027, 1030, 1039, 1028,
-    1031, 1040, 1029, 1032, 1041, 1033, 1038, 1042, 1034, 1037, 1043, 1035, 1036, 1044,
+    IDC_IMAGE_PATH,     IDC_CHOOSE_IMAGE,     IDC_PIXELS_H,        IDC_PIXELS_H_UNIT,
+    IDC_PIXELS_V,       IDC_PIXELS_V_UNIT,    IDC_DPI_H,           IDC_DPI_H_UNIT,
+    IDC_DPI_V,          IDC_DPI_V_UNIT,       IDC_PAPER_H,         IDC_PAPER_H_UNIT,
+    IDC_PAPER_V,        IDC_PAPER_V_UNIT,     IDC_CCD_GROUP,       IDC_CCD_NONE,
+    IDC_CCD_BAYER,      IDC_CCD_FOVEON,       IDC_OPTIONS_GROUP,   IDC_KEEP_ASPECT,
+    IDC_ACCEPT_BORDERS, IDC_MAX_SIZE,         IDC_CALCULATE,       IDC_PREVIEW_GROUP,
+    IDC_PAPER_LABEL,    IDC_PAPER_UNIT,       IDC_PAPER_X,         IDC_IMAGE_LABEL,
+    IDC_IMAGE_UNIT,     IDC_IMAGE_X,          IDC_FORMAT_LABEL,    IDC_FORMAT_UNIT,
+    IDC_FORMAT_X,       IDC_RESOLUTION_LABEL, IDC_RESOLUTION_UNIT, IDC_RESOLUTION_X,
+    IDC_BORDER_LABEL,   IDC_BORDER_UNIT,      IDC_BORDER_X,        IDC_LOSS_LABEL,
+    IDC_LOSS_UNIT,      IDC_LOSS_X,
 };
 
 struct ModeControls {
@@ -27,15 +38,21 @@ const std::array<ModeControls, 3>& ModeTable()
 {
     static const std::array<ModeControls, 3> table = {{
         {kModePaperAndPixels,
-         {1003, 1004, 1005, 1018, 1008, 1019, 1007, 1022, 1010, 1023, 1024, 1011, 1012, 1013, 1025, 1014, 1015, 1016,
-          1000},
-         {1006, 1020, 1009, 1021}},
+         {IDC_IMAGE_PATH, IDC_CHOOSE_IMAGE, IDC_PIXELS_H, IDC_PIXELS_H_UNIT, IDC_PIXELS_V, IDC_PIXELS_V_UNIT,
+          IDC_PAPER_H, IDC_PAPER_H_UNIT, IDC_PAPER_V, IDC_PAPER_V_UNIT, IDC_CCD_GROUP, IDC_CCD_NONE, IDC_CCD_BAYER,
+          IDC_CCD_FOVEON, IDC_OPTIONS_GROUP, IDC_KEEP_ASPECT, IDC_ACCEPT_BORDERS, IDC_MAX_SIZE, IDC_CALCULATE},
+         {IDC_DPI_H, IDC_DPI_H_UNIT, IDC_DPI_V, IDC_DPI_V_UNIT}},
         {kModePixelsAndDpi,
-         {1003, 1004, 1005, 1018, 1008, 1019, 1006, 1020, 1009, 1021, 1024, 1011, 1012, 1013, 1000},
-         {1025, 1014, 1015, 1016, 1007, 1022, 1010, 1023}},
+         {IDC_IMAGE_PATH, IDC_CHOOSE_IMAGE, IDC_PIXELS_H, IDC_PIXELS_H_UNIT, IDC_PIXELS_V, IDC_PIXELS_V_UNIT, IDC_DPI_H,
+          IDC_DPI_H_UNIT, IDC_DPI_V, IDC_DPI_V_UNIT, IDC_CCD_GROUP, IDC_CCD_NONE, IDC_CCD_BAYER, IDC_CCD_FOVEON,
+          IDC_CALCULATE},
+         {IDC_OPTIONS_GROUP, IDC_KEEP_ASPECT, IDC_ACCEPT_BORDERS, IDC_MAX_SIZE, IDC_PAPER_H, IDC_PAPER_H_UNIT,
+          IDC_PAPER_V, IDC_PAPER_V_UNIT}},
         {kModeDpiAndPaper,
-         {1007, 1022, 1010, 1023, 1006, 1020, 1009, 1021, 1024, 1011, 1012, 1013, 1000},
-         {1003, 1004, 1005, 1018, 1008, 1019, 1025, 1014, 1015, 1016}},
+         {IDC_PAPER_H, IDC_PAPER_H_UNIT, IDC_PAPER_V, IDC_PAPER_V_UNIT, IDC_DPI_H, IDC_DPI_H_UNIT, IDC_DPI_V,
+          IDC_DPI_V_UNIT, IDC_CCD_GROUP, IDC_CCD_NONE, IDC_CCD_BAYER, IDC_CCD_FOVEON, IDC_CALCULATE},
+         {IDC_IMAGE_PATH, IDC_CHOOSE_IMAGE, IDC_PIXELS_H, IDC_PIXELS_H_UNIT, IDC_PIXELS_V, IDC_PIXELS_V_UNIT,
+          IDC_OPTIONS_GROUP, IDC_KEEP_ASPECT, IDC_ACCEPT_BORDERS, IDC_MAX_SIZE}},
     }};
     return table;
 }
@@ -55,7 +72,7 @@ bool CPixmetraDlg::OnCommand(unsigned id)
     case IDC_CALCULATE: OnCalculate(); return true;
     case IDC_CHOOSE_IMAGE: OnChooseImage(); return true;
     case IDC_KEEP_ASPECT: OnKeepAspectClicked(); return true;
-    case IDOK_COMMAND: OnOK(); return true;
+    case IDOK: OnOK(); return true;
     default: return false;
     }
 }

@@ -1,32 +1,22 @@
 // The dialog logic against recording fakes of the toolkit and the picture.
-#include "calculator/ControlIds.h"
-#include "calculator/PixmetraDlg.h"
+#include "calculator/MapControlAccess.h"
+#include "calculator/form/PixmetraDlg.h"
+#include "res/ControlIds.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <string>
 #include <vector>
 
 namespace pixmetra::test {
 namespace {
 
-class MapControls : public ControlAccess {
-public:
-    std::map<int, std::string> texts;
-    std::map<int, bool> checks;
-    std::string GetText(int id) const override { return texts.count(id) ? texts.at(id) : std::string(); }
-    void SetText(int id, const std::string& t) override { texts[id] = t; }
-    bool IsChecked(int id) const override { return checks.count(id) && checks.at(id); }
-    void SetChecked(int id, bool c) override { checks[id] = c; }
-    std::vector<std::string> ComboEntries(int) const override { return {}; }
-    void SelectComboEntry(int id, int) override { texts[id].clear(); }
-};
+using namespace res;
 
 class RecordingToolkit : public DialogToolkit {
 public:
-    MapControls controls;
+    MapControlAccess controls;
     std::vector<std::string> calls;
     bool systemMenu = false;
     std::string programDir = "/opt/pixmetra";
@@ -53,7 +43,7 @@ public:
     {
         calls.push_back("sysmenu " + std::to_string(id) + " " + text);
     }
-    std::string LoadString(int id) override { return id == 101 ? "Inf&o über Pixmetra..." : ""; }
+    std::string LoadString(int id) override { return id == IDS_INFO_ENTRY ? "Inf&o über Pixmetra..." : ""; }
     void SetWindowIcons() override { calls.push_back("icons"); }
     void RunInfoBox() override { calls.push_back("info"); }
     void OpenHelpFile(const std::string& path) override { calls.push_back("help " + path); }
@@ -90,7 +80,7 @@ TEST(FormLogic, SystemCommandsSixteenToThirtyOneOpenInfo)
     RecordingToolkit toolkit;
     RecordingPicture picture;
     CPixmetraDlg dlg(toolkit, picture);
-    for (unsigned id = 16; id <= 31; ++id)
+    for (unsigned id = IDM_INFO; id <= IDM_INFO + 15u; ++id)
         dlg.OnSysCommand(id);
     // Close, move and minimise of the window manager never match.
     for (unsigned id : {0xF060u, 0xF010u, 0xF020u, 15u, 32u})
@@ -108,7 +98,7 @@ TEST(FormLogic, StartUpAddsSystemMenuEntryWhereThereIsOne)
     EXPECT_TRUE(dlg.OnInitDialog());
     ASSERT_GE(toolkit.calls.size(), 2u);
     EXPECT_EQ(toolkit.calls[0], "sysmenu separator");
-    EXPECT_EQ(toolkit.calls[1], "sysmenu 16 Inf&o über Pixmetra...");
+    EXPECT_EQ(toolkit.calls[1], "sysmenu " + std::to_string(IDM_INFO) + " Inf&o über Pixmetra...");
 }
 
 TEST(FormLogic, StartUpLoadsAnimationFromCurrentDirectoryAndDrawsOnlyOnSuccess)
@@ -125,7 +115,9 @@ TEST(FormLogic, StartUpLoadsAnimationFromCurrentDirectoryAndDrawsOnlyOnSuccess)
     loading.OnInitDialog();
     EXPECT_EQ(picture.calls, (std::vector<std::string>{"Load animation.gif", "Draw"}));
     // The picture control waits at (54, 60) with an empty size.
-    EXPECT_NE(std::find(toolkit.calls.begin(), toolkit.calls.end(), "move 1057 54,60,-54,-60"), toolkit.calls.end());
+    EXPECT_NE(
+        std::find(toolkit.calls.begin(), toolkit.calls.end(), "move " + std::to_string(IDC_PICTURE) + " 54,60,-54,-60"),
+        toolkit.calls.end());
 }
 
 TEST(FormLogic, HelpOpensFileBesideTheProgram)
@@ -146,7 +138,7 @@ TEST(FormLogic, MessageTableLeavesExitToTheWindow)
     RecordingPicture picture;
     CPixmetraDlg dlg(toolkit, picture);
     EXPECT_FALSE(dlg.OnCommand(ID_APP_EXIT));
-    EXPECT_TRUE(dlg.OnCommand(IDOK_COMMAND));
+    EXPECT_TRUE(dlg.OnCommand(IDOK));
     EXPECT_TRUE(toolkit.calls.empty());
 }
 

@@ -1,9 +1,8 @@
-// Control ids of the main window and the fixed preview box.
+// Control ids of dialog template 102, the main window. Every table and
+// handler names a control by these; the numbers live only here.
 #pragma once
 
-#include <array>
-
-namespace pixmetra {
+namespace pixmetra::res {
 
 enum ControlId : int {
     IDC_CALCULATE = 1000,
@@ -17,12 +16,13 @@ enum ControlId : int {
     IDC_PIXELS_V = 1008,
     IDC_DPI_V = 1009,
     IDC_PAPER_V = 1010,
-    IDC_CCD_NONE = 1011,
+    IDC_CCD_NONE = 1011,  // first button of the sensor-type radio group
     IDC_CCD_BAYER = 1012,
     IDC_CCD_FOVEON = 1013,
     IDC_KEEP_ASPECT = 1014,
     IDC_ACCEPT_BORDERS = 1015,
     IDC_MAX_SIZE = 1016,
+    // Unit captions beside the six inputs.
     IDC_PIXELS_H_UNIT = 1018,
     IDC_PIXELS_V_UNIT = 1019,
     IDC_DPI_H_UNIT = 1020,
@@ -32,6 +32,7 @@ enum ControlId : int {
     IDC_CCD_GROUP = 1024,
     IDC_OPTIONS_GROUP = 1025,
     IDC_PREVIEW_GROUP = 1026,
+    // The result labels: row captions, "x" signs and units (1027 to 1044).
     IDC_PAPER_LABEL = 1027,
     IDC_IMAGE_LABEL = 1028,
     IDC_FORMAT_LABEL = 1029,
@@ -50,6 +51,7 @@ enum ControlId : int {
     IDC_RESOLUTION_X = 1042,
     IDC_BORDER_X = 1043,
     IDC_LOSS_X = 1044,
+    // The twelve result figures, never disabled.
     IDC_PAPER_H_TEXT = 1045,
     IDC_PAPER_V_TEXT = 1046,
     IDC_IMAGE_H_TEXT = 1047,
@@ -62,21 +64,11 @@ enum ControlId : int {
     IDC_LOSS_H_TEXT = 1054,
     IDC_LOSS_V_TEXT = 1055,
     IDC_IMAGE_V_TEXT = 1056,
+    // The preview: picture control, paper rectangle and the two cut lines.
     IDC_PICTURE = 1057,
     IDC_PREVIEW_PAPER = 1058,
     IDC_MARKER_1 = 1059,
     IDC_MARKER_2 = 1060,
 };
 
-constexpr int kPreviewBoxWidth = 350;
-constexpr int kPreviewBoxHeight = 300;
-constexpr int kPreviewBoxLeft = 29;
-constexpr int kPreviewBoxTop = 34;
-
-// The labels, "x" signs and units of the six result rows, in the order they
-// are enabled and disabled.
-constexpr std::array<int, 18> kResultLabels = {
-    1027, 1030, 1039, 1028, 1031, 1040, 1029, 1032, 1041, 1033, 1038, 1042, 1034, 1037, 1043, 1035, 1036, 1044,
-};
-
-}  // namespace pixmetra
+}  // namespace pixmetra::res

@@ -1,10 +1,11 @@
-// The main window's logic: its record, start-up, the command handlers and
-// the window-level commands. The window itself is the toolkit's.
+// The main window's logic, on top of the calculator core and the preview:
+// its record, start-up, the mode tables, the command handlers and the
+// window-level commands. The window itself is the toolkit's.
 #pragma once
 
 #include "calculator/Calculate.h"
 #include "calculator/CalculatorRecord.h"
-#include "calculator/DialogToolkit.h"
+#include "calculator/form/DialogToolkit.h"
 #include "picture/PictureControl.h"
 #include "preview/PreviewGeometry.h"
 #include "res/ResourceIds.h"
@@ -16,10 +17,8 @@ namespace pixmetra {
 using res::ID_APP_EXIT;
 using res::ID_MENU_HELP;
 using res::ID_MENU_INFO;
-
-// The Info entry of the system menu, and the dialog's default command.
-inline constexpr unsigned IDM_INFO = 0x0010;
-inline constexpr unsigned IDOK_COMMAND = 1;
+using res::IDM_INFO;
+using res::IDOK;
 
 inline constexpr int kSystemMenuInfoString = res::IDS_INFO_ENTRY;
 inline constexpr const char* kStartAnimation = "animation.gif";
@@ -31,7 +30,8 @@ class CPixmetraDlg : public CalculatorRecord, private CalculatorForm, private Pr
 public:
     CPixmetraDlg(DialogToolkit& toolkit, PictureControl& picture);
 
-    // Message table: true when the command has a handler here.
+    // Routes a button or menu command to its handler; false for a command
+    // the dialog leaves to the window.
     bool OnCommand(unsigned id);
 
     bool OnInitDialog();
