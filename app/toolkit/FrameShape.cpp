@@ -30,6 +30,16 @@ FrameShape::FrameShape(Fill fill, bool sunken, QWidget* parent) : QWidget(parent
 {
 }
 
+QColor FrameShape::FillColour(Fill fill, const FrameColours& colours)
+{
+    switch (fill) {
+    case Fill::WhiteRect: return colours.whiteRect;
+    case Fill::BlackFrame: return colours.blackFrame;
+    case Fill::GrayFrame: return colours.grayFrame;
+    }
+    return colours.blackFrame;
+}
+
 void FrameShape::paintEvent(QPaintEvent*)
 {
     const FrameColours colours = FrameColoursOf(palette());
@@ -39,14 +49,11 @@ void FrameShape::paintEvent(QPaintEvent*)
         DrawEdges(painter, rect, colours.shadow, colours.highlight);
         rect.adjust(1, 1, -1, -1);
     }
-    switch (m_fill) {
-    case Fill::WhiteRect:
-        if (!rect.isEmpty()) {
-            painter.fillRect(rect, colours.whiteRect);
-        }
-        break;
-    case Fill::BlackFrame: DrawEdges(painter, rect, colours.blackFrame, colours.blackFrame); break;
-    case Fill::GrayFrame: DrawEdges(painter, rect, colours.grayFrame, colours.grayFrame); break;
+    const QColor colour = FillColour(m_fill, colours);
+    if (m_fill != Fill::WhiteRect) {
+        DrawEdges(painter, rect, colour, colour);
+    } else if (!rect.isEmpty()) {
+        painter.fillRect(rect, colour);
     }
 }
 

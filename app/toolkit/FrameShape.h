@@ -39,6 +39,9 @@ public:
     Fill fill() const { return m_fill; }
     bool sunken() const { return m_bSunken; }
 
+    // The colour a fill is drawn in: the rectangle's inside or the frame's edges.
+    static QColor FillColour(Fill fill, const FrameColours& colours);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

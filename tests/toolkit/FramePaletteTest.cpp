@@ -69,9 +69,7 @@ TEST_P(MainDialogFrames, ShapesPaintOnlyTheirPaletteColours)
         }
         ++shapes;
         const FrameColours colours = FrameColoursOf(shape->palette());
-        const QColor own = shape->fill() == FrameShape::Fill::WhiteRect    ? colours.whiteRect
-                           : shape->fill() == FrameShape::Fill::BlackFrame ? colours.blackFrame
-                                                                           : colours.grayFrame;
+        const QColor own = FrameShape::FillColour(shape->fill(), colours);
         std::set<QRgb> allowed = Rgb({own, shape->palette().color(QPalette::Window)});
         if (shape->sunken()) {
             allowed.insert(colours.shadow.rgb());

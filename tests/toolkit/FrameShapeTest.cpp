@@ -101,6 +101,9 @@ TEST(FrameColours, TakesEachFromItsPaletteRole)
     EXPECT_EQ(colours.whiteRect, kBase);
     EXPECT_EQ(colours.shadow, kDark);
     EXPECT_EQ(colours.highlight, kLight);
+    EXPECT_EQ(FrameShape::FillColour(F::WhiteRect, colours), kBase);
+    EXPECT_EQ(FrameShape::FillColour(F::BlackFrame, colours), kText);
+    EXPECT_EQ(FrameShape::FillColour(F::GrayFrame, colours), kDark);
 }
 
 // A dark desktop's palette: light text on dark grey, black inputs.
