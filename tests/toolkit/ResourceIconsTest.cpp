@@ -63,9 +63,28 @@ TEST(ResourceIcons, VisibleAlongTheirWholeExtentOnLightAndDarkBackgrounds)
     }
 }
 
+// On a screen of ratio 2 every icon pixel is a 2 x 2 block of itself.
+TEST(ResourceIcons, DoubleRatioKeepsThePixelsSharp)
+{
+    for (int id : {128, 130, 131, 132}) {
+        const QImage plain = IconPixmap(id, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QPixmap doubled = IconPixmap(id, 2.0);
+        EXPECT_EQ(doubled.devicePixelRatio(), 2.0) << id;
+        EXPECT_EQ(doubled.deviceIndependentSize(), QSizeF(32, 32)) << id;
+        const QImage image = doubled.toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), QSize(64, 64)) << id;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                ASSERT_EQ(image.pixel(x, y), plain.pixel(x / 2, y / 2)) << id << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(ResourceIcons, UnknownIdHasNoPicture)
 {
     EXPECT_TRUE(IconPixmap(129).isNull());
+    EXPECT_TRUE(IconPixmap(129, 2.0).isNull());
     EXPECT_TRUE(ResourceIcon(129).isNull());
     EXPECT_EQ(ResourceIcon(128).availableSizes().size(), 2);
 }
