@@ -9,7 +9,7 @@ FrameColours FrameColoursOf(const QPalette& palette)
     FrameColours colours;
     colours.blackFrame = palette.color(QPalette::WindowText);
     colours.grayFrame = palette.color(QPalette::Dark);
-    colours.whiteRect = palette.color(QPalette::Base);
+    colours.whiteRect = QColor(255, 255, 255);
     colours.shadow = palette.color(QPalette::Dark);
     colours.highlight = palette.color(QPalette::Light);
     return colours;

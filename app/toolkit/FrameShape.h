@@ -11,12 +11,14 @@ class QPainter;
 
 namespace pixmetra {
 
-// Every colour a frame, a filled rectangle or an etched line is drawn in,
-// taken from the palette so that light and dark themes both show them.
+// Every colour a frame, a filled rectangle or an etched line is drawn in.
+// Frames and lines take theirs from the palette, so that light and dark
+// themes both show them; the white rectangle is the preview's paper, white
+// in any theme, as the white borders it shows are.
 struct FrameColours {
     QColor blackFrame;  // black frame: the window text colour
     QColor grayFrame;   // grey frame: the shadow colour
-    QColor whiteRect;   // white filled rectangle: the base colour of inputs
+    QColor whiteRect;   // white filled rectangle: paper white
     QColor shadow;      // top and left edge of a sunken line or group frame
     QColor highlight;   // bottom and right edge of it
 };

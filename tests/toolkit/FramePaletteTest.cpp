@@ -134,7 +134,7 @@ TEST(FrameColours, DarkAndLightPalettesDiffer)
     const FrameColours light = FrameColoursOf(LightPalette());
     const FrameColours dark = FrameColoursOf(DarkPalette());
     EXPECT_NE(light.blackFrame.rgb(), dark.blackFrame.rgb());
-    EXPECT_NE(light.whiteRect.rgb(), dark.whiteRect.rgb());
+    EXPECT_EQ(light.whiteRect.rgb(), dark.whiteRect.rgb()) << "the paper stays white";
     EXPECT_NE(light.shadow.rgb(), dark.shadow.rgb());
     EXPECT_NE(light.highlight.rgb(), dark.highlight.rgb());
     EXPECT_LT(dark.highlight.lightness(), 160) << "no glaring white on a dark palette";

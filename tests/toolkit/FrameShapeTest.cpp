@@ -16,8 +16,9 @@ namespace {
 const QColor kBackground(0, 0, 255);  // Window
 const QColor kText(250, 240, 10);     // WindowText
 const QColor kBase(20, 200, 30);      // Base
-const QColor kDark(140, 20, 20);      // Dark
-const QColor kLight(200, 160, 230);   // Light
+const QColor kPaper(255, 255, 255);
+const QColor kDark(140, 20, 20);     // Dark
+const QColor kLight(200, 160, 230);  // Light
 
 QPalette DistinctPalette()
 {
@@ -72,8 +73,8 @@ using F = FrameShape::Fill;
 
 // Shape spans x 2..11, y 2..9.
 INSTANTIATE_TEST_SUITE_P(Cases, FrameShapePixels,
-                         ::testing::Values(PixelCase{"white inside", F::WhiteRect, false, {6, 5}, kBase},
-                                           PixelCase{"white corner", F::WhiteRect, false, {2, 2}, kBase},
+                         ::testing::Values(PixelCase{"white inside", F::WhiteRect, false, {6, 5}, kPaper},
+                                           PixelCase{"white corner", F::WhiteRect, false, {2, 2}, kPaper},
                                            PixelCase{"outside", F::WhiteRect, false, {12, 5}, kBackground},
                                            PixelCase{"black edge", F::BlackFrame, false, {2, 5}, kText},
                                            PixelCase{"black far edge", F::BlackFrame, false, {11, 9}, kText},
@@ -98,10 +99,10 @@ TEST(FrameColours, TakesEachFromItsPaletteRole)
     const FrameColours colours = FrameColoursOf(DistinctPalette());
     EXPECT_EQ(colours.blackFrame, kText);
     EXPECT_EQ(colours.grayFrame, kDark);
-    EXPECT_EQ(colours.whiteRect, kBase);
+    EXPECT_EQ(colours.whiteRect, kPaper) << "paper is white in any palette";
     EXPECT_EQ(colours.shadow, kDark);
     EXPECT_EQ(colours.highlight, kLight);
-    EXPECT_EQ(FrameShape::FillColour(F::WhiteRect, colours), kBase);
+    EXPECT_EQ(FrameShape::FillColour(F::WhiteRect, colours), kPaper);
     EXPECT_EQ(FrameShape::FillColour(F::BlackFrame, colours), kText);
     EXPECT_EQ(FrameShape::FillColour(F::GrayFrame, colours), kDark);
 }
@@ -121,12 +122,10 @@ struct ShapeSpot {
 };
 
 const ShapeSpot kSpots[] = {
-    {"white inside", F::WhiteRect, false, {6, 5}, &FrameColours::whiteRect},
     {"black edge", F::BlackFrame, false, {2, 5}, &FrameColours::blackFrame},
     {"grey edge", F::GrayFrame, false, {6, 9}, &FrameColours::grayFrame},
     {"sunken top", F::BlackFrame, true, {6, 2}, &FrameColours::shadow},
     {"sunken bottom", F::GrayFrame, true, {6, 9}, &FrameColours::highlight},
-    {"sunken white inside", F::WhiteRect, true, {6, 5}, &FrameColours::whiteRect},
 };
 
 // The same shape before and after its parent switches from the light to a
@@ -150,6 +149,13 @@ TEST(FrameShape, SwitchesToADarkPalette)
         EXPECT_EQ(painted, (dark.*spot.colour).rgb()) << spot.name;
         EXPECT_NE(painted, (light.*spot.colour).rgb()) << spot.name;
     }
+}
+
+TEST(FrameShape, PaperStaysWhiteOnADarkPalette)
+{
+    const QImage image = Render(F::WhiteRect, true, DarkPalette());
+    EXPECT_EQ(QColor(image.pixel(6, 5)), kPaper);
+    EXPECT_EQ(image.pixel(6, 2), FrameColoursOf(DarkPalette()).shadow.rgb()) << "its sunken edge follows the palette";
 }
 
 struct ExtentCase {
