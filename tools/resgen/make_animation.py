@@ -227,7 +227,7 @@ def build_frames():
     ticked = stamped.copy()
     draw_tick(ticked)
     if any(v != DESK for row in stamped.crop(*TICK_BOX) for v in row):
-        raise ValueError("the cleared tick must lie on the bare desk")
+        raise ValueError("the blinking tick must lie on the bare desk")
     frames.append(Frame(TICK_BOX[0], TICK_BOX[1], ticked.crop(*TICK_BOX), 30, 3))
 
     measured = stamped.copy()
