@@ -4,16 +4,18 @@
 
 namespace pixmetra {
 
-namespace {
+FrameColours FrameColoursOf(const QPalette& palette)
+{
+    FrameColours colours;
+    colours.blackFrame = palette.color(QPalette::WindowText);
+    colours.grayFrame = palette.color(QPalette::Dark);
+    colours.whiteRect = QColor(255, 255, 255);
+    colours.shadow = palette.color(QPalette::Dark);
+    colours.highlight = palette.color(QPalette::Light);
+    return colours;
+}
 
-// The classic system colours, fixed so that every desktop theme draws the
-// preview alike.
-const QColor kShadow(128, 128, 128);
-const QColor kHighlight(255, 255, 255);
-const QColor kWindowFrame(0, 0, 0);
-const QColor kWindow(255, 255, 255);
-
-void DrawFrame(QPainter& painter, const QRect& rect, const QColor& topLeft, const QColor& bottomRight)
+void DrawEdges(QPainter& painter, const QRect& rect, const QColor& topLeft, const QColor& bottomRight)
 {
     if (rect.isEmpty()) {
         return;
@@ -24,28 +26,34 @@ void DrawFrame(QPainter& painter, const QRect& rect, const QColor& topLeft, cons
     painter.fillRect(rect.right(), rect.top(), 1, rect.height(), bottomRight);
 }
 
-}  // namespace
-
 FrameShape::FrameShape(Fill fill, bool sunken, QWidget* parent) : QWidget(parent), m_fill(fill), m_bSunken(sunken)
 {
 }
 
+QColor FrameShape::FillColour(Fill fill, const FrameColours& colours)
+{
+    switch (fill) {
+    case Fill::WhiteRect: return colours.whiteRect;
+    case Fill::BlackFrame: return colours.blackFrame;
+    case Fill::GrayFrame: return colours.grayFrame;
+    }
+    return colours.blackFrame;
+}
+
 void FrameShape::paintEvent(QPaintEvent*)
 {
+    const FrameColours colours = FrameColoursOf(palette());
     QPainter painter(this);
     QRect rect = this->rect();
     if (m_bSunken) {
-        DrawFrame(painter, rect, kShadow, kHighlight);
+        DrawEdges(painter, rect, colours.shadow, colours.highlight);
         rect.adjust(1, 1, -1, -1);
     }
-    switch (m_fill) {
-    case Fill::WhiteRect:
-        if (!rect.isEmpty()) {
-            painter.fillRect(rect, kWindow);
-        }
-        break;
-    case Fill::BlackFrame: DrawFrame(painter, rect, kWindowFrame, kWindowFrame); break;
-    case Fill::GrayFrame: DrawFrame(painter, rect, kShadow, kShadow); break;
+    const QColor colour = FillColour(m_fill, colours);
+    if (m_fill != Fill::WhiteRect) {
+        DrawEdges(painter, rect, colour, colour);
+    } else if (!rect.isEmpty()) {
+        painter.fillRect(rect, colour);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "app/toolkit/GroupFrame.h"
 
+#include "app/toolkit/FrameShape.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
@@ -8,8 +10,6 @@ namespace pixmetra {
 
 namespace {
 
-const QColor kShadow(128, 128, 128);
-const QColor kHighlight(255, 255, 255);
 constexpr int kTitleIndent = 6;
 constexpr int kTitleGap = 2;
 
@@ -29,10 +29,11 @@ void GroupFrame::paintEvent(QPaintEvent*)
     if (frame.width() < 2 || frame.height() < 2) {
         return;
     }
-    painter.setPen(kShadow);
-    painter.drawRect(frame.adjusted(0, 0, -2, -2));
-    painter.setPen(kHighlight);
-    painter.drawRect(frame.adjusted(1, 1, -1, -1));
+    // Etched: a shadow rectangle with a highlight one a pixel inside and below.
+    const FrameColours colours = FrameColoursOf(palette());
+    const QRect outer(frame.topLeft(), frame.size() - QSize(1, 1));
+    DrawEdges(painter, outer, colours.shadow, colours.shadow);
+    DrawEdges(painter, outer.translated(1, 1), colours.highlight, colours.highlight);
 
     if (title().isEmpty()) {
         return;

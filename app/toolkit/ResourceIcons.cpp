@@ -1,7 +1,10 @@
 #include "app/toolkit/ResourceIcons.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QString>
+
+#include <cmath>
 
 namespace pixmetra {
 
@@ -16,7 +19,20 @@ QString IconPath(int id, const char* suffix)
 
 QPixmap IconPixmap(int id)
 {
-    return QPixmap(IconPath(id, ""));
+    return IconPixmap(id, qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
+}
+
+QPixmap IconPixmap(int id, qreal devicePixelRatio)
+{
+    const QPixmap pixmap(IconPath(id, ""));
+    // Left to the painter, a 32-pixel drawing is smoothed into a blur.
+    const int factor = static_cast<int>(std::ceil(devicePixelRatio));
+    if (pixmap.isNull() || factor <= 1) {
+        return pixmap;
+    }
+    QPixmap sharp = pixmap.scaled(pixmap.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    sharp.setDevicePixelRatio(factor);
+    return sharp;
 }
 
 QIcon ResourceIcon(int id)

@@ -1,6 +1,7 @@
 // The builder on small templates of our own, for what the program's
 // templates do not show.
 #include "app/toolkit/DialogBuilder.h"
+#include "app/toolkit/FrameShape.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -96,7 +97,7 @@ TEST(CustomTemplate, NegativeExtentInATemplateShowsNothing)
     EXPECT_EQ(built.Control(1)->geometry(), QRect(15, 16, 0, 13));
     EXPECT_EQ(built.Control(2)->width(), 0);
     const QImage image = built.client->grab().toImage();
-    EXPECT_NE(image.pixelColor(15, 18), QColor(Qt::white));
+    EXPECT_NE(image.pixel(15, 18), FrameColoursOf(built.Control(1)->palette()).whiteRect.rgb());
 }
 
 }  // namespace

@@ -11,23 +11,46 @@
 namespace pixmetra::test {
 namespace {
 
-const QColor kBackground(0, 0, 255);
-const QColor kBlack(0, 0, 0);
-const QColor kWhite(255, 255, 255);
-const QColor kGrey(128, 128, 128);
+// One colour per role, so a pixel names the role that painted it; the roles
+// a frame must not take get colours of their own too.
+const QColor kBackground(0, 0, 255);  // Window
+const QColor kText(250, 240, 10);     // WindowText
+const QColor kBase(20, 200, 30);      // Base
+const QColor kPaper(255, 255, 255);
+const QColor kDark(140, 20, 20);     // Dark
+const QColor kLight(200, 160, 230);  // Light
 
-// A blue parent with one shape at (2, 2, 10, 8), rendered.
-QImage Render(FrameShape::Fill fill, bool sunken, int width = 10, int height = 8)
+QPalette DistinctPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, kBackground);
+    palette.setColor(QPalette::WindowText, kText);
+    palette.setColor(QPalette::Base, kBase);
+    palette.setColor(QPalette::Dark, kDark);
+    palette.setColor(QPalette::Light, kLight);
+    palette.setColor(QPalette::Text, QColor(1, 2, 3));
+    palette.setColor(QPalette::Button, QColor(4, 5, 6));
+    palette.setColor(QPalette::Mid, QColor(7, 8, 9));
+    palette.setColor(QPalette::Midlight, QColor(10, 11, 12));
+    palette.setColor(QPalette::Shadow, QColor(13, 14, 15));
+    return palette;
+}
+
+// A parent in the palette with one shape at (2, 2, 10, 8), rendered.
+QImage Render(FrameShape::Fill fill, bool sunken, const QPalette& palette, int width = 10, int height = 8)
 {
     QWidget parent;
     parent.resize(20, 20);
-    QPalette palette = parent.palette();
-    palette.setColor(QPalette::Window, kBackground);
     parent.setPalette(palette);
     parent.setAutoFillBackground(true);
     auto* shape = new FrameShape(fill, sunken, &parent);
     MoveControl(*shape, 2, 2, width, height);
     return parent.grab().toImage();
+}
+
+QImage Render(FrameShape::Fill fill, bool sunken, int width = 10, int height = 8)
+{
+    return Render(fill, sunken, DistinctPalette(), width, height);
 }
 
 struct PixelCase {
@@ -40,7 +63,7 @@ struct PixelCase {
 
 class FrameShapePixels : public ::testing::TestWithParam<PixelCase> {};
 
-TEST_P(FrameShapePixels, PaintsLikeTheClassicStatics)
+TEST_P(FrameShapePixels, PaintsThePaletteRoleOfTheClassicStatic)
 {
     const PixelCase& c = GetParam();
     EXPECT_EQ(Render(c.fill, c.sunken).pixelColor(c.point), c.colour) << c.name;
@@ -50,25 +73,89 @@ using F = FrameShape::Fill;
 
 // Shape spans x 2..11, y 2..9.
 INSTANTIATE_TEST_SUITE_P(Cases, FrameShapePixels,
-                         ::testing::Values(PixelCase{"white inside", F::WhiteRect, false, {6, 5}, kWhite},
-                                           PixelCase{"white corner", F::WhiteRect, false, {2, 2}, kWhite},
+                         ::testing::Values(PixelCase{"white inside", F::WhiteRect, false, {6, 5}, kPaper},
+                                           PixelCase{"white corner", F::WhiteRect, false, {2, 2}, kPaper},
                                            PixelCase{"outside", F::WhiteRect, false, {12, 5}, kBackground},
-                                           PixelCase{"black edge", F::BlackFrame, false, {2, 5}, kBlack},
-                                           PixelCase{"black far edge", F::BlackFrame, false, {11, 9}, kBlack},
+                                           PixelCase{"black edge", F::BlackFrame, false, {2, 5}, kText},
+                                           PixelCase{"black far edge", F::BlackFrame, false, {11, 9}, kText},
                                            PixelCase{"black hollow", F::BlackFrame, false, {6, 5}, kBackground},
-                                           PixelCase{"grey edge", F::GrayFrame, false, {6, 2}, kGrey},
-                                           PixelCase{"sunken top", F::BlackFrame, true, {6, 2}, kGrey},
-                                           PixelCase{"sunken bottom", F::BlackFrame, true, {6, 9}, kWhite},
-                                           PixelCase{"frame inside edge", F::BlackFrame, true, {6, 3}, kBlack},
-                                           PixelCase{"grey inside edge", F::GrayFrame, true, {10, 5}, kGrey},
+                                           PixelCase{"grey edge", F::GrayFrame, false, {6, 2}, kDark},
+                                           PixelCase{"sunken top", F::BlackFrame, true, {6, 2}, kDark},
+                                           PixelCase{"sunken bottom", F::BlackFrame, true, {6, 9}, kLight},
+                                           PixelCase{"frame inside edge", F::BlackFrame, true, {6, 3}, kText},
+                                           PixelCase{"grey inside edge", F::GrayFrame, true, {10, 5}, kDark},
                                            PixelCase{"sunken hollow", F::GrayFrame, true, {6, 5}, kBackground}));
 
 TEST(FrameShape, TwoPixelSunkenLineIsEtched)
 {
     const QImage image = Render(F::BlackFrame, true, 10, 2);
-    EXPECT_EQ(image.pixelColor(6, 2), kGrey);
-    EXPECT_EQ(image.pixelColor(6, 3), kWhite);
+    EXPECT_EQ(image.pixelColor(6, 2), kDark);
+    EXPECT_EQ(image.pixelColor(6, 3), kLight);
     EXPECT_EQ(image.pixelColor(6, 4), kBackground);
+}
+
+TEST(FrameColours, TakesEachFromItsPaletteRole)
+{
+    const FrameColours colours = FrameColoursOf(DistinctPalette());
+    EXPECT_EQ(colours.blackFrame, kText);
+    EXPECT_EQ(colours.grayFrame, kDark);
+    EXPECT_EQ(colours.whiteRect, kPaper) << "paper is white in any palette";
+    EXPECT_EQ(colours.shadow, kDark);
+    EXPECT_EQ(colours.highlight, kLight);
+    EXPECT_EQ(FrameShape::FillColour(F::WhiteRect, colours), kPaper);
+    EXPECT_EQ(FrameShape::FillColour(F::BlackFrame, colours), kText);
+    EXPECT_EQ(FrameShape::FillColour(F::GrayFrame, colours), kDark);
+}
+
+// A dark desktop's palette: light text on dark grey, black inputs.
+QPalette DarkPalette()
+{
+    return QPalette(QColor(53, 53, 53));
+}
+
+struct ShapeSpot {
+    const char* name;
+    FrameShape::Fill fill;
+    bool sunken;
+    QPoint point;
+    QColor FrameColours::*colour;
+};
+
+const ShapeSpot kSpots[] = {
+    {"black edge", F::BlackFrame, false, {2, 5}, &FrameColours::blackFrame},
+    {"grey edge", F::GrayFrame, false, {6, 9}, &FrameColours::grayFrame},
+    {"sunken top", F::BlackFrame, true, {6, 2}, &FrameColours::shadow},
+    {"sunken bottom", F::GrayFrame, true, {6, 9}, &FrameColours::highlight},
+};
+
+// The same shape before and after its parent switches from the light to a
+// dark palette: every spot takes the colour of the palette in force.
+TEST(FrameShape, SwitchesToADarkPalette)
+{
+    const FrameColours light = FrameColoursOf(QPalette());
+    const FrameColours dark = FrameColoursOf(DarkPalette());
+    for (const ShapeSpot& spot : kSpots) {
+        ASSERT_NE((light.*spot.colour).rgb(), (dark.*spot.colour).rgb())
+            << spot.name << ": the palettes must tell apart";
+        QWidget parent;
+        parent.resize(20, 20);
+        parent.setAutoFillBackground(true);
+        auto* shape = new FrameShape(spot.fill, spot.sunken, &parent);
+        MoveControl(*shape, 2, 2, 10, 8);
+        EXPECT_EQ(parent.grab().toImage().pixel(spot.point), (FrameColoursOf(shape->palette()).*spot.colour).rgb())
+            << spot.name;
+        parent.setPalette(DarkPalette());
+        const QRgb painted = parent.grab().toImage().pixel(spot.point);
+        EXPECT_EQ(painted, (dark.*spot.colour).rgb()) << spot.name;
+        EXPECT_NE(painted, (light.*spot.colour).rgb()) << spot.name;
+    }
+}
+
+TEST(FrameShape, PaperStaysWhiteOnADarkPalette)
+{
+    const QImage image = Render(F::WhiteRect, true, DarkPalette());
+    EXPECT_EQ(QColor(image.pixel(6, 5)), kPaper);
+    EXPECT_EQ(image.pixel(6, 2), FrameColoursOf(DarkPalette()).shadow.rgb()) << "its sunken edge follows the palette";
 }
 
 struct ExtentCase {

@@ -4,9 +4,16 @@
 A sheet of paper lies on the desk, a photo slides onto it, the figures
 "1.1" are stamped below it, red arrows measure the print and a green tick
 blinks beside the sheet. Only the first frame covers the whole screen; the
-others are the rectangles that change. The sliding photo restores what was
-beneath it (disposal 3), the first tick is cleared to the background
-(disposal 2), and the stamped figures use a transparent index.
+others are the rectangles that change. The sliding photo and the first
+tick restore what was beneath them (disposal 3), the figures use a
+transparent index, and the last frame clears to the background
+(disposal 2), which the next cycle's first frame covers.
+
+The player fills disposal-2 areas and the end of each cycle with a colour
+of the desktop's palette, not with the GIF's, so no frame may leave such a
+fill in view: check_no_holes plays the frames as the player does and
+refuses a file that would show one. The desk is the default palette's
+button colour, so that even a clear between frames goes unseen there.
 """
 
 import os
@@ -17,7 +24,7 @@ from gifwrite import Frame, check_gif, encode_gif
 WIDTH, HEIGHT = 240, 180
 
 PALETTE = [
-    (212, 208, 200),  # 0 desk, also the background colour
+    (239, 239, 239),  # 0 desk: the default palette's window and button colour
     (255, 255, 255),  # 1 paper
     (0, 0, 0),        # 2 outline
     (128, 128, 128),  # 3 shadow
@@ -220,8 +227,8 @@ def build_frames():
     ticked = stamped.copy()
     draw_tick(ticked)
     if any(v != DESK for row in stamped.crop(*TICK_BOX) for v in row):
-        raise ValueError("the cleared tick must lie on the bare desk")
-    frames.append(Frame(TICK_BOX[0], TICK_BOX[1], ticked.crop(*TICK_BOX), 30, 2))
+        raise ValueError("the blinking tick must lie on the bare desk")
+    frames.append(Frame(TICK_BOX[0], TICK_BOX[1], ticked.crop(*TICK_BOX), 30, 3))
 
     measured = stamped.copy()
     draw_arrows(measured)
@@ -229,14 +236,43 @@ def build_frames():
 
     final = measured.copy()
     draw_tick(final)
-    frames.append(Frame(TICK_BOX[0], TICK_BOX[1], final.crop(*TICK_BOX), 250, 0))
+    frames.append(Frame(TICK_BOX[0], TICK_BOX[1], final.crop(*TICK_BOX), 250, 2))
     return frames
+
+
+HOLE = -1
+
+
+def check_no_holes(frames, cycles=2):
+    """Plays the frames as the picture control does, with a marker for the
+    player's own fills (the fresh canvas, disposal 2, the end of a cycle),
+    and fails when a frame is shown while a marker is still in view."""
+    screen = Screen(HOLE)
+    for cycle in range(cycles):
+        for number, frame in enumerate(frames):
+            saved = screen.crop(frame.left, frame.top, frame.width, frame.height)
+            for dy, row in enumerate(frame.rows):
+                for dx, value in enumerate(row):
+                    if value != frame.transparent:
+                        screen.set(frame.left + dx, frame.top + dy, value)
+            holes = sum(row.count(HOLE) for row in screen.px)
+            if holes:
+                raise ValueError("cycle %d, frame %d shows %d pixels of the player's fill"
+                                 % (cycle, number, holes))
+            if frame.disposal == 2:
+                screen.fill(frame.left, frame.top, frame.width, frame.height, HOLE)
+            elif frame.disposal == 3:
+                for dy, row in enumerate(saved):
+                    for dx, value in enumerate(row):
+                        screen.set(frame.left + dx, frame.top + dy, value)
+        screen.fill(0, 0, WIDTH, HEIGHT, HOLE)
 
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "res", "animation.gif")
     frames = build_frames()
+    check_no_holes(frames)
     data = encode_gif(WIDTH, HEIGHT, PALETTE, DESK, frames, loop=0,
                       comment="Pixmetra start animation")
     check_gif(data, frames)

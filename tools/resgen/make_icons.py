@@ -43,6 +43,16 @@ class Canvas:
         self.set(x1, y0, bottom_right)
         self.set(x0, y1, bottom_right)
 
+    def outline(self, colour):
+        """Rings every drawn pixel with colour where the icon is clear."""
+        drawn = [(x, y) for y in range(self.size) for x in range(self.size) if self.px[y][x] != CLEAR]
+        for x, y in drawn:
+            for dy in (-1, 0, 1):
+                for dx in (-1, 0, 1):
+                    nx, ny = x + dx, y + dy
+                    if 0 <= nx < self.size and 0 <= ny < self.size and self.px[ny][nx] == CLEAR:
+                        self.px[ny][nx] = colour
+
     def glyph(self, x0, y0, rows, colour):
         for dy, row in enumerate(rows):
             for dx, c in enumerate(row):
@@ -106,7 +116,8 @@ def application_icon(size):
 
 
 # The sheet fills columns 6..25 and rows 3..28; the arrows of icons 131 and
-# 132 span the same extent, so they measure the sheet beside them.
+# 132 span the same extent, so they measure the sheet beside them. Their
+# black lines get a white rim, so that they show on dark backgrounds too.
 SHEET_LEFT, SHEET_RIGHT, SHEET_TOP, SHEET_BOTTOM = 6, 25, 3, 28
 EAR = 6
 
@@ -135,6 +146,7 @@ def sheet_icon():
     # A photo on the sheet.
     c.fill(SHEET_LEFT + 3, SHEET_TOP + 10, SHEET_RIGHT - 3, SHEET_BOTTOM - 4, NAVY)
     c.bevel(SHEET_LEFT + 3, SHEET_TOP + 10, SHEET_RIGHT - 3, SHEET_BOTTOM - 4, GREY, GREY)
+    c.outline(WHITE)
     return c
 
 
@@ -159,12 +171,14 @@ def vertical_arrow(c, y0, y1, x):
 def width_arrow_icon():
     c = Canvas(32)
     horizontal_arrow(c, SHEET_LEFT, SHEET_RIGHT, 28)
+    c.outline(WHITE)
     return c
 
 
 def height_arrow_icon():
     c = Canvas(32)
     vertical_arrow(c, SHEET_TOP, SHEET_BOTTOM, 3)
+    c.outline(WHITE)
     return c
 
 
