@@ -67,7 +67,7 @@ private:
     int LoadData(const QByteArray& data, std::optional<QSize> displaySize);
     int ReshowAnimation(std::optional<QSize> displaySize);
     void ReleaseCanvas();  // the worker must have stopped
-    int LoadStill(const QByteArray& data);
+    int LoadStill(const QByteArray& data, std::optional<QSize> displaySize, std::shared_ptr<DecodedPicture> previous);
     int LoadGif(const QByteArray& data);
     int ExtractFrames();
     int PrepareCanvas(int width, int height);
