@@ -48,17 +48,20 @@ void OnError(j_common_ptr cinfo)
     Fail(StateOf(cinfo), memory ? JpegFailure::TooLarge : JpegFailure::Corrupt);
 }
 
-// Warnings of data that runs out before the pixels do end the decode: the
-// decoder would fill the rest with grey and call it a picture. Other warnings
+// Data that runs out before the last row of blocks ends the decode: the
+// decoder would fill the rest with grey and call it a picture. Running out in
+// the last row is what a file without its end marker does. Other warnings
 // (extra bytes, odd markers) are left as the decoder takes them.
-void OnMessage(j_common_ptr cinfo, int level)
+void OnMessage(j_common_ptr common, int level)
 {
     if (level >= 0) {
         return;
     }
-    const int code = cinfo->err->msg_code;
-    if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) {
-        Fail(StateOf(cinfo), JpegFailure::MissingData);
+    const jpeg_decompress_struct& cinfo = StateOf(common).cinfo;
+    const int code = common->err->msg_code;
+    const bool rowsLeft = cinfo.total_iMCU_rows > 0 && cinfo.input_iMCU_row + 1 < cinfo.total_iMCU_rows;
+    if ((code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) && rowsLeft) {
+        Fail(StateOf(common), JpegFailure::MissingData);
     }
 }
 

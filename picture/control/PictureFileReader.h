@@ -21,6 +21,7 @@ public:
 
     // Drops the bytes kept from the last read.
     void Forget();
+    bool KeepsBytes() const { return m_identity.has_value(); }
 
 private:
     // Which file, and which version of it, the kept bytes are.
