@@ -22,6 +22,7 @@ struct DecodeState {
     std::jmp_buf jump{};
     JpegFailure failure = JpegFailure::None;
     int lastScan = 0;
+    std::int64_t blocks = 0;  // of all components: one pass over the picture
     std::int64_t blockVisits = 0;
     std::function<QSize(QSize)> coverFor;
     JpegDecode result;
@@ -90,7 +91,8 @@ void OnProgress(j_common_ptr common)
     for (int i = 0; i < cinfo.comps_in_scan; ++i) {
         state.blockVisits += BlocksOf(*cinfo.cur_comp_info[i]);
     }
-    if (state.blockVisits > kMaxJpegBlockVisits) {
+    const bool tooOften = state.blockVisits > kFreeJpegBlockVisits && state.blockVisits > state.blocks * kMaxJpegPasses;
+    if (tooOften || state.blockVisits > kMaxJpegBlockVisits) {
         Fail(state, JpegFailure::TooMuchWork);
     }
 }
@@ -153,6 +155,9 @@ void Run(DecodeState& state, const QByteArray& data)
     state.result.size = QSize(static_cast<int>(cinfo->image_width), static_cast<int>(cinfo->image_height));
     if (CoefficientBytes(*cinfo) > kMaxJpegDecoderBytes) {
         Fail(state, JpegFailure::TooLarge);
+    }
+    for (int i = 0; i < cinfo->num_components; ++i) {
+        state.blocks += BlocksOf(cinfo->comp_info[i]);
     }
     const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
     cinfo->out_color_space = cmyk ? JCS_CMYK : Rgb32Space();

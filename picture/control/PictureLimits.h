@@ -35,9 +35,18 @@ constexpr std::int64_t kMaxJpegDecoderBytes = std::int64_t{kMaxDecodeMiB} * 1024
 // script stay far below this; each scan walks its part of the picture again.
 constexpr int kMaxJpegScans = 256;
 
-// Blocks of 8 x 8 that all scans together may walk: nine passes over a
-// 20000 x 15000 photo with halved colour (ten scans make about five), yet a
-// fraction of a second of the decoder's time when the scans hold no data.
+// How often all scans together may walk the picture's blocks, counted in
+// whole pictures: the usual ten scans of a colour photo make about five, the
+// six of a grey one six.
+constexpr int kMaxJpegPasses = 20;
+
+// Work that no pass count limits: a few milliseconds of the decoder's time,
+// so a small picture is bounded by its count of scans alone.
+constexpr std::int64_t kFreeJpegBlockVisits = std::int64_t{1} << 20;
+
+// Blocks of 8 x 8 that all scans together may walk, whatever the picture's
+// size: five passes over a 20000 x 15000 photo with halved colour, while a
+// decoder takes a second for only about three times as many.
 constexpr std::int64_t kMaxJpegBlockVisits = std::int64_t{1} << 26;
 
 // A chosen photo is first shown in the preview box of this size, so the load

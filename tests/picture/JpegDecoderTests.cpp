@@ -98,6 +98,10 @@ struct HostileJpeg {
 
 QByteArray ThousandsOfScans()
 {
+    return ManyScansJpeg(256, 256, 5000);
+}
+QByteArray ThousandsOfScansOverAMegapixel()
+{
     return ManyScansJpeg(1024, 1024, 5000);
 }
 // Few scans, each over a large picture: too many block visits in all.
@@ -125,6 +129,7 @@ QByteArray GarbageAfterTheStart()
 const HostileJpeg kHostileJpegs[] = {
     {"huge_progressive", HugeProgressiveJpeg, JpegFailure::TooLarge},
     {"thousands_of_scans", ThousandsOfScans, JpegFailure::TooManyScans},
+    {"thousands_of_scans_over_a_megapixel", ThousandsOfScansOverAMegapixel, JpegFailure::TooMuchWork},
     {"scans_over_a_big_picture", ScansOverABigPicture, JpegFailure::TooMuchWork},
     {"header_of_a_huge_baseline", HugeBaselineHeaderJpeg, JpegFailure::MissingData},
     {"half_a_photo", HalfAPhoto, JpegFailure::MissingData},
