@@ -37,16 +37,17 @@ constexpr int kMaxJpegScans = 256;
 
 // How often all scans together may walk the picture's blocks, counted in
 // whole pictures: the usual ten scans of a colour photo make about five, the
-// six of a grey one six.
-constexpr int kMaxJpegPasses = 20;
+// six of a grey one six; twelve over the largest picture the memory limit
+// lets through take the decoder well under a second.
+constexpr int kMaxJpegPasses = 12;
 
 // Work that no pass count limits: a few milliseconds of the decoder's time,
 // so a small picture is bounded by its count of scans alone.
 constexpr std::int64_t kFreeJpegBlockVisits = std::int64_t{1} << 20;
 
-// Blocks of 8 x 8 that all scans together may walk, whatever the picture's
-// size: five passes over a 20000 x 15000 photo with halved colour, while a
-// decoder takes a second for only about three times as many.
+// Blocks of 8 x 8 that all scans together may walk, whatever the picture:
+// what one pass over the largest grey picture JPEG allows (65500 x 65500)
+// walks, the bound for files of one scan, which keep no coefficients.
 constexpr std::int64_t kMaxJpegBlockVisits = std::int64_t{1} << 26;
 
 // A chosen photo is first shown in the preview box of this size, so the load
