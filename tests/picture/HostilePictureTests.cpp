@@ -9,6 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+
 namespace pixmetra::test {
 namespace {
 
@@ -25,6 +34,61 @@ void AppendLittle(QByteArray& out, quint32 value, int size)
         out += char((value >> (8 * i)) & 0xFF);
     }
 }
+
+// Resident and peak resident size of this process, from /proc.
+std::int64_t StatusKiB(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    const std::string prefix = std::string(key) + ":";
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(prefix, 0) == 0) {
+            return std::stoll(line.substr(prefix.size()));
+        }
+    }
+    return -1;
+}
+
+void ResetPeakRss()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Ends the process if the guarded work outlasts its budget, so that a
+// decode that runs for minutes fails the run instead of stalling it.
+class Watchdog {
+public:
+    Watchdog(const char* what, std::chrono::seconds budget)
+        : m_thread([this, what, budget] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_done.wait_for(lock, budget, [this] { return m_finished; })) {
+                  std::fprintf(stderr, "watchdog: %s took longer than %lld s\n", what,
+                               static_cast<long long>(budget.count()));
+                  std::_Exit(EXIT_FAILURE);
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
+
+// Far above what any of these files may cost once refused (a few MiB), far
+// below what decoding their promises took (gigabytes, minutes).
+constexpr std::int64_t kPeakBudgetKiB = 256 * 1024;
+constexpr std::chrono::seconds kTimeBudget{10};
 
 quint32 Crc32(const QByteArray& bytes)
 {
@@ -78,6 +142,11 @@ QByteArray ThousandsOfScans()
     return ManyScansJpeg(1024, 1024, 5000);
 }
 
+QByteArray ScansOverABigPicture()
+{
+    return ManyScansJpeg(8192, 4096, 200);
+}
+
 struct HostileFile {
     const char* name;
     QByteArray (*bytes)();
@@ -86,6 +155,7 @@ struct HostileFile {
 const HostileFile kHostileFiles[] = {
     {"progressive_jpeg_65500", HugeProgressiveJpeg},
     {"jpeg_of_5000_scans", ThousandsOfScans},
+    {"jpeg_of_200_scans_over_8192x4096", ScansOverABigPicture},
     {"jpeg_header_65500", HugeBaselineHeaderJpeg},
     {"bmp_header_8192", BmpHeaderOnly},
     {"png_header_100000", PngHeaderOnly},
@@ -105,13 +175,19 @@ TEST_P(HostilePictureFile, IsRefusedAndLeavesNothingBehind)
     ASSERT_EQ(m_picture.DrawScaled(24, 16), 1);
 
     const std::string path = m_files.Write(GetParam().bytes(), GetParam().name);
-    EXPECT_EQ(m_picture.Load(path), 0) << "its size must not reach the pixel inputs";
-    EXPECT_FALSE(m_picture.KeepsFileBytes()) << "the bytes of a failed load are dropped";
-    EXPECT_EQ(m_picture.LoadScaled(path, 350, 300), 0);
-    EXPECT_EQ(m_picture.DrawScaled(350, 300), 0);
-    EXPECT_EQ(m_picture.Draw(), 0);
-    EXPECT_TRUE(m_picture.CanvasImage().isNull());
-    m_picture.Unload();
+    ResetPeakRss();
+    const std::int64_t before = StatusKiB("VmRSS");
+    {
+        const Watchdog watchdog(GetParam().name, kTimeBudget);
+        EXPECT_EQ(m_picture.Load(path), 0) << "its size must not reach the pixel inputs";
+        EXPECT_FALSE(m_picture.KeepsFileBytes()) << "the bytes of a failed load are dropped";
+        EXPECT_EQ(m_picture.LoadScaled(path, 350, 300), 0);
+        EXPECT_EQ(m_picture.DrawScaled(350, 300), 0);
+        EXPECT_EQ(m_picture.Draw(), 0);
+        EXPECT_TRUE(m_picture.CanvasImage().isNull());
+        m_picture.Unload();
+    }
+    EXPECT_LT(StatusKiB("VmHWM") - before, kPeakBudgetKiB);
 
     ASSERT_EQ(m_picture.Load(good), 1) << "the control goes on working";
     EXPECT_EQ(m_picture.GetSize().cx, 48);
