@@ -36,7 +36,11 @@ int CAnimatedPicture::LoadFile(const std::string& path, std::optional<QSize> dis
     if (!data) {
         return 0;  // nothing was read: the previous picture stays
     }
-    return LoadData(*data, displaySize);
+    const int loaded = LoadData(*data, displaySize);
+    if (!loaded) {
+        m_reader.Forget();  // bytes that give no picture are not kept
+    }
+    return loaded;
 }
 
 int CAnimatedPicture::LoadFromMemory(const QByteArray& data)
@@ -56,10 +60,13 @@ int CAnimatedPicture::LoadData(const QByteArray& data, std::optional<QSize> disp
     if (IsAnimation() && data.constData() == m_animationData.constData() && data.size() == m_animationData.size()) {
         return ReshowAnimation(displaySize);
     }
+    // A still picture decoded from these same bytes may serve again.
+    std::shared_ptr<DecodedPicture> previous = std::move(m_pPicture);
     Unload();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
     const auto head = static_cast<std::uint32_t>(std::min<qsizetype>(data.size(), GifScanner::kHeaderLength));
-    const int loaded = GifScanner::IsGif(bytes, head) ? LoadGif(data) : LoadStill(data);
+    const int loaded =
+        GifScanner::IsGif(bytes, head) ? LoadGif(data) : LoadStill(data, displaySize, std::move(previous));
     if (!loaded) {
         Unload();
         return 0;
@@ -79,9 +86,14 @@ int CAnimatedPicture::ReshowAnimation(std::optional<QSize> displaySize)
     return PrepareCanvas(size.width(), size.height());
 }
 
-int CAnimatedPicture::LoadStill(const QByteArray& data)
+int CAnimatedPicture::LoadStill(const QByteArray& data, std::optional<QSize> displaySize,
+                                std::shared_ptr<DecodedPicture> previous)
 {
-    m_pPicture = DecodedPicture::FromData(data);
+    if (!previous || !previous->Serves(data, displaySize)) {
+        previous.reset();  // released before the new decode needs its memory
+        previous = DecodedPicture::FromData(data, displaySize);
+    }
+    m_pPicture = std::move(previous);
     if (!m_pPicture) {
         return 0;
     }

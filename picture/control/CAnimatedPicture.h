@@ -50,6 +50,8 @@ public:
     bool IsAnimation() const;
     const std::vector<PictureFrame>& Frames() const { return m_frames; }
     bool IsPlaying() const { return m_thread.joinable(); }
+    bool KeepsFileBytes() const { return m_reader.KeepsBytes(); }
+    std::shared_ptr<const DecodedPicture> StillPicture() const { return m_pPicture; }
 
     // A copy of the canvas as it stands; null while it has no pixels.
     QImage CanvasImage() const;
@@ -67,7 +69,7 @@ private:
     int LoadData(const QByteArray& data, std::optional<QSize> displaySize);
     int ReshowAnimation(std::optional<QSize> displaySize);
     void ReleaseCanvas();  // the worker must have stopped
-    int LoadStill(const QByteArray& data);
+    int LoadStill(const QByteArray& data, std::optional<QSize> displaySize, std::shared_ptr<DecodedPicture> previous);
     int LoadGif(const QByteArray& data);
     int ExtractFrames();
     int PrepareCanvas(int width, int height);

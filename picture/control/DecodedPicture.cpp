@@ -1,11 +1,15 @@
 #include "picture/control/DecodedPicture.h"
 
+#include "picture/control/JpegDecoder.h"
 #include "picture/control/PictureLimits.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
 #include <QRect>
+
+#include <algorithm>
+#include <cmath>
 
 namespace pixmetra {
 namespace {
@@ -33,28 +37,59 @@ private:
     QImageReader m_reader;
 };
 
+// Smooth scaling works on 32-bit pixels; scaling a 1-bit or indexed picture
+// in its own format dithers it.
+QImage ToScalable(QImage image)
+{
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32_Premultiplied: return image;
+    default:
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        return image;
+    }
+}
+
+// The picture fitted into the first preview box, rounded up so that the
+// box's own truncated fit is never larger.
+QSize FirstPreviewCover(QSize size)
+{
+    if (size.isEmpty()) {
+        return size;
+    }
+    const double scale =
+        std::min({1.0, double(kFirstPreviewWidth) / size.width(), double(kFirstPreviewHeight) / size.height()});
+    return QSize(std::min(size.width(), int(std::ceil(size.width() * scale))),
+                 std::min(size.height(), int(std::ceil(size.height() * scale))));
+}
+
 }  // namespace
 
-DecodedPicture::DecodedPicture(QByteArray data, QSize size, QImage image)
-    : m_data(std::move(data)), m_size(size), m_image(std::move(image))
+DecodedPicture::DecodedPicture(QByteArray data, QSize size, QImage image, bool jpeg)
+    : m_data(std::move(data)), m_size(size), m_bJpeg(jpeg), m_image(std::move(image))
 {
 }
 
-std::shared_ptr<DecodedPicture> DecodedPicture::FromData(const QByteArray& data)
+std::shared_ptr<DecodedPicture> DecodedPicture::FromData(const QByteArray& data, std::optional<QSize> displaySize)
 {
+    if (LooksLikeJpeg(data)) {
+        JpegDecode decoded = displaySize ? DecodeJpeg(data, *displaySize) : DecodeJpeg(data, FirstPreviewCover);
+        if (decoded.image.isNull() || decoded.size.isEmpty()) {
+            return nullptr;
+        }
+        return std::shared_ptr<DecodedPicture>(new DecodedPicture(data, decoded.size, std::move(decoded.image), true));
+    }
     MemoryReader reader(data);
-    if (!reader->canRead()) {
+    QImage image = reader->read();
+    if (image.isNull() || !FitsCanvasLimit(image.width(), image.height())) {
         return nullptr;
     }
-    const QSize size = reader->size();
-    if (!size.isValid()) {
-        // This reader cannot tell its size from the header: decode it whole.
-        return Decode(data);
-    }
-    if (size.isEmpty()) {
+    image = ToScalable(std::move(image));
+    if (image.isNull()) {
         return nullptr;
     }
-    return std::shared_ptr<DecodedPicture>(new DecodedPicture(data, size, QImage()));
+    const QSize size = image.size();
+    return std::shared_ptr<DecodedPicture>(new DecodedPicture(data, size, std::move(image), false));
 }
 
 std::shared_ptr<DecodedPicture> DecodedPicture::Decode(const QByteArray& data, const char* format)
@@ -73,29 +108,50 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromImage(QImage image)
         return nullptr;
     }
     const QSize size = image.size();
-    return std::shared_ptr<DecodedPicture>(new DecodedPicture(QByteArray(), size, std::move(image)));
+    return std::shared_ptr<DecodedPicture>(new DecodedPicture(QByteArray(), size, std::move(image), false));
+}
+
+bool DecodedPicture::Serves(const QByteArray& data, std::optional<QSize> displaySize) const
+{
+    if (m_data.isEmpty() || data.constData() != m_data.constData() || data.size() != m_data.size()) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_lock);
+    return Covers(displaySize.value_or(FirstPreviewCover(m_size)));
+}
+
+bool DecodedPicture::Covers(const QSize& size) const
+{
+    return !m_bJpeg || (m_image.width() >= std::min(size.width(), m_size.width()) &&
+                        m_image.height() >= std::min(size.height(), m_size.height()));
 }
 
 QImage DecodedPicture::ImageAt(const QSize& size) const
 {
-    if (size.isEmpty()) {
+    if (size.isEmpty() || !FitsCanvasLimit(size.width(), size.height())) {
         return QImage();
     }
-    if (!m_image.isNull()) {
-        if (size == m_image.size()) {
-            return m_image;
-        }
-        if (!FitsCanvasLimit(size.width(), size.height())) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_drawn.size() == size) {
+        return m_drawn;
+    }
+    if (!Covers(size)) {
+        JpegDecode decoded = DecodeJpeg(m_data, size);
+        if (decoded.image.isNull()) {
             return QImage();
         }
-        return m_image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_image = std::move(decoded.image);
     }
-    MemoryReader reader(m_data);
-    if (size != m_size) {
-        // JPEG readers scale in the DCT domain; others decode whole, then scale.
-        reader->setScaledSize(size);
+    if (m_image.size() == size) {
+        m_drawn = m_image;
+    } else {
+        const QImage scaled = ToScalable(m_image).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (scaled.isNull()) {
+            return QImage();
+        }
+        m_drawn = scaled;
     }
-    return reader->read();
+    return m_drawn;
 }
 
 bool DecodedPicture::Draw(QPainter& painter, const QRect& target) const

@@ -1,5 +1,5 @@
-// A picture decoded by Qt's image readers from a whole file held in memory:
-// its pixel size and a stretching draw.
+// A picture decoded from a whole file held in memory: its pixel size and a
+// stretching draw.
 #pragma once
 
 #include <QByteArray>
@@ -7,6 +7,8 @@
 #include <QSize>
 
 #include <memory>
+#include <mutex>
+#include <optional>
 
 class QPainter;
 class QRect;
@@ -15,10 +17,12 @@ namespace pixmetra {
 
 class DecodedPicture {
 public:
-    // Reads only the header for the pixel size, and keeps the data: the
-    // pixels are decoded when drawn, at the size drawn, so a big photo shown
-    // small is never decoded whole. Null when no reader takes the data.
-    static std::shared_ptr<DecodedPicture> FromData(const QByteArray& data);
+    // Decodes a still picture for display at displaySize, or, with none, at
+    // the size the first preview shows it: a JPEG at the smallest DCT scale
+    // that covers that size, any other format whole. Null when the picture
+    // cannot be decoded within the limits.
+    static std::shared_ptr<DecodedPicture> FromData(const QByteArray& data,
+                                                    std::optional<QSize> displaySize = std::nullopt);
 
     // Decodes all of the data now; a known format saves the reader's guess.
     // Null when that fails.
@@ -27,25 +31,35 @@ public:
     // Wraps pixels decoded elsewhere; null for a null image.
     static std::shared_ptr<DecodedPicture> FromImage(QImage image);
 
+    // True when this picture was decoded from these very bytes and holds
+    // enough pixels to be shown at displaySize without decoding again.
+    bool Serves(const QByteArray& data, std::optional<QSize> displaySize) const;
+
     // The picture's size in pixels.
     QSize Size() const { return m_size; }
 
-    // The pixels at the natural size; null while they are not decoded.
+    // The decoded pixels: the natural size, or a JPEG's reduced scale.
     const QImage& Image() const { return m_image; }
 
-    // The whole picture at the given size: a scaled decode of the data when
-    // the pixels are not decoded, else the pixels stretched. Null on failure.
+    // The whole picture at the given size, stretched smoothly; the last one
+    // made is kept, so drawing at the same size again costs nothing. Null
+    // on failure.
     QImage ImageAt(const QSize& size) const;
 
     // Stretches the whole picture into target; false when it cannot be decoded.
     bool Draw(QPainter& painter, const QRect& target) const;
 
 private:
-    DecodedPicture(QByteArray data, QSize size, QImage image);
+    DecodedPicture(QByteArray data, QSize size, QImage image, bool jpeg);
+
+    bool Covers(const QSize& size) const;
 
     QByteArray m_data;
     QSize m_size;
-    QImage m_image;
+    bool m_bJpeg = false;       // decoded scaled: a larger draw decodes again
+    mutable std::mutex m_lock;  // guards m_image and m_drawn in a const draw
+    mutable QImage m_image;
+    mutable QImage m_drawn;
 };
 
 }  // namespace pixmetra

@@ -4,23 +4,37 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 namespace pixmetra {
 
 class PictureFileReader {
 public:
-    // The file's bytes; none when it cannot be opened, is empty or a read
-    // fails. A relative path is taken against the current directory.
+    // The file's bytes; none when it is not a regular file, cannot be opened,
+    // is empty, is larger than the file limit, or a read fails. A relative
+    // path is taken against the current directory. Never waits on a pipe or
+    // device.
     std::optional<QByteArray> Read(const QString& path);
 
+    // Drops the bytes kept from the last read.
+    void Forget();
+    bool KeepsBytes() const { return m_identity.has_value(); }
+
 private:
-    QString m_path;
-    qint64 m_nSize = -1;
-    QDateTime m_modified;
+    // Which file, and which version of it, the kept bytes are.
+    struct Identity {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::int64_t size = -1;
+        std::int64_t modifiedNs = 0;
+        std::int64_t changedNs = 0;
+        bool operator==(const Identity& other) const;
+    };
+
+    std::optional<Identity> m_identity;
     QByteArray m_bytes;
 };
 

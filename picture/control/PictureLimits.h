@@ -6,9 +6,10 @@
 
 namespace pixmetra {
 
-// A canvas or one decoded frame: 64 Mpx (256 MiB at 4 bytes a pixel) is far
-// above any screen or real GIF, while a 65535 x 65535 GIF screen needs 16 GiB.
-// A still photo's natural size may be larger: it is only ever decoded scaled.
+// A canvas, one decoded frame, or a still picture decoded whole: 64 Mpx
+// (256 MiB at 4 bytes a pixel) is far above any screen or real GIF, while a
+// 65535 x 65535 GIF screen needs 16 GiB. A JPEG's natural size may be larger:
+// it is decoded at a reduced scale.
 constexpr std::int64_t kMaxCanvasPixels = std::int64_t{64} * 1024 * 1024;
 
 // All decoded frames of one animation together: ten times a 200-frame
@@ -20,6 +21,39 @@ constexpr std::int64_t kMaxAnimationBytes = std::int64_t{1} << 30;
 constexpr int kMaxDecodeMiB = 256;
 
 constexpr std::int64_t kBytesPerPixel = 4;
+
+// A picture file is read whole: twice what a 32-bit BMP at the decode limit
+// takes is far above any photo, and the bytes stay in memory while shown.
+constexpr std::int64_t kMaxFileBytes = std::int64_t{512} * 1024 * 1024;
+
+// What libjpeg may allocate for one decode: a progressive file keeps the
+// coefficients of the whole picture, 128 bytes a block of 8 x 8, so the same
+// 256 MiB holds a 130 Mpx grey or a 90 Mpx colour progressive photo.
+constexpr std::int64_t kMaxJpegDecoderBytes = std::int64_t{kMaxDecodeMiB} * 1024 * 1024;
+
+// A progressive photo has about ten scans, and tools that tune the scan
+// script stay far below this; each scan walks its part of the picture again.
+constexpr int kMaxJpegScans = 256;
+
+// How often all scans together may walk the picture's blocks, counted in
+// whole pictures: the usual ten scans of a colour photo make about five, the
+// six of a grey one six; twelve over the largest picture the memory limit
+// lets through take the decoder well under a second.
+constexpr int kMaxJpegPasses = 12;
+
+// Work that no pass count limits: a few milliseconds of the decoder's time,
+// so a small picture is bounded by its count of scans alone.
+constexpr std::int64_t kFreeJpegBlockVisits = std::int64_t{1} << 20;
+
+// Blocks of 8 x 8 that all scans together may walk, whatever the picture:
+// what one pass over the largest grey picture JPEG allows (65500 x 65500)
+// walks, the bound for files of one scan, which keep no coefficients.
+constexpr std::int64_t kMaxJpegBlockVisits = std::int64_t{1} << 26;
+
+// A chosen photo is first shown in the preview box of this size, so the load
+// that learns its size decodes it scaled to what that box shows.
+constexpr int kFirstPreviewWidth = 350;
+constexpr int kFirstPreviewHeight = 300;
 
 inline bool FitsCanvasLimit(std::int64_t width, std::int64_t height)
 {

@@ -139,6 +139,117 @@ TEST_F(StillPicture, HugeJpegLoadsAndShowsScaled)
     EXPECT_TRUE(Near(canvas.pixel(310, 130), QColor(220, 220, 220), kTolerance));
 }
 
+// The "Bild wählen" order, then "Berechnen" at the same size: the photo is
+// decoded once, by Load, at the scale the preview needs, and the second draw
+// at the same size reuses the first one's pixels.
+TEST_F(StillPicture, ChoosingThenCalculatingDecodesOnce)
+{
+    const std::string path = m_files.Save(TwoColourImage(1600, 1200, kLeft, kRight), "JPEG", "photo.jpg");
+    ASSERT_EQ(m_picture.Load(path), 1);
+    const std::shared_ptr<const DecodedPicture> decoded = m_picture.StillPicture();
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->Size(), QSize(1600, 1200));
+    EXPECT_EQ(decoded->Image().size(), QSize(400, 300)) << "the quarter scale covers 350 x 262";
+
+    ASSERT_EQ(m_picture.LoadScaled(path, 350, 262), 1);
+    EXPECT_EQ(m_picture.StillPicture(), decoded);
+    ASSERT_EQ(m_picture.DrawScaled(350, 262), 1);
+    const qint64 drawn = decoded->ImageAt(QSize(350, 262)).cacheKey();
+    ExpectTwoColours(m_picture.CanvasImage(), QSize(350, 262));
+
+    ASSERT_EQ(m_picture.LoadScaled(path, 350, 262), 1);
+    EXPECT_EQ(m_picture.StillPicture(), decoded);
+    ASSERT_EQ(m_picture.DrawScaled(350, 262), 1);
+    EXPECT_EQ(decoded->ImageAt(QSize(350, 262)).cacheKey(), drawn) << "the same size was drawn again";
+    ExpectTwoColours(m_picture.CanvasImage(), QSize(350, 262));
+
+    ASSERT_EQ(m_picture.LoadScaled(path, 175, 131), 1);
+    EXPECT_EQ(m_picture.StillPicture(), decoded) << "a smaller size needs no new decode";
+    ASSERT_EQ(m_picture.DrawScaled(175, 131), 1);
+    ExpectTwoColours(m_picture.CanvasImage(), QSize(175, 131));
+}
+
+TEST_F(StillPicture, LargerDrawDecodesAtALargerScale)
+{
+    const std::string path = m_files.Save(TwoColourImage(1600, 1200, kLeft, kRight), "JPEG", "photo.jpg");
+    ASSERT_EQ(m_picture.Load(path), 1);
+    ASSERT_EQ(m_picture.LoadScaled(path, 1200, 900), 1);
+    EXPECT_EQ(m_picture.StillPicture()->Image().size(), QSize(1200, 900));
+    ASSERT_EQ(m_picture.DrawScaled(1200, 900), 1);
+    ExpectTwoColours(m_picture.CanvasImage(), QSize(1200, 900));
+
+    ASSERT_EQ(m_picture.Load(path), 1);
+    ASSERT_EQ(m_picture.Draw(), 1) << "the natural size after a scaled decode";
+    ExpectTwoColours(m_picture.CanvasImage(), QSize(1600, 1200));
+}
+
+const QColor kInk(20, 60, 140);
+const QColor kPaper(240, 200, 40);
+
+// True when colour lies on the line from a to b, as a smooth scale blends.
+bool IsBlend(QRgb colour, QColor a, QColor b, int tolerance)
+{
+    const int channels[3][3] = {
+        {qRed(colour), a.red(), b.red()}, {qGreen(colour), a.green(), b.green()}, {qBlue(colour), a.blue(), b.blue()}};
+    double t = -1;
+    for (const auto& c : channels) {
+        if (std::abs(c[2] - c[1]) > 50) {
+            t = double(c[0] - c[1]) / (c[2] - c[1]);
+            break;
+        }
+    }
+    if (t < -0.02 || t > 1.02) {
+        return false;
+    }
+    for (const auto& c : channels) {
+        if (std::abs(c[0] - (c[1] + t * (c[2] - c[1]))) > tolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class MonoPicture : public ::testing::TestWithParam<const char*> {
+protected:
+    PictureFiles m_files;
+    CAnimatedPicture m_picture;
+};
+
+// A 1-bit picture shrunk by an odd factor: its halves keep their two
+// colours, and the seam between them blends them, with no dither of other
+// colours anywhere.
+TEST_P(MonoPicture, DrawnScaledShowsOnlyItsTwoColours)
+{
+    QImage mono(150, 100, QImage::Format_Mono);
+    mono.setColorTable({kInk.rgb(), kPaper.rgb()});
+    for (int y = 0; y < mono.height(); ++y) {
+        for (int x = 0; x < mono.width(); ++x) {
+            mono.setPixel(x, y, x < 75 ? 0 : 1);
+        }
+    }
+    const std::string path = m_files.Save(mono, GetParam(), QString("mono.") + GetParam());
+    ASSERT_EQ(m_picture.Load(path), 1);
+    EXPECT_EQ(m_picture.GetSize().cx, 150);
+    const QSize size(61, 41);
+    ASSERT_EQ(m_picture.LoadScaled(path, size.width(), size.height()), 1);
+    ASSERT_EQ(m_picture.DrawScaled(size.width(), size.height()), 1);
+    const QImage canvas = m_picture.CanvasImage();
+    ASSERT_EQ(canvas.size(), size);
+    int wrong = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb pixel = canvas.pixel(x, y);
+            const bool ok = x < 28   ? Near(pixel, kInk, 2)
+                            : x > 32 ? Near(pixel, kPaper, 2)
+                                     : IsBlend(pixel, kInk, kPaper, 3);
+            wrong += ok ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "pixels neither of its colours nor a blend of them";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, MonoPicture, ::testing::Values("BMP", "PNG"));
+
 enum class Failure { BeforeRead, AfterRead };
 
 struct BadFile {

@@ -1,0 +1,241 @@
+#include "picture/control/JpegDecoder.h"
+
+#include "picture/control/PictureLimits.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <jerror.h>
+#include <jpeglib.h>
+#include <vector>
+
+namespace pixmetra {
+namespace {
+
+// Everything libjpeg's callbacks reach, kept outside the frame that calls
+// setjmp, so that nothing there changes between setjmp and a longjmp.
+struct DecodeState {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    jpeg_progress_mgr progress{};
+    std::jmp_buf jump{};
+    JpegFailure failure = JpegFailure::None;
+    int lastScan = 0;
+    std::int64_t blocks = 0;  // of all components: one pass over the picture
+    std::int64_t blockVisits = 0;
+    std::function<QSize(QSize)> coverFor;
+    JpegDecode result;
+    std::vector<JSAMPLE> row;  // one CMYK row, converted to RGB32 after
+};
+
+DecodeState& StateOf(j_common_ptr cinfo)
+{
+    return *static_cast<DecodeState*>(cinfo->client_data);
+}
+
+[[noreturn]] void Fail(DecodeState& state, JpegFailure failure)
+{
+    if (state.failure == JpegFailure::None) {
+        state.failure = failure;
+    }
+    std::longjmp(state.jump, 1);
+}
+
+void OnError(j_common_ptr cinfo)
+{
+    const int code = cinfo->err->msg_code;
+    const bool memory = code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE || code == JERR_TFILE_CREATE;
+    Fail(StateOf(cinfo), memory ? JpegFailure::TooLarge : JpegFailure::Corrupt);
+}
+
+// Data that runs out before the last row of blocks ends the decode: the
+// decoder would fill the rest with grey and call it a picture. Running out in
+// the last row is what a file without its end marker does. Other warnings
+// (extra bytes, odd markers) are left as the decoder takes them.
+void OnMessage(j_common_ptr common, int level)
+{
+    if (level >= 0) {
+        return;
+    }
+    const jpeg_decompress_struct& cinfo = StateOf(common).cinfo;
+    const int code = common->err->msg_code;
+    const bool rowsLeft = cinfo.total_iMCU_rows > 0 && cinfo.input_iMCU_row + 1 < cinfo.total_iMCU_rows;
+    if ((code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) && rowsLeft) {
+        Fail(StateOf(common), JpegFailure::MissingData);
+    }
+}
+
+void Silent(j_common_ptr)
+{
+}
+
+std::int64_t BlocksOf(const jpeg_component_info& component)
+{
+    return std::int64_t{component.width_in_blocks} * component.height_in_blocks;
+}
+
+// Called by the decoder before each row of blocks it reads: counts the scans
+// and the blocks each one walks.
+void OnProgress(j_common_ptr common)
+{
+    DecodeState& state = StateOf(common);
+    const jpeg_decompress_struct& cinfo = state.cinfo;
+    if (cinfo.input_scan_number == state.lastScan) {
+        return;
+    }
+    state.lastScan = cinfo.input_scan_number;
+    if (state.lastScan > kMaxJpegScans) {
+        Fail(state, JpegFailure::TooManyScans);
+    }
+    for (int i = 0; i < cinfo.comps_in_scan; ++i) {
+        state.blockVisits += BlocksOf(*cinfo.cur_comp_info[i]);
+    }
+    const bool tooOften = state.blockVisits > kFreeJpegBlockVisits && state.blockVisits > state.blocks * kMaxJpegPasses;
+    if (tooOften || state.blockVisits > kMaxJpegBlockVisits) {
+        Fail(state, JpegFailure::TooMuchWork);
+    }
+}
+
+std::int64_t DivRoundUp(std::int64_t value, std::int64_t step)
+{
+    return (value + step - 1) / step;
+}
+
+// The whole-picture coefficient buffers a file with several scans needs,
+// from the header alone, before the decoder allocates them: each component's
+// blocks, padded to whole groups of its sampling factors.
+std::int64_t CoefficientBytes(const jpeg_decompress_struct& cinfo)
+{
+    if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&cinfo))) {
+        return 0;
+    }
+    int maxH = 1;
+    int maxV = 1;
+    for (int i = 0; i < cinfo.num_components; ++i) {
+        maxH = std::max(maxH, cinfo.comp_info[i].h_samp_factor);
+        maxV = std::max(maxV, cinfo.comp_info[i].v_samp_factor);
+    }
+    std::int64_t bytes = 0;
+    for (int i = 0; i < cinfo.num_components; ++i) {
+        const jpeg_component_info& c = cinfo.comp_info[i];
+        const std::int64_t wide = DivRoundUp(std::int64_t{cinfo.image_width} * c.h_samp_factor, maxH * DCTSIZE);
+        const std::int64_t high = DivRoundUp(std::int64_t{cinfo.image_height} * c.v_samp_factor, maxV * DCTSIZE);
+        bytes += DivRoundUp(wide, c.h_samp_factor) * c.h_samp_factor * DivRoundUp(high, c.v_samp_factor) *
+                 c.v_samp_factor * std::int64_t{sizeof(JBLOCK)};
+    }
+    return bytes;
+}
+
+// Adobe's CMYK JPEGs store the inks inverted, as Qt's reader also assumes.
+void CmykRowToRgb32(const JSAMPLE* cmyk, QRgb* out, int width)
+{
+    for (int x = 0; x < width; ++x, cmyk += 4) {
+        const int k = cmyk[3];
+        out[x] = qRgb(cmyk[0] * k / 255, cmyk[1] * k / 255, cmyk[2] * k / 255);
+    }
+}
+
+J_COLOR_SPACE Rgb32Space()
+{
+    return QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+}
+
+// Every libjpeg call of a decode. Holds no object of its own that a longjmp
+// could skip or leave stale: all it changes lives in state.
+void Run(DecodeState& state, const QByteArray& data)
+{
+    if (setjmp(state.jump)) {
+        return;
+    }
+    j_decompress_ptr cinfo = &state.cinfo;
+    jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
+                 static_cast<unsigned long>(data.size()));
+    jpeg_read_header(cinfo, TRUE);
+    state.result.size = QSize(static_cast<int>(cinfo->image_width), static_cast<int>(cinfo->image_height));
+    if (CoefficientBytes(*cinfo) > kMaxJpegDecoderBytes) {
+        Fail(state, JpegFailure::TooLarge);
+    }
+    for (int i = 0; i < cinfo->num_components; ++i) {
+        state.blocks += BlocksOf(cinfo->comp_info[i]);
+    }
+    const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+    cinfo->out_color_space = cmyk ? JCS_CMYK : Rgb32Space();
+    cinfo->scale_num =
+        static_cast<unsigned int>(JpegScaleEighths(state.result.size, state.coverFor(state.result.size)));
+    cinfo->scale_denom = 8;
+    jpeg_calc_output_dimensions(cinfo);
+    if (!FitsCanvasLimit(cinfo->output_width, cinfo->output_height)) {
+        Fail(state, JpegFailure::TooLarge);
+    }
+    state.result.image =
+        QImage(static_cast<int>(cinfo->output_width), static_cast<int>(cinfo->output_height), QImage::Format_RGB32);
+    if (state.result.image.isNull()) {
+        Fail(state, JpegFailure::TooLarge);
+    }
+    if (cmyk) {
+        state.row.resize(std::size_t{cinfo->output_width} * 4);
+    }
+    jpeg_start_decompress(cinfo);
+    QImage& image = state.result.image;
+    while (cinfo->output_scanline < cinfo->output_height) {
+        const int y = static_cast<int>(cinfo->output_scanline);
+        JSAMPROW target = cmyk ? state.row.data() : image.scanLine(y);
+        if (jpeg_read_scanlines(cinfo, &target, 1) != 1) {
+            Fail(state, JpegFailure::MissingData);
+        }
+        if (cmyk) {
+            CmykRowToRgb32(state.row.data(), reinterpret_cast<QRgb*>(image.scanLine(y)), image.width());
+        }
+    }
+    // No jpeg_finish_decompress: every pixel is there, and a file that lacks
+    // only its end marker is a whole picture.
+}
+
+}  // namespace
+
+bool LooksLikeJpeg(const QByteArray& data)
+{
+    return data.size() >= 3 && static_cast<unsigned char>(data[0]) == 0xFF &&
+           static_cast<unsigned char>(data[1]) == 0xD8 && static_cast<unsigned char>(data[2]) == 0xFF;
+}
+
+int JpegScaleEighths(QSize size, QSize cover)
+{
+    const auto scaled = [](int length, int eighths) { return (std::int64_t{length} * eighths + 7) / 8; };
+    for (int eighths = 1; eighths < 8; ++eighths) {
+        if (scaled(size.width(), eighths) >= cover.width() && scaled(size.height(), eighths) >= cover.height()) {
+            return eighths;
+        }
+    }
+    return 8;
+}
+
+JpegDecode DecodeJpeg(const QByteArray& data, QSize cover)
+{
+    return DecodeJpeg(data, [cover](QSize) { return cover; });
+}
+
+JpegDecode DecodeJpeg(const QByteArray& data, const std::function<QSize(QSize)>& coverFor)
+{
+    DecodeState state;
+    state.coverFor = coverFor;
+    state.cinfo.err = jpeg_std_error(&state.errors);
+    state.errors.error_exit = OnError;
+    state.errors.emit_message = OnMessage;
+    state.errors.output_message = Silent;
+    state.cinfo.client_data = &state;
+    jpeg_create_decompress(&state.cinfo);
+    state.cinfo.mem->max_memory_to_use = static_cast<long>(kMaxJpegDecoderBytes);
+    state.progress.progress_monitor = OnProgress;
+    state.cinfo.progress = &state.progress;
+    Run(state, data);
+    jpeg_destroy_decompress(&state.cinfo);
+    if (state.failure != JpegFailure::None) {
+        state.result.image = QImage();
+        state.result.failure = state.failure;
+    }
+    return std::move(state.result);
+}
+
+}  // namespace pixmetra

@@ -1,0 +1,43 @@
+// Decodes JPEG files held in memory through libjpeg, at a reduced DCT scale
+// where the picture is shown small, within bounds on memory and work that
+// are checked before the decoder's buffers exist.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+#include <functional>
+
+namespace pixmetra {
+
+enum class JpegFailure {
+    None,
+    Corrupt,       // the decoder rejected the data
+    MissingData,   // the data ends before the picture's pixels do
+    TooLarge,      // its buffers or its pixels would pass the memory limits
+    TooManyScans,  // more scans than any real progressive file has
+    TooMuchWork,   // its scans together walk the picture too often
+};
+
+struct JpegDecode {
+    QImage image;  // RGB32 at the decoded scale; null on failure
+    QSize size;    // the picture's own pixel size, known once the header was read
+    JpegFailure failure = JpegFailure::None;
+};
+
+// True when the data begins as every JPEG file does.
+bool LooksLikeJpeg(const QByteArray& data);
+
+// Decodes at the smallest scale n/8 whose size still covers `cover` in both
+// axes; a cover as large as the picture, or larger, decodes it whole.
+JpegDecode DecodeJpeg(const QByteArray& data, QSize cover);
+
+// The same with the cover chosen from the picture's size once the header
+// is read.
+JpegDecode DecodeJpeg(const QByteArray& data, const std::function<QSize(QSize)>& coverFor);
+
+// The scale n/8 that DecodeJpeg picks for a picture of the given size.
+int JpegScaleEighths(QSize size, QSize cover);
+
+}  // namespace pixmetra

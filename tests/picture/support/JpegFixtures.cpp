@@ -1,0 +1,200 @@
+#include "tests/picture/support/JpegFixtures.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <jpeglib.h>
+#include <stdexcept>
+#include <vector>
+
+namespace pixmetra::test {
+namespace {
+
+constexpr unsigned char kMarker = 0xFF;
+constexpr unsigned char kSof0 = 0xC0;
+constexpr unsigned char kSof2 = 0xC2;
+constexpr unsigned char kDht = 0xC4;
+constexpr unsigned char kSos = 0xDA;
+constexpr unsigned char kEoi = 0xD9;
+
+// A fixture that cannot be encoded is a broken test; no exception may
+// cross libjpeg's C frames.
+[[noreturn]] void Abort(j_common_ptr cinfo)
+{
+    (*cinfo->err->output_message)(cinfo);
+    std::abort();
+}
+
+unsigned char At(const QByteArray& bytes, int i)
+{
+    return static_cast<unsigned char>(bytes.at(i));
+}
+
+int SegmentLength(const QByteArray& jpeg, int marker)
+{
+    return At(jpeg, marker + 2) << 8 | At(jpeg, marker + 3);
+}
+
+// One marker segment or, for a scan, the header with its entropy data.
+struct Segment {
+    unsigned char type = 0;
+    int start = 0;
+    int end = 0;
+};
+
+std::vector<Segment> Segments(const QByteArray& jpeg)
+{
+    std::vector<Segment> segments;
+    int pos = 2;
+    while (pos + 4 <= jpeg.size() && At(jpeg, pos) == kMarker) {
+        Segment s{At(jpeg, pos + 1), pos, 0};
+        if (s.type == kEoi) {
+            break;
+        }
+        s.end = pos + 2 + SegmentLength(jpeg, pos);
+        if (s.type == kSos) {
+            // Entropy data runs to the next marker that is not a stuffed
+            // zero or a restart marker.
+            while (s.end + 1 < jpeg.size() && !(At(jpeg, s.end) == kMarker && At(jpeg, s.end + 1) != 0 &&
+                                                (At(jpeg, s.end + 1) < 0xD0 || At(jpeg, s.end + 1) > 0xD7))) {
+                ++s.end;
+            }
+        }
+        segments.push_back(s);
+        pos = s.end;
+    }
+    return segments;
+}
+
+QByteArray Encode(int width, int height, int components, J_COLOR_SPACE space, JpegKind kind,
+                  const std::vector<unsigned char>& pixels)
+{
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    errors.error_exit = Abort;
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = components;
+    cinfo.in_color_space = space;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    if (kind == JpegKind::Progressive) {
+        jpeg_simple_progression(&cinfo);
+    }
+    jpeg_start_compress(&cinfo, TRUE);
+    const std::size_t stride = std::size_t(width) * components;
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + cinfo.next_scanline * stride);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray jpeg(reinterpret_cast<const char*>(out), static_cast<qsizetype>(size));
+    std::free(out);
+    return jpeg;
+}
+
+}  // namespace
+
+QByteArray EncodeJpeg(const QImage& image, JpegKind kind)
+{
+    const bool grey = image.format() == QImage::Format_Grayscale8;
+    const QImage source = grey ? image : image.convertToFormat(QImage::Format_RGB888);
+    const int components = grey ? 1 : 3;
+    std::vector<unsigned char> pixels(std::size_t(source.width()) * source.height() * components);
+    for (int y = 0; y < source.height(); ++y) {
+        std::copy_n(source.constScanLine(y), std::size_t(source.width()) * components,
+                    pixels.begin() + std::ptrdiff_t(y) * source.width() * components);
+    }
+    return Encode(source.width(), source.height(), components, grey ? JCS_GRAYSCALE : JCS_RGB, kind, pixels);
+}
+
+QByteArray EncodeCmykJpeg(int width, int height, const unsigned char inks[4])
+{
+    std::vector<unsigned char> pixels(std::size_t(width) * height * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<unsigned char>(255 - inks[i % 4]);  // Adobe stores inks inverted
+    }
+    return Encode(width, height, 4, JCS_CMYK, JpegKind::Baseline, pixels);
+}
+
+QByteArray WithJpegSize(QByteArray jpeg, int width, int height)
+{
+    for (const Segment& s : Segments(jpeg)) {
+        if (s.type == kSof0 || s.type == kSof2) {
+            // Length (2), precision (1), then height and width, big-endian.
+            jpeg[s.start + 5] = char(height >> 8);
+            jpeg[s.start + 6] = char(height & 0xFF);
+            jpeg[s.start + 7] = char(width >> 8);
+            jpeg[s.start + 8] = char(width & 0xFF);
+            return jpeg;
+        }
+    }
+    throw std::runtime_error("no frame header");
+}
+
+QByteArray JpegHeaderOnly(const QByteArray& jpeg)
+{
+    for (const Segment& s : Segments(jpeg)) {
+        if (s.type == kSos) {
+            return jpeg.left(s.start + 2 + SegmentLength(jpeg, s.start));
+        }
+    }
+    throw std::runtime_error("no scan");
+}
+
+QByteArray WithRepeatedScan(const QByteArray& progressive, int scans)
+{
+    const std::vector<Segment> segments = Segments(progressive);
+    std::vector<std::size_t> scanIndex;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        if (segments[i].type == kSos) {
+            scanIndex.push_back(i);
+        }
+    }
+    if (scanIndex.size() < 2) {
+        throw std::runtime_error("not progressive");
+    }
+    // The second scan and the Huffman tables written just before it.
+    std::size_t first = scanIndex[1];
+    while (first > scanIndex[0] + 1 && segments[first - 1].type == kDht) {
+        --first;
+    }
+    const QByteArray repeat =
+        progressive.mid(segments[first].start, segments[scanIndex[1]].end - segments[first].start);
+    QByteArray out = progressive.left(segments[scanIndex[1]].end);
+    for (int i = 2; i < scans; ++i) {
+        out += repeat;
+    }
+    out += char(kMarker);
+    out += char(kEoi);
+    return out;
+}
+
+QImage FlatGrey(int width, int height)
+{
+    QImage image(width, height, QImage::Format_Grayscale8);
+    image.fill(128);
+    return image;
+}
+
+QByteArray HugeProgressiveJpeg()
+{
+    return WithJpegSize(EncodeJpeg(FlatGrey(8, 8), JpegKind::Progressive), 65500, 65500);
+}
+
+QByteArray ManyScansJpeg(int width, int height, int scans)
+{
+    return WithRepeatedScan(EncodeJpeg(FlatGrey(width, height), JpegKind::Progressive), scans);
+}
+
+QByteArray HugeBaselineHeaderJpeg()
+{
+    return JpegHeaderOnly(WithJpegSize(EncodeJpeg(FlatGrey(8, 8), JpegKind::Baseline), 65500, 65500));
+}
+
+}  // namespace pixmetra::test

@@ -1,0 +1,44 @@
+// JPEG files built by the tests with libjpeg, and the hostile variants made
+// from them by rewriting a few header bytes or repeating a scan.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+namespace pixmetra::test {
+
+enum class JpegKind { Baseline, Progressive };
+
+// Encodes an RGB32 or Grayscale8 image at quality 90.
+QByteArray EncodeJpeg(const QImage& image, JpegKind kind);
+
+// Encodes CMYK ink values as Adobe's inverted CMYK JPEG; every pixel has
+// the same inks.
+QByteArray EncodeCmykJpeg(int width, int height, const unsigned char inks[4]);
+
+// Rewrites the picture size in the frame header (SOF marker).
+QByteArray WithJpegSize(QByteArray jpeg, int width, int height);
+
+// The bytes up to the end of the first scan header: a file with every
+// table and no pixel data.
+QByteArray JpegHeaderOnly(const QByteArray& jpeg);
+
+// Repeats the progressive file's second scan (with the tables before it)
+// until the file holds `scans` scans in all.
+QByteArray WithRepeatedScan(const QByteArray& progressive, int scans);
+
+// A flat grey picture: its scans hold almost no data.
+QImage FlatGrey(int width, int height);
+
+// A few hundred bytes of 65500 x 65500 progressive JPEG, whose coefficients
+// alone would take 8 GiB.
+QByteArray HugeProgressiveJpeg();
+
+// A flat grey progressive JPEG whose second scan repeats until it has
+// `scans` scans.
+QByteArray ManyScansJpeg(int width, int height, int scans);
+
+// The tables and scan header of a 65500 x 65500 baseline JPEG, no pixels.
+QByteArray HugeBaselineHeaderJpeg();
+
+}  // namespace pixmetra::test
