@@ -44,6 +44,8 @@ HelpWindow* HelpWindow::Show(const QString& path)
     auto* window = new HelpWindow(std::move(archive), canonical);
     open = window;
     window->show();
+    window->raise();
+    window->activateWindow();
     return window;
 }
 
@@ -69,7 +71,7 @@ HelpWindow::HelpWindow(std::unique_ptr<ChmArchive> archive, const QString& path)
     m_browser = new HelpBrowser(*m_archive, splitter);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({200, 560});
+    splitter->setSizes({240, 560});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 // the built help book, links and contents clicked with the mouse.
 #include "app/help/HelpWindow.h"
 
+#include "app/CPixmetraApp.h"
 #include "app/UserDialogs.h"
 #include "app/help/HelpBrowser.h"
 
@@ -73,11 +74,14 @@ class HelpWindowTest : public ::testing::Test {
 protected:
     void TearDown() override { CloseHelpWindows(); }
 
-    // Opens through the program's seam, noting any modal box that appears.
+    // Opens through the program's seam, noting any modal box that appears
+    // besides a form already running.
     HelpWindow* OpenThroughSeam(const QString& path)
     {
-        QTimer::singleShot(0, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
+        QWidget* running = QApplication::activeModalWidget();
+        QTimer::singleShot(0, [this, running] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal != running) {
                 m_modalSeen = true;
                 modal->close();
             }
@@ -176,6 +180,39 @@ TEST_F(HelpWindowTest, HelpAgainReusesTheWindowAtTheDefaultTopic)
     HelpWindow* second = OpenThroughSeam(PIXMETRA_HELP_SOURCE);
     EXPECT_EQ(second, first);
     EXPECT_EQ(first->Browser()->source(), QUrl("chm:/index.html"));
+}
+
+// Counts the windows that Qt blocks for a modal one.
+class BlockedWindows : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowBlocked && qobject_cast<HelpWindow*>(watched))
+            ++blocked;
+        return false;
+    }
+    int blocked = 0;
+};
+
+TEST_F(HelpWindowTest, HelpFromTheRunningFormTakesInputBesideIt)
+{
+    BlockedWindows watcher;
+    qApp->installEventFilter(&watcher);
+    QWidget* form = nullptr;
+    HelpWindow* window = nullptr;
+    QTimer::singleShot(0, [&] {
+        form = QApplication::activeModalWidget();
+        window = OpenThroughSeam(PIXMETRA_HELP_SOURCE);
+        if (form)
+            form->close();
+    });
+    DesktopDialogs dialogs;
+    CPixmetraApp(dialogs).InitInstance();
+    qApp->removeEventFilter(&watcher);
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(watcher.blocked, 0);
+    EXPECT_FALSE(m_modalSeen);
 }
 
 TEST_F(HelpWindowTest, UnreadableHelpOpensNothingAndSaysNothing)
