@@ -199,10 +199,13 @@ TEST_F(HelpWindowTest, HelpFromTheRunningFormTakesInputBesideIt)
     BlockedWindows watcher;
     qApp->installEventFilter(&watcher);
     QWidget* form = nullptr;
-    HelpWindow* window = nullptr;
+    QWidget* modalWithHelp = nullptr;
+    std::vector<HelpWindow*> windows;
     QTimer::singleShot(0, [&] {
         form = QApplication::activeModalWidget();
-        window = OpenThroughSeam(PIXMETRA_HELP_SOURCE);
+        DesktopDialogs().OpenWithDesktop(PIXMETRA_HELP_SOURCE);
+        windows = OpenHelpWindows();
+        modalWithHelp = QApplication::activeModalWidget();
         if (form)
             form->close();
     });
@@ -210,9 +213,9 @@ TEST_F(HelpWindowTest, HelpFromTheRunningFormTakesInputBesideIt)
     CPixmetraApp(dialogs).InitInstance();
     qApp->removeEventFilter(&watcher);
     ASSERT_NE(form, nullptr);
-    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(windows.size(), 1u);
+    EXPECT_EQ(modalWithHelp, form);
     EXPECT_EQ(watcher.blocked, 0);
-    EXPECT_FALSE(m_modalSeen);
 }
 
 TEST_F(HelpWindowTest, UnreadableHelpOpensNothingAndSaysNothing)
