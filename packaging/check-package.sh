@@ -6,6 +6,7 @@
 # Usage: packaging/check-package.sh PACKAGE.deb
 set -euo pipefail
 deb=$(readlink -f "$1")
+repo=$(cd "$(dirname "$0")/.." && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "package check: $*" >&2; exit 1; }
@@ -39,7 +40,7 @@ if [ "$actual" != "$wanted" ]; then
     fail "file list differs (< expected, > in package)"
 fi
 [ "$(readlink "$root/usr/bin/pixmetra")" = "../lib/pixmetra/pixmetra" ] || fail "bin/pixmetra is not the link to the program"
-cmp -s "$root/usr/lib/pixmetra/Help.chm" res/help/Help.chm || fail "Help.chm is not the committed help"
+cmp -s "$root/usr/lib/pixmetra/Help.chm" "$repo/res/help/Help.chm" || fail "Help.chm is not the committed help"
 
 # Dependencies: the named run-time pieces, and a package for every library
 # the programs and the Qt plugins they load need.

@@ -4,6 +4,7 @@
 #include "app/help/HhcContents.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPointer>
@@ -42,6 +43,9 @@ HelpWindow* HelpWindow::Show(const QString& path)
     if (open)
         open->close();
     auto* window = new HelpWindow(std::move(archive), canonical);
+    // The form that asked for help lends its icon.
+    if (QWidget* asking = QApplication::activeWindow())
+        window->setWindowIcon(asking->windowIcon());
     open = window;
     window->show();
     window->raise();
