@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and running Pixmetra need; with
+# Installs the Debian packages that building, running and packaging Pixmetra
+# need (dpkg-dev finds the package's library dependencies); with
 # --test also what the tests, sanitizer builds, benchmarks, the fuzzer and
 # the package check need, and the German locale the tests run under. Does
 # nothing when all are there.
@@ -11,13 +12,14 @@ packages=(
     qt6-translations-l10n
     libchm-dev
     help2man
+    dpkg-dev
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     libjpeg-turbo-progs libturbojpeg0-dev
     locales fonts-dejavu-core
-    desktop-file-utils appstream dpkg-dev file man-db
+    desktop-file-utils appstream file man-db
 )
 testing=false
 if [ "${1:-}" = "--test" ]; then
