@@ -12,6 +12,9 @@ bool CPixmetraApp::InitInstance()
 {
     {
         PixmetraWindow window(m_dialogs);
+        // Modal only to its (absent) owner, so the help window beside it
+        // takes input while the form runs.
+        window.setWindowModality(Qt::WindowModal);
         window.exec();
     }
     return false;

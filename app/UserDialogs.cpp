@@ -1,12 +1,11 @@
 #include "app/UserDialogs.h"
 
+#include "app/help/HelpWindow.h"
 #include "app/toolkit/InfoDlg.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QMessageBox>
-#include <QUrl>
 
 namespace pixmetra {
 namespace {
@@ -68,7 +67,7 @@ void DesktopDialogs::RunInfoBox(QWidget* owner)
 
 void DesktopDialogs::OpenWithDesktop(const QString& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    help::HelpWindow::Show(path);
 }
 
 }  // namespace pixmetra

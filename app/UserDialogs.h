@@ -21,11 +21,12 @@ public:
     // The chosen path, or nothing when cancelled.
     virtual std::optional<QString> OpenFile(QWidget* owner, const std::vector<FilterEntry>& filter) = 0;
     virtual void RunInfoBox(QWidget* owner) = 0;
-    // Hands the file to the desktop's viewer without waiting for it.
+    // Shows the help file in the program's own help window without waiting
+    // for it; a file that cannot be read shows nothing.
     virtual void OpenWithDesktop(const QString& path) = 0;
 };
 
-// The real thing: QMessageBox, QFileDialog, the Info box, QDesktopServices.
+// The real thing: QMessageBox, QFileDialog, the Info box, the help window.
 class DesktopDialogs : public UserDialogs {
 public:
     void Warning(QWidget* owner, const QString& caption, const QString& text) override;

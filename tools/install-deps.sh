@@ -1,20 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need,
-# and the German locale the tests run under (with --run also the help
-# viewer). Does nothing when all are there.
+# Installs the Debian packages that building, running and packaging Pixmetra
+# need (dpkg-dev finds the package's library dependencies); with
+# --test also what the tests, sanitizer builds, benchmarks, the fuzzer and
+# the package check need, and the German locale the tests run under. Does
+# nothing when all are there.
 set -euo pipefail
 
 packages=(
     cmake g++ ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
+    qt6-translations-l10n
+    libchm-dev
+    help2man
+    dpkg-dev
+    libjpeg62-turbo-dev
+    fonts-dejavu-core
+)
+test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     libjpeg-turbo-progs libturbojpeg0-dev
-    libjpeg62-turbo-dev
-    locales fonts-dejavu-core xdg-utils
+    locales
+    desktop-file-utils appstream file man-db
 )
-# Running the program also wants a viewer for its compiled help.
-if [ "${1:-}" = "--run" ]; then packages+=(xchm); fi
+testing=false
+if [ "${1:-}" = "--test" ]; then
+    testing=true
+    packages+=("${test_packages[@]}")
+fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -31,7 +44,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+if $testing && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
     if [ -f /etc/locale.gen ] && grep -q '^# *de_DE.UTF-8 UTF-8' /etc/locale.gen; then
         $SUDO sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
     elif ! grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: once plainly,
-# once with AddressSanitizer + UndefinedBehaviorSanitizer, the threaded
-# picture tests once more with ThreadSanitizer, and the GIF fuzzer for a
-# bounded time.
+# Installs what is missing, then builds and runs every test: once plainly
+# (then builds the Debian package from that build and checks it), once with
+# AddressSanitizer + UndefinedBehaviorSanitizer, the threaded picture tests
+# once more with ThreadSanitizer, and the GIF fuzzer for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-tools/install-deps.sh
+tools/install-deps.sh --test
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
@@ -22,6 +22,12 @@ configure() {  # dir, extra cmake args...
 echo "== plain build"
 configure build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 (cd build/test && ctest -j "$jobs" --timeout 600)
+
+echo "== Debian package"
+# After the tests, so the package carries the screenshot they rendered.
+rm -f build/test/pixmetra_*.deb
+(cd build/test && cpack -G DEB)
+packaging/check-package.sh build/test/pixmetra_*.deb
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure build/asan -DCMAKE_BUILD_TYPE=Debug -DPIXMETRA_SANITIZE=ON -DPIXMETRA_BENCH=OFF

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Checks a built pixmetra .deb: its file list, its dependencies against the
+# libraries its programs load, the desktop entry and metainfo with the
+# desktop's validators, the man pages, and that the unpacked program comes
+# up offscreen and stays up until it is told to quit.
+# Usage: packaging/check-package.sh PACKAGE.deb
+set -euo pipefail
+deb=$(readlink -f "$1")
+repo=$(cd "$(dirname "$0")/.." && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "package check: $*" >&2; exit 1; }
+
+dpkg-deb -x "$deb" "$scratch/root"
+root=$scratch/root
+app=invalid.pixmetra.Pixmetra
+
+# The file list: exactly these files and links, nothing else.
+expected=(
+    ./usr/bin/pixmetra
+    ./usr/bin/pixmetra-calc
+    ./usr/bin/pixmetra-gifinfo
+    ./usr/lib/pixmetra/Help.chm
+    ./usr/lib/pixmetra/animation.gif
+    ./usr/lib/pixmetra/pixmetra
+    ./usr/share/applications/$app.desktop
+    ./usr/share/metainfo/$app.metainfo.xml
+    ./usr/share/man/man1/pixmetra-calc.1.gz
+    ./usr/share/man/man1/pixmetra-gifinfo.1.gz
+    ./usr/share/pixmetra/screenshots/pixmetra-window.png
+)
+for size in 16 22 24 32 48 64 128 256; do
+    expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/pixmetra.png")
+done
+expected+=(./usr/share/icons/hicolor/scalable/apps/pixmetra.svg)
+actual=$(cd "$root" && find . ! -type d | sort)
+wanted=$(printf '%s\n' "${expected[@]}" | sort)
+if [ "$actual" != "$wanted" ]; then
+    diff <(echo "$wanted") <(echo "$actual") >&2 || true
+    fail "file list differs (< expected, > in package)"
+fi
+[ "$(readlink "$root/usr/bin/pixmetra")" = "../lib/pixmetra/pixmetra" ] || fail "bin/pixmetra is not the link to the program"
+cmp -s "$root/usr/lib/pixmetra/Help.chm" "$repo/res/help/Help.chm" || fail "Help.chm is not the committed help"
+
+# Dependencies: the named run-time pieces, and a package for every library
+# the programs and the Qt plugins they load need.
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+has_dep() {
+    local name
+    name=$(printf '%s' "$1" | sed 's/[+.]/\\&/g')
+    grep -qE "[ ,|]$name( \([^)]*\))? *[,|]" <<<", $depends,"
+}
+for p in libqt6widgets6 libqt6gui6 libqt6core6 qt6-image-formats-plugins qt6-translations-l10n libchm1 \
+         libjpeg62-turbo libc6 libstdc++6; do
+    has_dep "$p" || fail "Depends lacks $p"
+done
+libraries=$(ldconfig -p)
+for binary in usr/lib/pixmetra/pixmetra usr/bin/pixmetra-calc usr/bin/pixmetra-gifinfo; do
+    for lib in $(objdump -p "$root/$binary" | awk '/NEEDED/ {print $2}'); do
+        path=$(awk -v l="$lib" '$1 == l && /x86-64/ {print $NF; exit}' <<<"$libraries")
+        [ -n "$path" ] || path=$(awk -v l="$lib" '$1 == l {print $NF; exit}' <<<"$libraries")
+        [ -n "$path" ] || fail "$binary needs $lib, which is not installed here"
+        owner=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null || dpkg -S "$path")
+        owner=${owner%%:*}
+        has_dep "$owner" || fail "$binary needs $lib from $owner, which Depends lacks"
+    done
+done
+
+# The desktop entry starts the installed program in its directory.
+entry=$root/usr/share/applications/$app.desktop
+desktop-file-validate "$entry"
+grep -qx 'Path=/usr/lib/pixmetra' "$entry" || fail "desktop entry has no Path= of the program directory"
+grep -qx 'Exec=/usr/lib/pixmetra/pixmetra' "$entry" || fail "desktop entry does not start the program"
+grep -qx 'Icon=pixmetra' "$entry" || fail "desktop entry names another icon"
+appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml"
+grep -q 'xml:lang="de"' "$root/usr/share/metainfo/$app.metainfo.xml" || fail "metainfo has no German summary"
+[[ "$(file -b "$root/usr/share/pixmetra/screenshots/pixmetra-window.png")" == "PNG image data"* ]] ||
+    fail "screenshot is no PNG"
+
+for page in pixmetra-calc pixmetra-gifinfo; do
+    text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/usr/share/man/man1/$page.1.gz" 2>&1)
+    grep -qE "^ +$page +- " <<<"$text" || fail "man page of $page has no name line"
+    [ "$(wc -l <<<"$text")" -gt 15 ] || fail "man page of $page holds no help text"
+done
+
+# The unpacked tools run.
+"$root/usr/bin/pixmetra-calc" --mode pixels-dpi --pixels 3000x2000 --dpi 300x300 | grep '25.40 x 16.93' >/dev/null ||
+    fail "unpacked pixmetra-calc gives a wrong result"
+"$root/usr/bin/pixmetra-gifinfo" "$root/usr/lib/pixmetra/animation.gif" | grep '^frames: ' >/dev/null ||
+    fail "unpacked pixmetra-gifinfo does not read the start animation"
+
+# The unpacked program comes up from the menu's directory and keeps running
+# until timeout ends it (exit status 124); an earlier end is a failure.
+log=$scratch/pixmetra.log
+status=0
+(cd "$root/usr/lib/pixmetra" && QT_QPA_PLATFORM=offscreen timeout 5 "$root/usr/bin/pixmetra" >"$log" 2>&1) ||
+    status=$?
+if [ "$status" -ne 124 ]; then
+    cat "$log" >&2
+    fail "the unpacked program ended with status $status before it was told to quit"
+fi
+echo "package check: $(basename "$deb") is fine"

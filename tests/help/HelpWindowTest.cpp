@@ -1,0 +1,235 @@
+// The help window as the user meets it: opened through the real seam with
+// the built help book, links and contents clicked with the mouse.
+#include "app/help/HelpWindow.h"
+
+#include "app/CPixmetraApp.h"
+#include "app/UserDialogs.h"
+#include "app/help/HelpBrowser.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace pixmetra::test {
+namespace {
+
+using help::HelpWindow;
+
+std::vector<HelpWindow*> OpenHelpWindows()
+{
+    std::vector<HelpWindow*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<HelpWindow*>(widget); window && window->isVisible())
+            windows.push_back(window);
+    }
+    return windows;
+}
+
+void CloseHelpWindows()
+{
+    for (HelpWindow* window : OpenHelpWindows())
+        window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void Click(QWidget* target, QPoint at)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+// Clicks the first link to href in the shown page, as the user would.
+bool ClickLink(help::HelpBrowser& browser, const QString& href)
+{
+    for (QTextBlock block = browser.document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().anchorHref() != href)
+                continue;
+            QTextCursor cursor(browser.document());
+            cursor.setPosition(fragment.position() + 1);
+            browser.ensureCursorVisible();
+            browser.setTextCursor(cursor);
+            browser.ensureCursorVisible();
+            Click(browser.viewport(), browser.cursorRect(cursor).center() - QPoint(2, 0));
+            return true;
+        }
+    }
+    return false;
+}
+
+class HelpWindowTest : public ::testing::Test {
+protected:
+    void TearDown() override { CloseHelpWindows(); }
+
+    // Opens through the program's seam, noting any modal box that appears
+    // besides a form already running.
+    HelpWindow* OpenThroughSeam(const QString& path)
+    {
+        QWidget* running = QApplication::activeModalWidget();
+        QTimer::singleShot(0, [this, running] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal != running) {
+                m_modalSeen = true;
+                modal->close();
+            }
+        });
+        DesktopDialogs dialogs;
+        dialogs.OpenWithDesktop(path);
+        QCoreApplication::processEvents();
+        const auto windows = OpenHelpWindows();
+        return windows.size() == 1 ? windows.front() : nullptr;
+    }
+
+    bool m_modalSeen = false;
+};
+
+TEST_F(HelpWindowTest, BuiltBookOpensAtItsDefaultTopicBesideTheForm)
+{
+    HelpWindow* window = OpenThroughSeam(PIXMETRA_HELP_SOURCE);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(m_modalSeen);
+    EXPECT_EQ(window->parentWidget(), nullptr);
+    EXPECT_EQ(window->windowModality(), Qt::NonModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    help::HelpBrowser& browser = *window->Browser();
+    EXPECT_EQ(browser.source(), QUrl("chm:/index.html"));
+    EXPECT_EQ(browser.documentTitle(), "Pixmetra Hilfe");
+    EXPECT_EQ(window->windowTitle(), "Pixmetra Hilfe");
+    EXPECT_TRUE(browser.toPlainText().contains(QStringLiteral("Pixmetra plant Fotoabzüge.")));
+    EXPECT_FALSE(window->BackAction()->isEnabled());
+
+    // The style sheet comes out of the book too: headings are navy.
+    const QTextBlock heading = browser.document()->findBlock(browser.toPlainText().indexOf("Pixmetra\n"));
+    EXPECT_EQ(heading.charFormat().foreground().color(), QColor("#000080"));
+}
+
+TEST_F(HelpWindowTest, LinksLeadToOtherTopicsAndBackAndForward)
+{
+    HelpWindow* window = OpenThroughSeam(PIXMETRA_HELP_SOURCE);
+    ASSERT_NE(window, nullptr);
+    help::HelpBrowser& browser = *window->Browser();
+
+    ASSERT_TRUE(ClickLink(browser, "arten.html"));
+    EXPECT_EQ(browser.source(), QUrl("chm:/arten.html"));
+    EXPECT_EQ(browser.documentTitle(), "Die drei Arten der Berechnung");
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Pixmetra Hilfe – Die drei Arten der Berechnung"));
+    EXPECT_TRUE(browser.toPlainText().contains("1772 x 1181 px"));
+    ASSERT_TRUE(window->BackAction()->isEnabled());
+
+    window->BackAction()->trigger();
+    EXPECT_EQ(browser.source(), QUrl("chm:/index.html"));
+    ASSERT_TRUE(window->ForwardAction()->isEnabled());
+    window->ForwardAction()->trigger();
+    EXPECT_EQ(browser.source(), QUrl("chm:/arten.html"));
+
+    // A page's pictures come out of the book, relative to the page.
+    ASSERT_TRUE(ClickLink(browser, "optionen.html"));
+    EXPECT_EQ(browser.source(), QUrl("chm:/optionen.html"));
+    for (const char* picture : {"bilder/rand.png", "bilder/beschnitt.png", "bilder/gedreht.png"}) {
+        const QImage image = browser.document()->resource(QTextDocument::ImageResource, QUrl(picture)).value<QImage>();
+        EXPECT_FALSE(image.isNull()) << picture;
+        EXPECT_GT(image.width(), 100) << picture;
+    }
+}
+
+TEST_F(HelpWindowTest, ContentsListTheTopicsAndOpenThemWhenClicked)
+{
+    HelpWindow* window = OpenThroughSeam(PIXMETRA_HELP_SOURCE);
+    ASSERT_NE(window, nullptr);
+    QTreeWidget& contents = *window->Contents();
+    EXPECT_TRUE(contents.isVisible());
+    ASSERT_EQ(contents.topLevelItemCount(), 1);
+    QTreeWidgetItem* top = contents.topLevelItem(0);
+    EXPECT_EQ(top->text(0), QStringLiteral("Übersicht"));
+    QStringList names;
+    for (int i = 0; i < top->childCount(); ++i)
+        names << top->child(i)->text(0);
+    EXPECT_EQ(names, (QStringList{"Die drei Arten der Berechnung", "Der CCD-Typ", "Die drei Optionen",
+                                  "Die Vorschau und ihre Schnittlinien", "Eingaben und Meldungen"}));
+
+    QTreeWidgetItem* inputs = top->child(4);
+    Click(contents.viewport(), contents.visualItemRect(inputs).center());
+    EXPECT_EQ(window->Browser()->source(), QUrl("chm:/eingaben.html"));
+    EXPECT_TRUE(window->Browser()->toPlainText().contains("Geben Sie bitte eine Zahl zwischen 0 und 10000 ein."));
+    EXPECT_EQ(contents.currentItem(), inputs);
+
+    // Following a link inside the page marks its entry.
+    ASSERT_TRUE(ClickLink(*window->Browser(), "ccd.html"));
+    EXPECT_EQ(contents.currentItem(), top->child(1));
+}
+
+TEST_F(HelpWindowTest, HelpAgainReusesTheWindowAtTheDefaultTopic)
+{
+    HelpWindow* first = OpenThroughSeam(PIXMETRA_HELP_SOURCE);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(ClickLink(*first->Browser(), "ccd.html"));
+    HelpWindow* second = OpenThroughSeam(PIXMETRA_HELP_SOURCE);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(first->Browser()->source(), QUrl("chm:/index.html"));
+}
+
+// Counts the windows that Qt blocks for a modal one.
+class BlockedWindows : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowBlocked && qobject_cast<HelpWindow*>(watched))
+            ++blocked;
+        return false;
+    }
+    int blocked = 0;
+};
+
+TEST_F(HelpWindowTest, HelpFromTheRunningFormTakesInputBesideIt)
+{
+    BlockedWindows watcher;
+    qApp->installEventFilter(&watcher);
+    QWidget* form = nullptr;
+    QWidget* modalWithHelp = nullptr;
+    std::vector<HelpWindow*> windows;
+    QTimer::singleShot(0, [&] {
+        form = QApplication::activeModalWidget();
+        DesktopDialogs().OpenWithDesktop(PIXMETRA_HELP_SOURCE);
+        windows = OpenHelpWindows();
+        modalWithHelp = QApplication::activeModalWidget();
+        if (form)
+            form->close();
+    });
+    DesktopDialogs dialogs;
+    CPixmetraApp(dialogs).InitInstance();
+    qApp->removeEventFilter(&watcher);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(windows.size(), 1u);
+    EXPECT_EQ(modalWithHelp, form);
+    EXPECT_EQ(watcher.blocked, 0);
+}
+
+TEST_F(HelpWindowTest, UnreadableHelpOpensNothingAndSaysNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString paths[] = {dir.filePath("Help.chm"), dir.path(), QString()};
+    for (const QString& path : paths) {
+        const int before = QApplication::topLevelWidgets().size();
+        EXPECT_EQ(OpenThroughSeam(path), nullptr) << path.toStdString();
+        EXPECT_FALSE(m_modalSeen) << path.toStdString();
+        EXPECT_EQ(QApplication::topLevelWidgets().size(), before) << path.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace pixmetra::test
