@@ -15,6 +15,9 @@ inline constexpr int kMaxJpegSegments = 512;
 // Entries of IFD0 looked at; real directories hold a few dozen tags.
 inline constexpr int kMaxIfdEntries = 512;
 
+// Tells the format by its signature and reads its header.
+HeaderResult ReadImageHeaderFrom(ByteSource& source);
+
 HeaderResult ReadJpeg(ByteSource& source);
 HeaderResult ReadPng(ByteSource& source);
 HeaderResult ReadGif(ByteSource& source);

@@ -31,7 +31,9 @@ bool Starts(const std::uint8_t* bytes, std::size_t length, const char* signature
     return length >= at + count && std::memcmp(bytes + at, signature, count) == 0;
 }
 
-HeaderResult ReadFrom(ByteSource& source)
+}  // namespace
+
+HeaderResult header::ReadImageHeaderFrom(ByteSource& source)
 {
     std::uint8_t start[kSignatureBytes] = {};
     const std::size_t length = source.ReadSome(0, start, sizeof start);
@@ -56,6 +58,8 @@ HeaderResult ReadFrom(ByteSource& source)
         return FileFailure(HeaderError::ReadFailed, "Lesefehler");
     return FileFailure(HeaderError::UnknownFormat, "kein Bild im Format JPEG, PNG, GIF, BMP, TIFF oder WebP");
 }
+
+namespace {
 
 std::string OpenFailureReason(int error)
 {
@@ -100,7 +104,7 @@ private:
 HeaderResult ReadImageHeader(const std::uint8_t* data, std::size_t length)
 {
     header::MemorySource source(data, length);
-    return ReadFrom(source);
+    return header::ReadImageHeaderFrom(source);
 }
 
 HeaderResult ReadImageHeaderFile(const std::string& path)
@@ -130,7 +134,7 @@ HeaderResult ReadImageHeaderFile(const std::string& path)
                                              return static_cast<long long>(n);
                                      }
                                  });
-    return ReadFrom(source);
+    return header::ReadImageHeaderFrom(source);
 }
 
 }  // namespace pixmetra
