@@ -6,6 +6,7 @@
 #include "calculator/PaperPresets.h"
 #include "calculator/Texts.h"
 
+#include <cctype>
 #include <set>
 
 namespace pixmetra::cli {
@@ -46,6 +47,16 @@ std::string ModeText(const std::string& text)
     if (text == "dpi-paper" || text == "DPI und Papiergröße")
         return kModeDpiAndPaper;
     return text;
+}
+
+// Letters other than the pair's x and an exponent's mark: meant as a name.
+bool NamesAPaper(const std::string& value)
+{
+    for (const char c : value) {
+        if (std::isalpha(static_cast<unsigned char>(c)) && std::string("xXeEdD").find(c) == std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 bool IsFlag(const std::string& option)
@@ -90,6 +101,8 @@ std::optional<UsageError> SetValue(const std::string& option, const std::string&
         const PaperPreset& preset = *FindPaperPreset(value);
         args.paper = Pair{preset.widthText, preset.heightText};
         args.paperName = preset.name;
+    } else if (option == "--paper" && NamesAPaper(value)) {
+        return UsageError{option, "unbekannter Papiername: " + value + " (die Namen zeigt --list-papers)"};
     } else if (option == "--pixels" || option == "--dpi" || option == "--paper") {
         const std::optional<Pair> pair = SplitPair(value);
         if (!pair)
