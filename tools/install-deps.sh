@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     libjpeg-turbo-progs libturbojpeg0-dev
+    imagemagick
     locales fonts-dejavu-core xdg-utils
 )
 # Running the program also wants a viewer for its compiled help.
