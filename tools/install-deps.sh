@@ -20,6 +20,7 @@ test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     libjpeg-turbo-progs libturbojpeg0-dev
+    imagemagick
     locales
     desktop-file-utils appstream file man-db
 )

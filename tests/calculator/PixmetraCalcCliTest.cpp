@@ -1,67 +1,18 @@
 // Runs the built pixmetra-calc and checks what it prints and returns.
+#include "tests/support/CommandRun.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-struct CalcRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using pixmetra::test::CommandRun;
 
-std::string Quoted(const std::string& arg)
+CommandRun RunCalc(const std::vector<std::string>& args)
 {
-    std::string q = "'";
-    for (char c : arg) {
-        if (c == '\'') {
-            q += "'\\''";
-        } else {
-            q += c;
-        }
-    }
-    return q + "'";
-}
-
-CalcRun RunCalc(const std::vector<std::string>& args)
-{
-    // ctest runs the cases in parallel: each run gets its own file.
-    std::string errFile = ::testing::TempDir() + "pixmetra-calc-stderr-XXXXXX";
-    const int fd = mkstemp(errFile.data());
-    if (fd < 0)
-        return {};
-    close(fd);
-    std::string command = Quoted(PIXMETRA_CALC_PATH);
-    for (const std::string& a : args)
-        command += " " + Quoted(a);
-    command += " 2>" + Quoted(errFile);
-
-    CalcRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        std::remove(errFile.c_str());
-        return run;
-    }
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errFile, std::ios::binary);
-    std::ostringstream text;
-    text << err.rdbuf();
-    run.err = text.str();
-    std::remove(errFile.c_str());
-    return run;
+    return pixmetra::test::RunCommand(PIXMETRA_CALC_PATH, args);
 }
 
 struct RowsCase {
@@ -80,7 +31,7 @@ class CalcRows : public ::testing::TestWithParam<RowsCase> {};
 TEST_P(CalcRows, PrintsTheSixRows)
 {
     const RowsCase& c = GetParam();
-    const CalcRun run = RunCalc(c.args);
+    const CommandRun run = RunCalc(c.args);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, c.out);
@@ -88,75 +39,122 @@ TEST_P(CalcRows, PrintsTheSixRows)
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, CalcRows,
-    ::testing::Values(RowsCase{"DpiAndPaper",
-                               {"--mode", "DPI und Papiergrösse", "--paper", "20x30", "--dpi", "300x300"},
-                               "Papiergrösse: 20.00 x 30.00 cm\n"
-                               "Bildgrösse: 20.00 x 30.00 cm\n"
-                               "Bildformat: 2362 x 3543 px\n"
-                               "Auflösung: 300 x 300 dpi\n"
-                               "weisser Rand: 0 x 0 cm\n"
-                               "Bildverlust: 0 x 0 cm\n"},
-                      RowsCase{"DpiAndPaperBayerAlias",
-                               {"--mode", "dpi-paper", "--paper", "10x10", "--dpi", "254x254", "--ccd", "bayer"},
-                               "Papiergrösse: 10.00 x 10.00 cm\n"
-                               "Bildgrösse: 10.00 x 10.00 cm\n"
-                               "Bildformat: 1291 x 1291 px\n"
-                               "Auflösung: 254 x 254 dpi\n"
-                               "weisser Rand: 0 x 0 cm\n"
-                               "Bildverlust: 0 x 0 cm\n"},
-                      RowsCase{"PixelsAndDpi",
-                               {"--mode", "Pixel und DPI", "--pixels", "1550x1550", "--dpi", "100x100"},
-                               "Papiergrösse: 39.36 x 39.36 cm\n"
-                               "Bildgrösse: 39.36 x 39.36 cm\n"
-                               "Bildformat: 1550 x 1550 px\n"
-                               "Auflösung: 100 x 100 dpi\n"
-                               "weisser Rand: 0 x 0 cm\n"
-                               "Bildverlust: 0 x 0 cm\n"},
-                      RowsCase{"PixelsAndDpiBayerAlias",
-                               {"--mode=pixels-dpi", "--pixels= 3000x2000 ", "--dpi", "300X+300", "--ccd", "bayer"},
-                               "Papiergrösse: 19.67 x 13.11 cm\n"
-                               "Bildgrösse: 19.67 x 13.11 cm\n"
-                               "Bildformat: 3000 x 2000 px\n"
-                               "Auflösung: 300 x 300 dpi\n"
-                               "weisser Rand: 0 x 0 cm\n"
-                               "Bildverlust: 0 x 0 cm\n"},
-                      RowsCase{"PaperAndPixelsNegativeOverhang",
-                               {"--mode", "Papiergrösse und Pixel", "--pixels", "2048x1536", "--paper", "13.33x10",
-                                "--accept-borders", "off", "--max-size", "off"},
-                               "Papiergrösse: 13.33 x 10.00 cm\n"
-                               "Bildgrösse: 13.33 x 9.99 cm\n"
-                               "Bildformat: 2048 x 1536 px\n"
-                               "Auflösung: 390 x 391 dpi\n"
-                               "weisser Rand: 0.00 x 0.00 cm\n"
-                               "Bildverlust: 13.33 x -0.01 cm\n"},
-                      // All three options are on unless switched off: the paper is turned.
-                      RowsCase{"PaperAndPixelsDefaults",
-                               {"--mode", "paper-pixels", "--pixels", "3000x2000", "--paper", "10x15"},
-                               "Papiergrösse: 15.00 x 10.00 cm\n"
-                               "Bildgrösse: 15.00 x 10.00 cm\n"
-                               "Bildformat: 3000 x 2000 px\n"
-                               "Auflösung: 508 x 508 dpi\n"
-                               "weisser Rand: 0.00 x 0.00 cm\n"
-                               "Bildverlust: 0.00 x 0.00 cm\n"},
-                      RowsCase{"PaperAndPixelsStretched",
-                               {"--mode", "paper-pixels", "--pixels", "3000x2000", "--paper", "20x10", "--keep-aspect",
-                                "off"},
-                               "Papiergrösse: 20.00 x 10.00 cm\n"
-                               "Bildgrösse: 20.00 x 10.00 cm\n"
-                               "Bildformat: 3000 x 2000 px\n"
-                               "Auflösung: 381 x 508 dpi\n"
-                               "weisser Rand: 0.00 x 0.00 cm\n"
-                               "Bildverlust: 0.00 x 0.00 cm\n"}),
+    ::testing::Values(
+        RowsCase{"DpiAndPaper",
+                 {"--mode", "DPI und Papiergrösse", "--paper", "20x30", "--dpi", "300x300"},
+                 "Papiergrösse: 20.00 x 30.00 cm\n"
+                 "Bildgrösse: 20.00 x 30.00 cm\n"
+                 "Bildformat: 2362 x 3543 px\n"
+                 "Auflösung: 300 x 300 dpi (sehr gut)\n"
+                 "weisser Rand: 0 x 0 cm\n"
+                 "Bildverlust: 0 x 0 cm\n"},
+        RowsCase{"DpiAndPaperBayerAlias",
+                 {"--mode", "dpi-paper", "--paper", "10x10", "--dpi", "254x254", "--ccd", "bayer"},
+                 "Papiergrösse: 10.00 x 10.00 cm\n"
+                 "Bildgrösse: 10.00 x 10.00 cm\n"
+                 "Bildformat: 1291 x 1291 px\n"
+                 "Auflösung: 254 x 254 dpi (gut)\n"
+                 "weisser Rand: 0 x 0 cm\n"
+                 "Bildverlust: 0 x 0 cm\n"},
+        RowsCase{"PixelsAndDpi",
+                 {"--mode", "Pixel und DPI", "--pixels", "1550x1550", "--dpi", "100x100"},
+                 "Papiergrösse: 39.36 x 39.36 cm\n"
+                 "Bildgrösse: 39.36 x 39.36 cm\n"
+                 "Bildformat: 1550 x 1550 px\n"
+                 "Auflösung: 100 x 100 dpi (schwach)\n"
+                 "weisser Rand: 0 x 0 cm\n"
+                 "Bildverlust: 0 x 0 cm\n"},
+        RowsCase{"PixelsAndDpiBayerAlias",
+                 {"--mode=pixels-dpi", "--pixels= 3000x2000 ", "--dpi", "300X+300", "--ccd", "bayer"},
+                 "Papiergrösse: 19.67 x 13.11 cm\n"
+                 "Bildgrösse: 19.67 x 13.11 cm\n"
+                 "Bildformat: 3000 x 2000 px\n"
+                 "Auflösung: 300 x 300 dpi (sehr gut)\n"
+                 "weisser Rand: 0 x 0 cm\n"
+                 "Bildverlust: 0 x 0 cm\n"},
+        RowsCase{"PaperAndPixelsNegativeOverhang",
+                 {"--mode", "Papiergrösse und Pixel", "--pixels", "2048x1536", "--paper", "13.33x10",
+                  "--accept-borders", "off", "--max-size", "off"},
+                 "Papiergrösse: 13.33 x 10.00 cm\n"
+                 "Bildgrösse: 13.33 x 9.99 cm\n"
+                 "Bildformat: 2048 x 1536 px\n"
+                 "Auflösung: 390 x 391 dpi (sehr gut)\n"
+                 "weisser Rand: 0.00 x 0.00 cm\n"
+                 "Bildverlust: 13.33 x -0.01 cm\n"},
+        RowsCase{"AxesRatedApart",
+                 {"--mode", "pixels-dpi", "--pixels", "3000x2000", "--dpi", "300x200"},
+                 "Papiergrösse: 25.40 x 25.40 cm\n"
+                 "Bildgrösse: 25.40 x 25.40 cm\n"
+                 "Bildformat: 3000 x 2000 px\n"
+                 "Auflösung: 300 x 200 dpi (sehr gut x gut)\n"
+                 "weisser Rand: 0 x 0 cm\n"
+                 "Bildverlust: 0 x 0 cm\n"},
+        RowsCase{"OneValueStandsForBoth",
+                 {"--mode", "pixels-dpi", "--pixels", "1000", "--dpi=300"},
+                 "Papiergrösse: 8.46 x 8.46 cm\n"
+                 "Bildgrösse: 8.46 x 8.46 cm\n"
+                 "Bildformat: 1000 x 1000 px\n"
+                 "Auflösung: 300 x 300 dpi (sehr gut)\n"
+                 "weisser Rand: 0 x 0 cm\n"
+                 "Bildverlust: 0 x 0 cm\n"},
+        RowsCase{"SharpSModeNameAndPreset",
+                 {"--mode", "DPI und Papiergröße", "--paper", "a4", "--dpi", "150"},
+                 "Papiergrösse: 21.00 x 29.70 cm\n"
+                 "Bildgrösse: 21.00 x 29.70 cm\n"
+                 "Bildformat: 1240 x 1754 px\n"
+                 "Auflösung: 150 x 150 dpi (ausreichend)\n"
+                 "weisser Rand: 0 x 0 cm\n"
+                 "Bildverlust: 0 x 0 cm\n"},
+        // A preset turns with the picture like a typed paper.
+        RowsCase{"PresetTurnedToThePicture",
+                 {"--mode", "Papiergröße und Pixel", "--pixels", "3000x2000", "--paper", "10x15"},
+                 "Papiergrösse: 15.00 x 10.00 cm\n"
+                 "Bildgrösse: 15.00 x 10.00 cm\n"
+                 "Bildformat: 3000 x 2000 px\n"
+                 "Auflösung: 508 x 508 dpi (sehr gut)\n"
+                 "weisser Rand: 0.00 x 0.00 cm\n"
+                 "Bildverlust: 0.00 x 0.00 cm\n"},
+        RowsCase{"PresetKeptUprightWithoutMaxSize",
+                 {"--mode", "paper-pixels", "--pixels", "3000x2000", "--paper", "A4", "--max-size", "off"},
+                 "Papiergrösse: 21.00 x 29.70 cm\n"
+                 "Bildgrösse: 21.00 x 14.00 cm\n"
+                 "Bildformat: 3000 x 2000 px\n"
+                 "Auflösung: 363 x 363 dpi (sehr gut)\n"
+                 "weisser Rand: 21.00 x 15.70 cm\n"
+                 "Bildverlust: 0.00 x 0.00 cm\n"},
+        // All three options are on unless switched off: the paper is turned.
+        RowsCase{"PaperAndPixelsDefaults",
+                 {"--mode", "paper-pixels", "--pixels", "3000x2000", "--paper", "10x15"},
+                 "Papiergrösse: 15.00 x 10.00 cm\n"
+                 "Bildgrösse: 15.00 x 10.00 cm\n"
+                 "Bildformat: 3000 x 2000 px\n"
+                 "Auflösung: 508 x 508 dpi (sehr gut)\n"
+                 "weisser Rand: 0.00 x 0.00 cm\n"
+                 "Bildverlust: 0.00 x 0.00 cm\n"},
+        RowsCase{"PaperAndPixelsStretched",
+                 {"--mode", "paper-pixels", "--pixels", "3000x2000", "--paper", "20x10", "--keep-aspect", "off"},
+                 "Papiergrösse: 20.00 x 10.00 cm\n"
+                 "Bildgrösse: 20.00 x 10.00 cm\n"
+                 "Bildformat: 3000 x 2000 px\n"
+                 "Auflösung: 381 x 508 dpi (sehr gut)\n"
+                 "weisser Rand: 0.00 x 0.00 cm\n"
+                 "Bildverlust: 0.00 x 0.00 cm\n"}),
     [](const ::testing::TestParamInfo<RowsCase>& info) { return std::string(info.param.name); });
 
-TEST(CalcJson, PrintsTheTwelveTextsAsOneObject)
+TEST(CalcJson, PrintsModeInputsTextsRatingAndNumbersAsOneObject)
 {
-    const CalcRun run = RunCalc({"--mode", "paper-pixels", "--pixels", "2000x2000", "--paper", "4.02x4.02",
-                                 "--accept-borders", "off", "--json"});
+    const CommandRun run = RunCalc({"--mode", "paper-pixels", "--pixels", "2000x2000", "--paper", "4.02x4.02",
+                                    "--accept-borders", "off", "--json"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
-              "{\"paper\":[\"4.02\",\"4.02\"],\"image\":[\"4.01\",\"4.02\"],\"format\":[\"2000\",\"2000\"],"
-              "\"resolution\":[\"1267\",\"1264\"],\"border\":[\"0.00\",\"0.00\"],\"loss\":[\"-0.01\",\"4.02\"]}\n");
+              "{\"mode\":\"Papiergrösse und Pixel\",\"inputs\":{\"pixels\":[2000,2000],\"dpi\":[0,0],"
+              "\"paper\":[4.02,4.02],\"ccd\":\"none\",\"keep_aspect\":true,\"accept_borders\":false,"
+              "\"max_size\":true},"
+              "\"paper\":[\"4.02\",\"4.02\"],\"image\":[\"4.01\",\"4.02\"],\"format\":[\"2000\",\"2000\"],"
+              "\"resolution\":[\"1267\",\"1264\"],\"border\":[\"0.00\",\"0.00\"],\"loss\":[\"-0.01\",\"4.02\"],"
+              "\"rating\":[\"sehr gut\",\"sehr gut\"],"
+              "\"numbers\":{\"paper\":[4.02,4.02],\"image\":[4.01,4.02],\"format\":[2000,2000],"
+              "\"resolution\":[1267,1264],\"border\":[0.00,0.00],\"loss\":[-0.01,4.02]}}\n");
 }
 
 struct FailureCase {
@@ -171,72 +169,124 @@ std::ostream& operator<<(std::ostream& out, const FailureCase& c)
     return out << c.name;
 }
 
+const std::string kUsage = "Aufruf: pixmetra-calc";
+
 class CalcFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(CalcFailure, PrintsNoResultsAndExplainsOnStderr)
 {
     const FailureCase& c = GetParam();
-    const CalcRun run = RunCalc(c.args);
+    const CommandRun run = RunCalc(c.args);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.substr(0, c.errStart.size()), c.errStart) << run.err;
 }
 
-const std::string kUsage = "Aufruf: pixmetra-calc";
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, CalcFailure,
     ::testing::Values(
-        FailureCase{
-            "MissingDpi", {"--mode", "pixels-dpi", "--pixels", "3000x2000"}, 1, "Bitte füllen Sie alle Felder aus. \n"},
+        FailureCase{"MissingDpi",
+                    {"--mode", "pixels-dpi", "--pixels", "3000x2000"},
+                    1,
+                    "pixmetra-calc: --dpi: Bitte füllen Sie alle Felder aus. \n"},
         FailureCase{"ZeroPaperSide",
                     {"--mode", "paper-pixels", "--pixels", "3000x2000", "--paper", "20x0"},
                     1,
-                    "Bitte füllen Sie alle Felder aus. \n"},
+                    "pixmetra-calc: --paper: Bitte füllen Sie alle Felder aus. \n"},
+        FailureCase{"ZeroPixels",
+                    {"--mode", "paper-pixels", "--pixels", "0", "--paper", "A4"},
+                    1,
+                    "pixmetra-calc: --pixels: Bitte füllen Sie alle Felder aus. \n"},
         FailureCase{"CommaInPaper",
                     {"--mode", "dpi-paper", "--paper", "12,5x10", "--dpi", "300x300"},
                     2,
-                    "Geben Sie bitte eine Zahl ein.\n"},
+                    "pixmetra-calc: --paper: Geben Sie bitte eine Zahl ein.\n"},
         FailureCase{"EmptyDpi",
                     {"--mode", "pixels-dpi", "--pixels", "3000x2000", "--dpi", "x300"},
                     2,
-                    "Geben Sie bitte eine ganze Zahl ein.\n"},
+                    "pixmetra-calc: --dpi: Geben Sie bitte eine ganze Zahl ein.\n"},
         FailureCase{"PixelsOutOfRange",
                     {"--mode", "pixels-dpi", "--pixels", "25000x2000", "--dpi", "300x300"},
                     2,
-                    "Geben Sie bitte eine ganze Zahl zwischen 0 und 20000 ein.\n"},
+                    "pixmetra-calc: --pixels: Geben Sie bitte eine ganze Zahl zwischen 0 und 20000 ein.\n"},
         FailureCase{"PaperOutOfRange",
                     {"--mode", "dpi-paper", "--paper", "10000.5x10", "--dpi", "300x300"},
                     2,
-                    "Geben Sie bitte eine Zahl zwischen 0 und 10000 ein.\n"},
+                    "pixmetra-calc: --paper: Geben Sie bitte eine Zahl zwischen 0 und 10000 ein.\n"},
         FailureCase{"UnknownMode",
                     {"--mode", "pixel und dpi", "--pixels", "3000x2000", "--dpi", "300x300"},
                     2,
-                    "Bitte wählen Sie die bekannten Bilddaten. \n" + kUsage},
-        FailureCase{"MissingMode", {"--pixels", "3000x2000"}, 2, "pixmetra-calc: "},
-        FailureCase{"UnknownOption", {"--mode", "pixels-dpi", "--inch", "3"}, 2, "pixmetra-calc: "},
-        FailureCase{"MalformedPair", {"--mode", "pixels-dpi", "--pixels", "3000"}, 2, "pixmetra-calc: "},
-        FailureCase{"TwoSeparators", {"--mode", "pixels-dpi", "--pixels", "3000x2000x1"}, 2, "pixmetra-calc: "},
-        FailureCase{"MissingValue", {"--mode", "pixels-dpi", "--dpi"}, 2, "pixmetra-calc: "},
-        FailureCase{"BadSwitch", {"--mode", "pixels-dpi", "--keep-aspect", "yes"}, 2, "pixmetra-calc: "},
-        FailureCase{"BadSensor", {"--mode", "pixels-dpi", "--ccd", "cmos"}, 2, "pixmetra-calc: "},
-        FailureCase{"StrayArgument", {"--mode", "pixels-dpi", "3000x2000"}, 2, "pixmetra-calc: "}),
+                    "pixmetra-calc: --mode: Bitte wählen Sie die bekannten Bilddaten. "},
+        FailureCase{"SharpSOnlyInModeNames",
+                    {"--mode", "Pixel und dpi", "--pixels", "3000x2000", "--dpi", "300x300"},
+                    2,
+                    "pixmetra-calc: --mode: "},
+        FailureCase{"MissingMode", {"--pixels", "3000x2000"}, 2, "pixmetra-calc: --mode: "},
+        FailureCase{"UnknownOption", {"--mode", "pixels-dpi", "--inch", "3"}, 2, "pixmetra-calc: --inch: "},
+        FailureCase{
+            "TwoSeparators", {"--mode", "pixels-dpi", "--pixels", "3000x2000x1"}, 2, "pixmetra-calc: --pixels: "},
+        FailureCase{"MissingValue", {"--mode", "pixels-dpi", "--dpi"}, 2, "pixmetra-calc: --dpi: "},
+        FailureCase{"BadSwitch", {"--mode", "pixels-dpi", "--keep-aspect", "yes"}, 2, "pixmetra-calc: --keep-aspect: "},
+        FailureCase{"BadSensor", {"--mode", "pixels-dpi", "--ccd", "cmos"}, 2, "pixmetra-calc: --ccd: "},
+        FailureCase{"UnknownPaperName",
+                    {"--mode", "dpi-paper", "--paper", "A1", "--dpi", "300"},
+                    2,
+                    "pixmetra-calc: --paper: unbekannter Papiername: A1 (die Namen zeigt --list-papers)\n"},
+        FailureCase{"OptionTwice",
+                    {"--mode", "pixels-dpi", "--dpi", "300", "--pixels", "10", "--dpi=200"},
+                    2,
+                    "pixmetra-calc: --dpi: die Option ist zweimal angegeben\n"},
+        FailureCase{
+            "FlagTwice", {"--mode", "pixels-dpi", "--json", "--json"}, 2, "{\"error\":\"pixmetra-calc: --json: "},
+        FailureCase{"HelpTwice", {"-h", "--help"}, 2, "pixmetra-calc: --help: die Option ist zweimal angegeben\n"},
+        FailureCase{
+            "CsvAndJson", {"--mode", "pixels-dpi", "--csv", "--json"}, 2, "{\"error\":\"pixmetra-calc: --json: "},
+        FailureCase{"FlagWithValue", {"--mode", "pixels-dpi", "--csv=yes"}, 2, "pixmetra-calc: --csv: "},
+        FailureCase{
+            "MinDpiWithoutCheck", {"--mode", "pixels-dpi", "--min-dpi", "300"}, 2, "pixmetra-calc: --min-dpi: "},
+        FailureCase{"CheckWithoutFiles", {"--check"}, 2, "pixmetra-calc: --check: keine Bilddatei angegeben\n"},
+        FailureCase{"CheckWithPaper", {"--check", "--paper", "A4", "x.jpg"}, 2, "pixmetra-calc: --paper: "},
+        FailureCase{"BadMinDpi",
+                    {"--check", "--min-dpi", "0", "x.jpg"},
+                    2,
+                    "pixmetra-calc: --min-dpi: Geben Sie bitte eine ganze Zahl zwischen 1 und 1000 ein.\n"},
+        FailureCase{
+            "FilesWithPixels", {"--mode", "pixels-dpi", "--pixels", "10", "x.jpg"}, 2, "pixmetra-calc: --pixels: "},
+        FailureCase{"FilesInDpiAndPaper", {"--mode", "dpi-paper", "x.jpg"}, 2, "pixmetra-calc: --mode: "},
+        // An argument that is no option names a picture file.
+        FailureCase{"StrayArgumentIsAFile",
+                    {"--mode", "pixels-dpi", "--dpi", "300", "3000x2000"},
+                    1,
+                    "pixmetra-calc: 3000x2000: Datei nicht gefunden\n"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(CalcUsage, MalformedCallsShowTheUsage)
 {
-    const CalcRun run = RunCalc({"--mode", "pixels-dpi", "--pixels", "3000"});
-    EXPECT_NE(run.err.find(kUsage), std::string::npos) << run.err;
+    const CommandRun run = RunCalc({"--mode", "pixels-dpi", "--pixels", "3000x"});
+    EXPECT_EQ(run.err.find(kUsage), std::string::npos) << "a value the window refuses is no malformed call";
+    const CommandRun malformed = RunCalc({"--mode", "pixels-dpi", "--pixels", "3000x2000x1"});
+    EXPECT_NE(malformed.err.find(kUsage), std::string::npos) << malformed.err;
 }
 
 TEST(CalcHelp, ExplainsInGerman)
 {
-    const CalcRun run = RunCalc({"--help"});
+    const CommandRun run = RunCalc({"--help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.rfind(kUsage, 0), 0u) << run.out;
     EXPECT_NE(run.out.find("Papiergrösse und Pixel"), std::string::npos);
     EXPECT_NE(run.out.find("Rückgabewerte"), std::string::npos);
+}
+
+TEST(CalcHelp, ShortOptionAndVersion)
+{
+    const CommandRun shortHelp = RunCalc({"-h"});
+    EXPECT_EQ(shortHelp.status, 0);
+    EXPECT_EQ(shortHelp.out, RunCalc({"--help"}).out);
+    const CommandRun version = RunCalc({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("pixmetra-calc ") + PIXMETRA_VERSION + "\n");
+    EXPECT_EQ(version.err, "");
 }
 
 }  // namespace

@@ -2,17 +2,24 @@
 // frame, so a misbehaving animation can be compared with other GIF readers.
 #include "picture/gif/GifScanner.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <ios>
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
+
+constexpr const char* kUsage = "usage: pixmetra-gifinfo [--] FILE...\n"
+                               "       pixmetra-gifinfo -h|--help|--version\n";
 
 constexpr const char* kHelp = "usage: pixmetra-gifinfo FILE...\n"
                               "\n"
@@ -37,25 +44,42 @@ constexpr const char* kHelp = "usage: pixmetra-gifinfo FILE...\n"
                               "header or global colour table is cut short prints \"FILE: truncated header\".\n"
                               "A file that cannot be read is reported on stderr and the next is taken.\n"
                               "\n"
+                              "Only regular files are read. Every error starts with \"pixmetra-gifinfo: \"\n"
+                              "and names the file or option it concerns.\n"
+                              "\n"
+                              "Options: -h, --help this help; --version the version; -- ends the options.\n"
+                              "\n"
                               "Exit status: 0 when every file was read, 1 when one could not be, 2 on\n"
                               "a usage error.\n";
 
-std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path)
+// The bytes of a regular file, or why there are none. A pipe or a device
+// would block or never end, and a file past 4 GiB is refused before reading.
+std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path, std::string& reason)
 {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        reason = std::strerror(errno);
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        reason = "not a regular file";
+        return std::nullopt;
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > std::numeric_limits<std::uint32_t>::max()) {
+        reason = "larger than 4 GiB";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
+        reason = "cannot read";
         return std::nullopt;
     }
-    try {
-        // A directory opens but throws on the first read.
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) {
-            return std::nullopt;
-        }
-        return bytes;
-    } catch (const std::ios_base::failure&) {
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
+        reason = "cannot read";
         return std::nullopt;
     }
+    return bytes;
 }
 
 const char* KindName(pixmetra::GifBlockKind kind)
@@ -109,27 +133,50 @@ void PrintFrames(const std::string& path, const std::vector<std::uint8_t>& bytes
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> paths(argv + 1, argv + argc);
-    if (paths.empty()) {
-        std::fputs(kHelp, stderr);
-        return 2;
-    }
-    for (const std::string& arg : paths) {
-        if (arg == "-h" || arg == "--help") {
-            std::fputs(kHelp, stdout);
-            return 0;
+    std::vector<std::string> paths;
+    std::set<std::string> given;
+    bool filesOnly = false;
+    bool help = false;
+    bool version = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (filesOnly || arg.empty() || arg[0] != '-' || arg == "-") {
+            paths.push_back(arg);
+            continue;
         }
+        if (arg == "--") {
+            filesOnly = true;
+            continue;
+        }
+        if (arg != "-h" && arg != "--help" && arg != "--version") {
+            std::fprintf(stderr, "pixmetra-gifinfo: %s: unknown option\n%s", arg.c_str(), kUsage);
+            return 2;
+        }
+        if (!given.insert(arg == "-h" ? "--help" : arg).second) {
+            std::fprintf(stderr, "pixmetra-gifinfo: %s: given twice\n%s", arg.c_str(), kUsage);
+            return 2;
+        }
+        (arg == "--version" ? version : help) = true;
+    }
+    if (help) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (version) {
+        std::printf("pixmetra-gifinfo %s\n", PIXMETRA_VERSION);
+        return 0;
+    }
+    if (paths.empty()) {
+        std::fprintf(stderr, "pixmetra-gifinfo: no FILE given\n%s", kUsage);
+        return 2;
     }
     int status = 0;
     for (const std::string& path : paths) {
-        const std::optional<std::vector<std::uint8_t>> bytes = ReadFile(path);
+        std::string reason;
+        const std::optional<std::vector<std::uint8_t>> bytes = ReadFile(path, reason);
         if (!bytes) {
-            std::fprintf(stderr, "pixmetra-gifinfo: %s: cannot read\n", path.c_str());
-            status = 1;
-            continue;
-        }
-        if (bytes->size() > std::numeric_limits<std::uint32_t>::max()) {
-            std::fprintf(stderr, "pixmetra-gifinfo: %s: larger than 4 GiB\n", path.c_str());
+            std::fflush(stdout);
+            std::fprintf(stderr, "pixmetra-gifinfo: %s: %s\n", path.c_str(), reason.c_str());
             status = 1;
             continue;
         }

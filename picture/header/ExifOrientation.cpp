@@ -1,0 +1,27 @@
+#include "picture/header/ExifOrientation.h"
+
+#include "picture/header/HeaderReaders.h"
+
+#include <cstring>
+
+namespace pixmetra {
+
+namespace {
+
+constexpr std::size_t kExifIdLength = 6;
+
+}  // namespace
+
+int ExifOrientation(const std::uint8_t* data, std::size_t length)
+{
+    if (data == nullptr)
+        return 1;
+    header::MemorySource source(data, length);
+    if (length >= 2 && data[0] == 0xFF && data[1] == 0xD8)
+        return header::JpegOrientation(source);
+    if (length >= kExifIdLength && std::memcmp(data, "Exif\0\0", kExifIdLength) == 0)
+        return header::TiffOrientation(source, kExifIdLength, length - kExifIdLength);
+    return header::TiffOrientation(source, 0, length);
+}
+
+}  // namespace pixmetra

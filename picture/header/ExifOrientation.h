@@ -1,0 +1,15 @@
+// The EXIF orientation tag (IFD0, tag 0x0112) on its own, for showing a
+// turned photo upright.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pixmetra {
+
+// The orientation 1..8 of a JPEG file's bytes (from its APP1 EXIF segment),
+// of an EXIF block starting "Exif\0\0", or of TIFF data; 1 when there is
+// none or it is damaged or out of range.
+int ExifOrientation(const std::uint8_t* data, std::size_t length);
+
+}  // namespace pixmetra

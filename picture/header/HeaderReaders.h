@@ -1,0 +1,40 @@
+// The per-format header readers behind ReadImageHeader. Each is called
+// once the format's signature has been seen, and reads through the source.
+#pragma once
+
+#include "picture/header/ByteSource.h"
+#include "picture/header/ImageHeader.h"
+
+#include <cstdint>
+#include <string>
+
+namespace pixmetra::header {
+
+// A JPEG walk stops after this many segments; real files have some dozens.
+inline constexpr int kMaxJpegSegments = 512;
+// Entries of IFD0 looked at; real directories hold a few dozen tags.
+inline constexpr int kMaxIfdEntries = 512;
+
+// Tells the format by its signature and reads its header.
+HeaderResult ReadImageHeaderFrom(ByteSource& source);
+
+HeaderResult ReadJpeg(ByteSource& source);
+HeaderResult ReadPng(ByteSource& source);
+HeaderResult ReadGif(ByteSource& source);
+HeaderResult ReadBmp(ByteSource& source);
+HeaderResult ReadTiff(ByteSource& source);
+HeaderResult ReadWebP(ByteSource& source);
+
+// The orientation of the JPEG's first EXIF segment, 1 when none; walks up
+// to the image data.
+int JpegOrientation(ByteSource& source);
+// The orientation tag of TIFF data occupying length bytes from base, 1 when none.
+int TiffOrientation(ByteSource& source, std::uint64_t base, std::uint64_t length);
+
+// Results with their German reasons.
+HeaderResult Failure(HeaderError error, ImageFormat format, const std::string& detail);
+// A read came back short: the end of the file, the budget or a read error.
+HeaderResult ShortRead(const ByteSource& source, ImageFormat format);
+HeaderResult SizeFound(ImageFormat format, std::uint64_t width, std::uint64_t height, int orientation = 1);
+
+}  // namespace pixmetra::header

@@ -1,0 +1,140 @@
+#include "picture/header/ImageHeader.h"
+
+#include "picture/header/ChunkedSource.h"
+#include "picture/header/HeaderReaders.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pixmetra {
+
+namespace {
+
+using header::ByteSource;
+
+constexpr std::size_t kSignatureBytes = 16;
+
+HeaderResult FileFailure(HeaderError error, const std::string& reason)
+{
+    HeaderResult result;
+    result.error = error;
+    result.reason = reason;
+    return result;
+}
+
+bool Starts(const std::uint8_t* bytes, std::size_t length, const char* signature, std::size_t count, std::size_t at = 0)
+{
+    return length >= at + count && std::memcmp(bytes + at, signature, count) == 0;
+}
+
+}  // namespace
+
+HeaderResult header::ReadImageHeaderFrom(ByteSource& source)
+{
+    std::uint8_t start[kSignatureBytes] = {};
+    const std::size_t length = source.ReadSome(0, start, sizeof start);
+    if (length == 0) {
+        if (source.Failed())
+            return FileFailure(HeaderError::ReadFailed, "Lesefehler");
+        return FileFailure(HeaderError::Truncated, "die Datei ist leer");
+    }
+    if (Starts(start, length, "\xFF\xD8", 2))
+        return header::ReadJpeg(source);
+    if (Starts(start, length, "\x89PNG\r\n\x1A\n", 8))
+        return header::ReadPng(source);
+    if (Starts(start, length, "GIF87a", 6) || Starts(start, length, "GIF89a", 6))
+        return header::ReadGif(source);
+    if (Starts(start, length, "BM", 2))
+        return header::ReadBmp(source);
+    if (Starts(start, length, "II*\0", 4) || Starts(start, length, "MM\0*", 4))
+        return header::ReadTiff(source);
+    if (Starts(start, length, "RIFF", 4) && Starts(start, length, "WEBP", 4, 8))
+        return header::ReadWebP(source);
+    if (source.Failed())
+        return FileFailure(HeaderError::ReadFailed, "Lesefehler");
+    return FileFailure(HeaderError::UnknownFormat, "kein Bild im Format JPEG, PNG, GIF, BMP, TIFF oder WebP");
+}
+
+namespace {
+
+std::string OpenFailureReason(int error)
+{
+    switch (error) {
+    case ENOENT: return "Datei nicht gefunden";
+    case EACCES:
+    case EPERM: return "keine Leseberechtigung";
+    case ENOTDIR: return "ein Teil des Pfads ist kein Ordner";
+    case ENAMETOOLONG: return "der Pfad ist zu lang";
+    case ELOOP: return "zu viele symbolische Verknüpfungen";
+    default: return "lässt sich nicht öffnen (Fehler " + std::to_string(error) + ")";
+    }
+}
+
+std::optional<HeaderResult> RefuseUnlessRegular(const struct stat& info)
+{
+    if (S_ISREG(info.st_mode))
+        return std::nullopt;
+    if (S_ISDIR(info.st_mode))
+        return FileFailure(HeaderError::NotRegularFile, "ist ein Ordner, keine Bilddatei");
+    return FileFailure(HeaderError::NotRegularFile, "ist keine gewöhnliche Datei (Gerät, Pipe oder Socket)");
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+}  // namespace
+
+HeaderResult ReadImageHeader(const std::uint8_t* data, std::size_t length)
+{
+    header::MemorySource source(data, length);
+    return header::ReadImageHeaderFrom(source);
+}
+
+HeaderResult ReadImageHeaderFile(const std::string& path)
+{
+    // A pipe or a device could block the open or the read: look first.
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return FileFailure(HeaderError::CannotOpen, OpenFailureReason(errno));
+    if (std::optional<HeaderResult> refused = RefuseUnlessRegular(info))
+        return *refused;
+
+    const Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.Get() < 0)
+        return FileFailure(HeaderError::CannotOpen, OpenFailureReason(errno));
+    // The path may have been replaced between the look and the open.
+    if (fstat(file.Get(), &info) != 0)
+        return FileFailure(HeaderError::ReadFailed, "Lesefehler");
+    if (std::optional<HeaderResult> refused = RefuseUnlessRegular(info))
+        return *refused;
+
+    const int fd = file.Get();
+    header::ChunkedSource source(static_cast<std::uint64_t>(info.st_size),
+                                 [fd](std::uint64_t pos, std::uint8_t* out, std::size_t count) {
+                                     for (;;) {
+                                         const ssize_t n = pread(fd, out, count, static_cast<off_t>(pos));
+                                         if (n >= 0 || errno != EINTR)
+                                             return static_cast<long long>(n);
+                                     }
+                                 });
+    return header::ReadImageHeaderFrom(source);
+}
+
+}  // namespace pixmetra

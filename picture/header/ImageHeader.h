@@ -1,0 +1,66 @@
+// The pixel size of a picture file from its header alone: JPEG (with its
+// EXIF orientation), PNG, GIF, BMP, TIFF and WebP. No pixel is decoded and
+// only the bytes the size needs are read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace pixmetra {
+
+enum class ImageFormat { Jpeg, Png, Gif, Bmp, Tiff, WebP };
+
+const char* ImageFormatName(ImageFormat format);
+
+struct ImageHeader {
+    ImageFormat format = ImageFormat::Jpeg;
+    int width = 0;  // as stored, before any turn
+    int height = 0;
+    int orientation = 1;  // EXIF 1..8, 1 if none
+};
+
+// Orientations 5 to 8 turn the picture by a quarter: a person sees its sides exchanged.
+inline bool TurnsSides(int orientation)
+{
+    return orientation >= 5 && orientation <= 8;
+}
+inline int UprightWidth(const ImageHeader& header)
+{
+    return TurnsSides(header.orientation) ? header.height : header.width;
+}
+inline int UprightHeight(const ImageHeader& header)
+{
+    return TurnsSides(header.orientation) ? header.width : header.height;
+}
+
+enum class HeaderError {
+    None,
+    NotRegularFile,
+    CannotOpen,
+    ReadFailed,
+    UnknownFormat,
+    Truncated,
+    Malformed,
+    Unsupported,
+    ZeroSize,
+    TooLarge,
+    LimitReached,
+};
+
+struct HeaderResult {
+    ImageHeader header;  // meaningful only when error is None
+    HeaderError error = HeaderError::None;
+    std::string reason;  // German, for the user; empty on success
+
+    explicit operator bool() const { return error == HeaderError::None; }
+};
+
+// A file's leading bytes, or all of it.
+HeaderResult ReadImageHeader(const std::uint8_t* data, std::size_t length);
+
+// Refuses anything but a regular file before opening it, opens it without
+// blocking and reads it in small chunks, within a fixed budget.
+HeaderResult ReadImageHeaderFile(const std::string& path);
+
+}  // namespace pixmetra

@@ -1,0 +1,205 @@
+#include "tests/header/HeaderFixtures.h"
+
+namespace pixmetra::test {
+
+ByteWriter& ByteWriter::U8(std::uint8_t value)
+{
+    m_bytes.push_back(value);
+    return *this;
+}
+
+ByteWriter& ByteWriter::U16Be(std::uint16_t value)
+{
+    return U8(static_cast<std::uint8_t>(value >> 8)).U8(static_cast<std::uint8_t>(value));
+}
+
+ByteWriter& ByteWriter::U16Le(std::uint16_t value)
+{
+    return U8(static_cast<std::uint8_t>(value)).U8(static_cast<std::uint8_t>(value >> 8));
+}
+
+ByteWriter& ByteWriter::U24Le(std::uint32_t value)
+{
+    return U8(static_cast<std::uint8_t>(value))
+        .U8(static_cast<std::uint8_t>(value >> 8))
+        .U8(static_cast<std::uint8_t>(value >> 16));
+}
+
+ByteWriter& ByteWriter::U32Be(std::uint32_t value)
+{
+    return U16Be(static_cast<std::uint16_t>(value >> 16)).U16Be(static_cast<std::uint16_t>(value));
+}
+
+ByteWriter& ByteWriter::U32Le(std::uint32_t value)
+{
+    return U16Le(static_cast<std::uint16_t>(value)).U16Le(static_cast<std::uint16_t>(value >> 16));
+}
+
+ByteWriter& ByteWriter::Text(const std::string& text)
+{
+    m_bytes.insert(m_bytes.end(), text.begin(), text.end());
+    return *this;
+}
+
+ByteWriter& ByteWriter::Raw(const Bytes& bytes)
+{
+    m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+    return *this;
+}
+
+ByteWriter& ByteWriter::Zeros(std::size_t count)
+{
+    m_bytes.insert(m_bytes.end(), count, 0);
+    return *this;
+}
+
+ByteWriter& ByteWriter::Segment(std::uint8_t marker, const Bytes& payload)
+{
+    return U8(0xFF).U8(marker).U16Be(static_cast<std::uint16_t>(payload.size() + 2)).Raw(payload);
+}
+
+Bytes Tiff(ByteOrder order, const std::vector<TiffEntry>& entries)
+{
+    const bool little = order == ByteOrder::Little;
+    ByteWriter w;
+    auto u16 = [&](std::uint16_t v) { little ? w.U16Le(v) : w.U16Be(v); };
+    auto u32 = [&](std::uint32_t v) { little ? w.U32Le(v) : w.U32Be(v); };
+    w.Text(little ? "II" : "MM");
+    u16(42);
+    u32(8);
+    u16(static_cast<std::uint16_t>(entries.size()));
+    for (const TiffEntry& e : entries) {
+        u16(e.tag);
+        u16(e.type);
+        u32(1);
+        if (e.type == 3) {
+            // A SHORT sits in the first two bytes of the value field.
+            u16(static_cast<std::uint16_t>(e.value));
+            u16(0);
+        } else {
+            u32(e.value);
+        }
+    }
+    u32(0);
+    return w.Data();
+}
+
+Bytes ExifPayload(ByteOrder order, std::uint16_t orientation)
+{
+    ByteWriter w;
+    w.Text("Exif").Zeros(2).Raw(Tiff(order, {{0x0112, 3, orientation}}));
+    return w.Data();
+}
+
+Bytes FramePayload(std::uint16_t width, std::uint16_t height)
+{
+    ByteWriter w;
+    w.U8(8).U16Be(height).U16Be(width).U8(1).U8(1).U8(0x11).U8(0);
+    return w.Data();
+}
+
+Bytes Jpeg(std::uint16_t width, std::uint16_t height, int orientation, ByteOrder order, std::uint8_t frameMarker)
+{
+    ByteWriter w;
+    w.U8(0xFF).U8(0xD8);
+    ByteWriter jfif;
+    jfif.Text("JFIF").U8(0).U8(1).U8(1).U8(0).U16Be(72).U16Be(72).U8(0).U8(0);
+    w.Segment(0xE0, jfif.Data());
+    if (orientation > 0)
+        w.Segment(0xE1, ExifPayload(order, static_cast<std::uint16_t>(orientation)));
+    ByteWriter dqt;
+    dqt.U8(0).Zeros(64);
+    w.Segment(0xDB, dqt.Data());
+    w.Segment(frameMarker, FramePayload(width, height));
+    w.Segment(0xDA, {1, 1, 0, 0, 0x3F, 0});
+    w.U8(0x12).U8(0x34).U8(0xFF).U8(0xD9);
+    return w.Data();
+}
+
+Bytes Png(std::uint32_t width, std::uint32_t height)
+{
+    ByteWriter w;
+    w.U8(0x89).Text("PNG\r\n").U8(0x1A).U8('\n');
+    w.U32Be(13).Text("IHDR").U32Be(width).U32Be(height).U8(8).U8(2).U8(0).U8(0).U8(0).U32Be(0);
+    return w.Data();
+}
+
+Bytes Gif(std::uint16_t width, std::uint16_t height, const std::string& version)
+{
+    ByteWriter w;
+    w.Text("GIF" + version).U16Le(width).U16Le(height).U8(0).U8(0).U8(0).U8(0x3B);
+    return w.Data();
+}
+
+Bytes BmpCore(std::uint16_t width, std::uint16_t height)
+{
+    ByteWriter w;
+    w.Text("BM").U32Le(26 + 4).U32Le(0).U32Le(26);
+    w.U32Le(12).U16Le(width).U16Le(height).U16Le(1).U16Le(24).Zeros(4);
+    return w.Data();
+}
+
+Bytes BmpInfo(std::int32_t width, std::int32_t height, std::uint32_t headerSize)
+{
+    ByteWriter w;
+    w.Text("BM").U32Le(14 + headerSize).U32Le(0).U32Le(14 + headerSize);
+    w.U32Le(headerSize).U32Le(static_cast<std::uint32_t>(width)).U32Le(static_cast<std::uint32_t>(height));
+    w.U16Le(1).U16Le(24).Zeros(headerSize - 16);
+    return w.Data();
+}
+
+namespace {
+
+Bytes Riff(const std::string& chunkType, const Bytes& chunk)
+{
+    ByteWriter w;
+    w.Text("RIFF").U32Le(static_cast<std::uint32_t>(4 + 8 + chunk.size())).Text("WEBP");
+    w.Text(chunkType).U32Le(static_cast<std::uint32_t>(chunk.size())).Raw(chunk);
+    return w.Data();
+}
+
+}  // namespace
+
+Bytes WebPLossy(std::uint16_t width, std::uint16_t height)
+{
+    ByteWriter chunk;
+    chunk.U8(0x10).U8(0x02).U8(0x00).U8(0x9D).U8(0x01).U8(0x2A).U16Le(width).U16Le(height).Zeros(4);
+    return Riff("VP8 ", chunk.Data());
+}
+
+Bytes WebPLossless(std::uint32_t width, std::uint32_t height)
+{
+    ByteWriter chunk;
+    chunk.U8(0x2F).U32Le((width - 1) | ((height - 1) << 14)).Zeros(3);
+    return Riff("VP8L", chunk.Data());
+}
+
+Bytes WebPExtended(std::uint32_t width, std::uint32_t height)
+{
+    ByteWriter chunk;
+    chunk.U8(0).Zeros(3).U24Le(width - 1).U24Le(height - 1);
+    return Riff("VP8X", chunk.Data());
+}
+
+std::vector<HeaderSample> HeaderSamples()
+{
+    return {
+        {"jpeg-plain", Jpeg(640, 480)},
+        {"jpeg-exif-le-6", Jpeg(4000, 3000, 6, ByteOrder::Little)},
+        {"jpeg-exif-be-8", Jpeg(3000, 2000, 8, ByteOrder::Big)},
+        {"jpeg-progressive", Jpeg(1024, 768, 0, ByteOrder::Little, 0xC2)},
+        {"png", Png(800, 600)},
+        {"gif87a", Gif(320, 200, "87a")},
+        {"gif89a", Gif(16, 8)},
+        {"bmp-core", BmpCore(120, 90)},
+        {"bmp-info-top-down", BmpInfo(200, -100)},
+        {"bmp-v5", BmpInfo(300, 150, 124)},
+        {"tiff-le-short", Tiff(ByteOrder::Little, {{0x0100, 3, 1200}, {0x0101, 3, 900}})},
+        {"tiff-be-long", Tiff(ByteOrder::Big, {{0x0100, 4, 70000}, {0x0101, 4, 50000}})},
+        {"webp-lossy", WebPLossy(550, 368)},
+        {"webp-lossless", WebPLossless(386, 395)},
+        {"webp-extended", WebPExtended(16383, 9000)},
+    };
+}
+
+}  // namespace pixmetra::test

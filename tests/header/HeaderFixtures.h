@@ -1,0 +1,68 @@
+// Picture headers built byte by byte, so that a fixture shows which byte
+// matters. The bytes are spelled out here rather than taken from the
+// reader's constants, and broken files are written as asked.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pixmetra::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class ByteWriter {
+public:
+    ByteWriter& U8(std::uint8_t value);
+    ByteWriter& U16Be(std::uint16_t value);
+    ByteWriter& U16Le(std::uint16_t value);
+    ByteWriter& U24Le(std::uint32_t value);
+    ByteWriter& U32Be(std::uint32_t value);
+    ByteWriter& U32Le(std::uint32_t value);
+    ByteWriter& Text(const std::string& text);  // without a terminator
+    ByteWriter& Raw(const Bytes& bytes);
+    ByteWriter& Zeros(std::size_t count);
+    // A JPEG segment: FF, marker, length (payload + 2) and the payload.
+    ByteWriter& Segment(std::uint8_t marker, const Bytes& payload);
+
+    const Bytes& Data() const { return m_bytes; }
+
+private:
+    Bytes m_bytes;
+};
+
+enum class ByteOrder { Little, Big };
+
+struct TiffEntry {
+    std::uint16_t tag;
+    std::uint16_t type;  // 3 SHORT, 4 LONG
+    std::uint32_t value;
+};
+
+// "II*\0" or "MM\0*", IFD0 at offset 8 holding the entries, no next IFD.
+Bytes Tiff(ByteOrder order, const std::vector<TiffEntry>& entries);
+// "Exif\0\0" and a TIFF block with only the orientation tag.
+Bytes ExifPayload(ByteOrder order, std::uint16_t orientation);
+// A baseline frame header payload: precision 8, height, width, one component.
+Bytes FramePayload(std::uint16_t width, std::uint16_t height);
+
+// SOI, JFIF APP0, optional EXIF APP1, a DQT, the frame header and the start of scan.
+Bytes Jpeg(std::uint16_t width, std::uint16_t height, int orientation = 0, ByteOrder order = ByteOrder::Little,
+           std::uint8_t frameMarker = 0xC0);
+Bytes Png(std::uint32_t width, std::uint32_t height);
+Bytes Gif(std::uint16_t width, std::uint16_t height, const std::string& version = "89a");
+Bytes BmpCore(std::uint16_t width, std::uint16_t height);
+Bytes BmpInfo(std::int32_t width, std::int32_t height, std::uint32_t headerSize = 40);
+Bytes WebPLossy(std::uint16_t width, std::uint16_t height);
+Bytes WebPLossless(std::uint32_t width, std::uint32_t height);
+Bytes WebPExtended(std::uint32_t width, std::uint32_t height);
+
+struct HeaderSample {
+    std::string name;  // also the file name stem
+    Bytes bytes;
+};
+
+// One good file of every kind the reader knows, for tests and fuzz seeds.
+std::vector<HeaderSample> HeaderSamples();
+
+}  // namespace pixmetra::test

@@ -1,0 +1,57 @@
+// The command line of pixmetra-calc: which options it takes, what each
+// stands for on the form, and the usage errors that name their option.
+#pragma once
+
+#include "res/ControlIds.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pixmetra::cli {
+
+inline constexpr const char* kProgram = "pixmetra-calc";
+
+enum class OutputFormat { Rows, Csv, Json };
+
+// One pair of form fields as typed: "3000x2000", or "300" for both.
+struct Pair {
+    std::string h = "0";
+    std::string v = "0";
+};
+
+struct Arguments {
+    std::optional<std::string> mode;  // the mode text of the form
+    std::optional<Pair> pixels;
+    std::optional<Pair> dpi;
+    std::optional<Pair> paper;
+    std::string paperName;              // the preset --paper named, if it named one
+    int ccdButton = res::IDC_CCD_NONE;  // control id of the sensor's radio button
+    bool keepAspect = true;
+    bool acceptBorders = true;
+    bool maxSize = true;
+    OutputFormat output = OutputFormat::Rows;
+    bool help = false;
+    bool version = false;
+    bool listPapers = false;
+    bool check = false;
+    int minDpi = 200;
+    std::vector<std::string> files;
+};
+
+// A call that cannot run: the option (or file) it concerns and why.
+struct UsageError {
+    std::string subject;  // "--dpi"; empty when the call as a whole is wrong
+    std::string reason;
+};
+
+// True when --json appears among the options, so that even the errors of
+// reading the command line are written as JSON.
+bool WantsJson(int argc, char** argv);
+
+std::optional<UsageError> ParseArguments(int argc, char** argv, Arguments& args);
+
+// The sensor's name on the command line: none, bayer or foveon.
+const char* CcdName(int ccdButton);
+
+}  // namespace pixmetra::cli

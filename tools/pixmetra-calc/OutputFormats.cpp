@@ -1,0 +1,167 @@
+#include "tools/pixmetra-calc/OutputFormats.h"
+
+#include "calculator/NumberText.h"
+#include "calculator/PaperPresets.h"
+#include "calculator/QualityRating.h"
+#include "res/ControlIds.h"
+#include "tools/pixmetra-calc/Json.h"
+
+#include <cstdio>
+
+namespace pixmetra::cli {
+
+using namespace pixmetra::res;
+
+namespace {
+
+struct Row {
+    const char* label;
+    const char* key;
+    int first;
+    int second;
+    const char* unit;
+};
+
+constexpr Row kRows[] = {
+    {"Papiergrösse:", "paper", IDC_PAPER_H_TEXT, IDC_PAPER_V_TEXT, "cm"},
+    {"Bildgrösse:", "image", IDC_IMAGE_H_TEXT, IDC_IMAGE_V_TEXT, "cm"},
+    {"Bildformat:", "format", IDC_FORMAT_H_TEXT, IDC_FORMAT_V_TEXT, "px"},
+    {"Auflösung:", "resolution", IDC_RESOLUTION_H_TEXT, IDC_RESOLUTION_V_TEXT, "dpi"},
+    {"weisser Rand:", "border", IDC_BORDER_H_TEXT, IDC_BORDER_V_TEXT, "cm"},
+    {"Bildverlust:", "loss", IDC_LOSS_H_TEXT, IDC_LOSS_V_TEXT, "cm"},
+};
+
+const char* Rating(int dpi)
+{
+    return PrintQualityText(RateResolution(dpi));
+}
+
+std::string JsonPair(const std::string& first, const std::string& second)
+{
+    return "[" + first + "," + second + "]";
+}
+
+std::string JsonInputs(const Arguments& args, const CalculatorRecord& r)
+{
+    std::string out = "{\"pixels\":" + JsonPair(FormatInteger(r.m_nPixelsH), FormatInteger(r.m_nPixelsV)) +
+                      ",\"dpi\":" + JsonPair(FormatInteger(r.m_nDpiH), FormatInteger(r.m_nDpiV)) + ",\"paper\":" +
+                      JsonPair(JsonNumber(FormatGeneral15(r.m_dPaperH)), JsonNumber(FormatGeneral15(r.m_dPaperV)));
+    if (!args.paperName.empty())
+        out += ",\"paper_name\":" + JsonString(args.paperName);
+    out += ",\"ccd\":" + JsonString(CcdName(args.ccdButton)) + ",\"keep_aspect\":" + JsonBool(args.keepAspect) +
+           ",\"accept_borders\":" + JsonBool(args.acceptBorders) + ",\"max_size\":" + JsonBool(args.maxSize) + "}";
+    return out;
+}
+
+}  // namespace
+
+std::string RatingSuffix(int dpiH, int dpiV)
+{
+    const std::string h = Rating(dpiH);
+    const std::string v = Rating(dpiV);
+    return h == v ? "(" + h + ")" : "(" + h + " x " + v + ")";
+}
+
+std::string ResultRows(const Calculation& calculation)
+{
+    const ControlAccess& controls = calculation.controls;
+    std::string out;
+    for (const Row& row : kRows) {
+        out += std::string(row.label) + " " + controls.GetText(row.first) + " x " + controls.GetText(row.second) + " " +
+               row.unit;
+        if (row.first == IDC_RESOLUTION_H_TEXT)
+            out += " " + RatingSuffix(calculation.record.m_nCalcDpiH, calculation.record.m_nCalcDpiV);
+        out += "\n";
+    }
+    return out;
+}
+
+std::string CsvHeader()
+{
+    return "file,mode,paper_h,paper_v,image_h,image_v,format_h,format_v,resolution_h,resolution_v,rating_h,rating_v,"
+           "border_h,border_v,loss_h,loss_v\n";
+}
+
+std::string CsvRow(const Calculation& calculation, const std::optional<PictureFile>& picture)
+{
+    const ControlAccess& controls = calculation.controls;
+    std::string out = CsvField(picture ? picture->path : "") + "," + CsvField(calculation.record.m_strMode);
+    for (const Row& row : kRows) {
+        out += "," + CsvField(controls.GetText(row.first)) + "," + CsvField(controls.GetText(row.second));
+        if (row.first == IDC_RESOLUTION_H_TEXT) {
+            out += std::string(",") + Rating(calculation.record.m_nCalcDpiH) + "," +
+                   Rating(calculation.record.m_nCalcDpiV);
+        }
+    }
+    return out + "\n";
+}
+
+std::string JsonResult(const Arguments& args, const Calculation& calculation, const std::optional<PictureFile>& picture)
+{
+    const ControlAccess& controls = calculation.controls;
+    const CalculatorRecord& r = calculation.record;
+    std::string out = "{";
+    if (picture) {
+        out += "\"file\":" + JsonString(picture->path) + ",\"stored_pixels\":" +
+               JsonPair(FormatInteger(picture->storedWidth), FormatInteger(picture->storedHeight)) +
+               ",\"orientation\":" + FormatInteger(picture->orientation) + ",";
+    }
+    out += "\"mode\":" + JsonString(r.m_strMode) + ",\"inputs\":" + JsonInputs(args, r);
+    std::string numbers;
+    for (const Row& row : kRows) {
+        const std::string first = controls.GetText(row.first);
+        const std::string second = controls.GetText(row.second);
+        out += ",\"" + std::string(row.key) + "\":" + JsonPair(JsonString(first), JsonString(second));
+        numbers += std::string(numbers.empty() ? "" : ",") + "\"" + row.key +
+                   "\":" + JsonPair(JsonNumber(first), JsonNumber(second));
+    }
+    out += ",\"rating\":" + JsonPair(JsonString(Rating(r.m_nCalcDpiH)), JsonString(Rating(r.m_nCalcDpiV)));
+    out += ",\"numbers\":{" + numbers + "}}\n";
+    return out;
+}
+
+std::string PaperList(OutputFormat format)
+{
+    std::string out;
+    if (format == OutputFormat::Csv)
+        out = "name,description,width_cm,height_cm\n";
+    if (format == OutputFormat::Json)
+        out = "{\"papers\":[";
+    bool first = true;
+    for (const PaperPreset& p : PaperPresets()) {
+        switch (format) {
+        case OutputFormat::Rows: {
+            char line[128];
+            const std::string size = std::string(p.widthText) + " x " + p.heightText + " cm";
+            std::snprintf(line, sizeof line, "%-7s %-17s %s\n", p.name, size.c_str(), p.description);
+            out += line;
+            break;
+        }
+        case OutputFormat::Csv:
+            out += CsvField(p.name) + "," + CsvField(p.description) + "," + p.widthText + "," + p.heightText + "\n";
+            break;
+        case OutputFormat::Json:
+            out += std::string(first ? "" : ",") + "{\"name\":" + JsonString(p.name) +
+                   ",\"description\":" + JsonString(p.description) + ",\"width_cm\":" + JsonNumber(p.widthText) +
+                   ",\"height_cm\":" + JsonNumber(p.heightText) + "}";
+            break;
+        }
+        first = false;
+    }
+    if (format == OutputFormat::Json)
+        out += "]}\n";
+    return out;
+}
+
+std::string ErrorText(const std::string& subject, const std::string& reason, bool isFile, OutputFormat format)
+{
+    const std::string message = std::string(kProgram) + ": " + (subject.empty() ? "" : subject + ": ") + reason;
+    if (format != OutputFormat::Json)
+        return message + "\n";
+    std::string out = "{\"error\":" + JsonString(message) + ",\"program\":" + JsonString(kProgram);
+    if (!subject.empty())
+        out += std::string(isFile ? ",\"file\":" : ",\"option\":") + JsonString(subject);
+    return out + ",\"reason\":" + JsonString(reason) + "}\n";
+}
+
+}  // namespace pixmetra::cli
