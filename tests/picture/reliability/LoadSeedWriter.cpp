@@ -3,7 +3,6 @@
 #include "tests/picture/reliability/PictureSamples.h"
 
 #include <QFile>
-#include <QGuiApplication>
 
 #include <cstdio>
 

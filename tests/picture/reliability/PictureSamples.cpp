@@ -273,6 +273,21 @@ QByteArray PngHeaderOnly(int width, int height)
     return png;
 }
 
+QByteArray PlayingGif()
+{
+    struct Frame {
+        int left, top, disposal, delay;
+    };
+    constexpr Frame kFrames[] = {{0, 0, 0, 5}, {24, 8, 2, 5}, {48, 16, 3, 1000}, {8, 0, 1, 5}};
+    GifBuilder gif;
+    gif.Header(1, 96, 64).Loop();
+    for (const Frame& f : kFrames) {
+        gif.GraphicControl(static_cast<std::uint8_t>(f.disposal << 2), static_cast<std::uint16_t>(f.delay))
+            .Image(Block(f.left, f.top, 48, 48));
+    }
+    return FromBytes(gif.Trailer().Data());
+}
+
 QByteArray GifOfTinyFrames(int width, int height, int count)
 {
     GifBuilder gif;

@@ -43,6 +43,10 @@ QByteArray BmpHeaderOnly(int width, int height);
 // Signature, image header and end chunk of a PNG, no image data.
 QByteArray PngHeaderOnly(int width, int height);
 
+// Four frames of 48 x 48 on a 96 x 64 screen with disposals 0, 2, 3 and 1;
+// all show for 50 ms but the third, which shows for 10 s.
+QByteArray PlayingGif();
+
 // GIFs: count frames of 1 x 1 on a screen of width x height.
 QByteArray GifOfTinyFrames(int width, int height, int count);
 // Frames placed at (left, top) with the given size, mostly off the screen.
