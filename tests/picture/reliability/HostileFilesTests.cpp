@@ -195,9 +195,12 @@ class HostileFile : public ::testing::TestWithParam<HostileCase> {};
 TEST_P(HostileFile, LoadsWithinBudgetOrIsRefused)
 {
     const HostileCase& c = GetParam();
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string path = c.make(QDir(dir.path()));
+    // PIXMETRA_HOSTILE_DIR keeps the fixtures there, to look at or to feed a fuzzer.
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QString kept = qEnvironmentVariable("PIXMETRA_HOSTILE_DIR");
+    const QDir dir(kept.isEmpty() ? temporary.path() : kept);
+    const std::string path = c.make(dir);
     ASSERT_FALSE(path.empty()) << "could not make the fixture";
 
     const Budget budget = ScaledForBuild({});
