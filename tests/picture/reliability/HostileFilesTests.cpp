@@ -122,8 +122,8 @@ std::vector<HostileCase> Cases()
 }
 
 // Where a hung or killed case stopped.
-enum Stage { kStarted = 1, kLoad, kLoadScaled, kDrawScaled, kRecalcLoad, kRecalcDraw, kUnload, kDone };
-enum Value { kLoadResult, kWidth, kHeight, kScaledResult, kRecalcResult };
+enum Stage { kStarted = 1, kLoad, kLoadScaled, kDrawScaled, kRecalcLoad, kRecalcDraw, kUnload, kNextPicture, kDone };
+enum Value { kLoadResult, kWidth, kHeight, kScaledResult, kRecalcResult, kNextResult };
 
 QSize FitIntoPreviewBox(int width, int height)
 {
@@ -138,7 +138,7 @@ QSize FitIntoPreviewBox(int width, int height)
 
 // The child: a fresh offscreen application, then the path of "Bild wählen"
 // and one "Berechnen" at another size, then the mode change's Unload.
-int LoadDrawUnload(const std::string& path, ChildReport& report)
+int LoadDrawUnload(const std::string& path, const std::string& nextPicture, ChildReport& report)
 {
     report.stage = kStarted;
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -184,6 +184,10 @@ int LoadDrawUnload(const std::string& path, ChildReport& report)
 
     report.stage = kUnload;
     picture.Unload();
+    // And the control goes on working.
+    report.stage = kNextPicture;
+    report.values[kNextResult] = picture.LoadScaled(nextPicture, 40, 30) == 1 && picture.DrawScaled(40, 30) == 1;
+    picture.Unload();
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     report.peakGrowthKiB = PeakResidentKiB() - base;
     report.stage = kDone;
@@ -204,7 +208,10 @@ TEST_P(HostileFile, LoadsWithinBudgetOrIsRefused)
     ASSERT_FALSE(path.empty()) << "could not make the fixture";
 
     const Budget budget = ScaledForBuild({});
-    const Outcome outcome = RunIsolated([&](ChildReport& report) { return LoadDrawUnload(path, report); }, budget);
+    const std::string next = WriteFile(QDir(temporary.path()), "next.png", SmallRealPicture("photo.png"));
+    ASSERT_FALSE(next.empty());
+    const Outcome outcome =
+        RunIsolated([&](ChildReport& report) { return LoadDrawUnload(path, next, report); }, budget);
     const int* v = outcome.report.values;
     std::printf("case %-45s load=%d size=%dx%d scaled=%d recalc=%d time=%.0f ms peak=+%.1f MiB (%s)\n", c.name.c_str(),
                 v[kLoadResult], v[kWidth], v[kHeight], v[kScaledResult], v[kRecalcResult], outcome.seconds * 1000,
@@ -215,6 +222,7 @@ TEST_P(HostileFile, LoadsWithinBudgetOrIsRefused)
     ASSERT_EQ(outcome.report.stage, kDone);
     EXPECT_LE(outcome.report.seconds, budget.seconds) << "over the time budget";
     EXPECT_LE(outcome.peakGrowthKiB, budget.memoryKiB) << "over the memory budget";
+    EXPECT_EQ(v[kNextResult], 1) << "a good picture no longer loads afterwards";
     if (v[kLoadResult] == 1) {
         EXPECT_GT(v[kWidth], 0);
         EXPECT_GT(v[kHeight], 0);
