@@ -2,7 +2,8 @@
 # Installs what is missing, then builds and runs every test: once plainly
 # (then builds the Debian package from that build and checks it), once with
 # AddressSanitizer + UndefinedBehaviorSanitizer, the threaded picture tests
-# once more with ThreadSanitizer, and the GIF fuzzer for a bounded time.
+# once more with ThreadSanitizer, and the GIF, header and load-path fuzzers
+# for a bounded time each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -43,9 +44,11 @@ configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DPIXMETRA_TSAN=ON -DPIXMETRA_BENC
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp \
     ctest -j "$jobs" --timeout 600 -L threads)
 
-echo "== GIF fuzzer (${fuzz_seconds} s)"
+echo "== fuzzers (${fuzz_seconds} s each)"
 CXX=clang++ configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXMETRA_FUZZ=ON \
-    -DPIXMETRA_GUI=OFF -DPIXMETRA_TESTS=ON -DPIXMETRA_BENCH=OFF
+    -DPIXMETRA_TESTS=ON -DPIXMETRA_BENCH=OFF
 "$root/fuzz/run-gif-fuzzer.sh" build/fuzz "$fuzz_seconds"
+"$root/fuzz/run-header-fuzzer.sh" build/fuzz "$fuzz_seconds"
+"$root/fuzz/run-load-fuzzer.sh" build/fuzz "$fuzz_seconds"
 
 echo "== all tests passed"

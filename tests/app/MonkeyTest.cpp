@@ -1,0 +1,493 @@
+// A monkey on the real window, offscreen: thousands of seeded random user
+// actions, every message box and file dialog answered through the fake
+// dialogs. After each action the enabled controls follow the mode applied
+// last, and after "Berechnen" the result texts are what the calculator core
+// gives for the values the window read. The seed is printed;
+// PIXMETRA_MONKEY_SEED replays a run and PIXMETRA_MONKEY_ACTIONS sets its
+// length.
+#include "app/PixmetraWindow.h"
+#include "calculator/Calculate.h"
+#include "calculator/ControlIds.h"
+#include "picture/control/CAnimatedPicture.h"
+#include "tests/app/FakeDialogs.h"
+#include "tests/picture/reliability/PictureSamples.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define PIXMETRA_INSTRUMENTED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define PIXMETRA_INSTRUMENTED 1
+#endif
+
+namespace pixmetra::test {
+namespace {
+
+const char* const kModes[] = {"Papiergrösse und Pixel", "Pixel und DPI", "DPI und Papiergrösse"};
+
+// First and second set of each mode, as "OK" enables and disables them.
+struct ModeSets {
+    std::set<int> first;
+    std::set<int> second;
+};
+const std::map<CalcMode, ModeSets>& Sets()
+{
+    static const std::map<CalcMode, ModeSets> sets = {
+        {CalcMode::PaperAndPixels,
+         {{1003, 1004, 1005, 1018, 1008, 1019, 1007, 1022, 1010, 1023, 1024, 1011, 1012, 1013, 1025, 1014, 1015, 1016,
+           1000},
+          {1006, 1020, 1009, 1021}}},
+        {CalcMode::PixelsAndDpi,
+         {{1003, 1004, 1005, 1018, 1008, 1019, 1006, 1020, 1009, 1021, 1024, 1011, 1012, 1013, 1000},
+          {1025, 1014, 1015, 1016, 1007, 1022, 1010, 1023}}},
+        {CalcMode::DpiAndPaper,
+         {{1007, 1022, 1010, 1023, 1006, 1020, 1009, 1021, 1024, 1011, 1012, 1013, 1000},
+          {1003, 1004, 1005, 1018, 1008, 1019, 1025, 1014, 1015, 1016}}},
+    };
+    return sets;
+}
+
+const std::vector<int> kStartDisabled = {
+    1003, 1004, 1005, 1018, 1008, 1019, 1006, 1020, 1009, 1021, 1007, 1022, 1010, 1023,
+    1024, 1011, 1012, 1013, 1025, 1014, 1015, 1016, 1000, 1026, 1027, 1030, 1039, 1028,
+    1031, 1040, 1029, 1032, 1041, 1033, 1038, 1042, 1034, 1037, 1043, 1035, 1036, 1044,
+};
+const int kInputs[] = {IDC_PIXELS_H, IDC_PIXELS_V, IDC_DPI_H, IDC_DPI_V, IDC_PAPER_H, IDC_PAPER_V};
+
+// The value texts and the record fields they show.
+const std::vector<std::pair<int, std::string CalculatorRecord::*>>& ResultTexts()
+{
+    using R = CalculatorRecord;
+    static const std::vector<std::pair<int, std::string R::*>> texts = {
+        {IDC_PAPER_H_TEXT, &R::m_strPaperH},
+        {IDC_PAPER_V_TEXT, &R::m_strPaperV},
+        {IDC_IMAGE_H_TEXT, &R::m_strImageH},
+        {IDC_IMAGE_V_TEXT, &R::m_strImageV},
+        {IDC_FORMAT_H_TEXT, &R::m_strFormatH},
+        {IDC_FORMAT_V_TEXT, &R::m_strFormatV},
+        {IDC_RESOLUTION_H_TEXT, &R::m_strResolutionH},
+        {IDC_RESOLUTION_V_TEXT, &R::m_strResolutionV},
+        {IDC_BORDER_H_TEXT, &R::m_strBorderH},
+        {IDC_BORDER_V_TEXT, &R::m_strBorderV},
+        {IDC_LOSS_H_TEXT, &R::m_strLossH},
+        {IDC_LOSS_V_TEXT, &R::m_strLossV},
+    };
+    return texts;
+}
+
+// The calculation run on a copy of the record, with the values the window
+// read already in it: reads do nothing, the rest is logged.
+class OracleForm : public CalculatorForm {
+public:
+    std::vector<std::pair<std::string, std::string>> messages;  // text, caption
+    bool resultLabelsEnabled = false;
+
+    void UpdateData(bool) override {}
+    void EnableControl(int id, bool enable) override
+    {
+        if (id == kResultLabels[0] && enable)
+            resultLabelsEnabled = true;
+    }
+    void ShowMessage(const std::string& text, const std::string& caption) override
+    {
+        messages.emplace_back(text, caption);
+    }
+    void LayoutPreview() override {}
+};
+
+void CopyValuesRead(const CalculatorRecord& from, CalculatorRecord& to)
+{
+    to.m_bMaxSize = from.m_bMaxSize;
+    to.m_bKeepAspect = from.m_bKeepAspect;
+    to.m_bAcceptBorders = from.m_bAcceptBorders;
+    to.m_nCcdType = from.m_nCcdType;
+    to.m_strImagePath = from.m_strImagePath;
+    to.m_strMode = from.m_strMode;
+    to.m_dPaperH = from.m_dPaperH;
+    to.m_dPaperV = from.m_dPaperV;
+    to.m_nDpiH = from.m_nDpiH;
+    to.m_nDpiV = from.m_nDpiV;
+    to.m_nPixelsH = from.m_nPixelsH;
+    to.m_nPixelsV = from.m_nPixelsV;
+}
+
+struct PictureChoice {
+    QString path;   // null: the dialog is cancelled
+    int width = 0;  // the natural size; 0 for a file that must not load
+    int height = 0;
+};
+
+// The image readers warn about each broken file the monkey picks.
+void DropMessages(QtMsgType, const QMessageLogContext&, const QString&)
+{
+}
+
+unsigned Seed()
+{
+    if (const char* seed = std::getenv("PIXMETRA_MONKEY_SEED"))
+        return static_cast<unsigned>(std::strtoul(seed, nullptr, 10));
+    return std::random_device{}();
+}
+
+int Actions()
+{
+    if (const char* actions = std::getenv("PIXMETRA_MONKEY_ACTIONS"))
+        return std::atoi(actions);
+#ifdef PIXMETRA_INSTRUMENTED
+    return 2000;
+#else
+    return 20000;
+#endif
+}
+
+class Monkey : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_previous = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+        const QString animation = QStringLiteral(PIXMETRA_ANIMATION_SOURCE);
+        if (!animation.isEmpty() && QFile::exists(animation))
+            QFile::copy(animation, m_dir.filePath("animation.gif"));
+        MakePictures();
+        m_window = std::make_unique<PixmetraWindow>(m_dialogs);
+        m_window->show();
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        QDir::setCurrent(m_previous);
+    }
+
+    void Save(const QImage& image, const char* name, const char* format)
+    {
+        const QString path = m_dir.filePath(name);
+        ASSERT_TRUE(image.save(path, format));
+        m_choices.push_back({path, image.width(), image.height()});
+    }
+    void Write(const char* name, const QByteArray& bytes, int width = 0, int height = 0)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        m_choices.push_back({path, width, height});
+    }
+    void MakePictures()
+    {
+        QImage photo(1200, 800, QImage::Format_RGB32);
+        photo.fill(QColor(40, 120, 200));
+        Save(photo, "photo.jpg", "jpeg");
+        Save(photo.scaled(200, 900), "tall.bmp", "bmp");
+        Save(photo.scaled(120, 80), "small.png", "png");
+        Write("playing.gif", PlayingGif(), 96, 64);
+        Write("text.jpg", QByteArray("this is not a picture\n").repeated(40));
+        Write("empty.bmp", QByteArray());
+        QFile png(m_dir.filePath("small.png"));
+        ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+        Write("cut.png", png.read(20));
+        Write("cut.jpg", SmallRealPicture("photo.jpg").left(8));
+        m_choices.push_back({m_dir.filePath("missing.jpg"), 0, 0});
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder.bmp"));
+        m_choices.push_back({m_dir.filePath("folder.bmp"), 0, 0});
+        m_choices.push_back({QString(), 0, 0});
+    }
+
+    QWidget* W(int id) const { return m_window->Control(id); }
+    QString Text(int id) const
+    {
+        QWidget* w = W(id);
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            return edit->text();
+        if (auto* label = qobject_cast<QLabel*>(w))
+            return label->text();
+        if (auto* combo = qobject_cast<QComboBox*>(w))
+            return combo->currentText();
+        return {};
+    }
+    bool Enabled(int id) const { return W(id)->isEnabled(); }
+    void Click(int id) { qobject_cast<QAbstractButton*>(W(id))->click(); }
+    bool Checked(int id) const { return qobject_cast<QAbstractButton*>(W(id))->isChecked(); }
+
+    // Mostly values a user would type for the field, so that calculations
+    // succeed often; the rest garbage and extremes.
+    QString RandomNumberText(int id)
+    {
+        static const char* const kTexts[] = {
+            "",
+            "0",
+            "-0",
+            "-1",
+            " 12 ",
+            "20001",
+            "1001",
+            "12,5",
+            "1e3",
+            "1e308",
+            "-1e308",
+            "2147483647",
+            "-2147483648",
+            "4294967296",
+            "99999999999999999999",
+            "nan",
+            "inf",
+            "0x10",
+            "abc",
+            "1 2",
+            "+5",
+            ".5",
+            "5.",
+            "１２",
+            "10000.01",
+            "-",
+            "e",
+            "1e-320",
+            "0000000000000000000000042",
+        };
+        const unsigned pick = m_random() % 10;
+        if (pick < 2)
+            return QString::fromUtf8(kTexts[m_random() % std::size(kTexts)]);
+        if (id == IDC_PAPER_H || id == IDC_PAPER_V)
+            return QString::number((1 + m_random() % (pick < 9 ? 5000 : 1000000)) / 100.0, 'f',
+                                   static_cast<int>(m_random() % 3));
+        if (id == IDC_DPI_H || id == IDC_DPI_V)
+            return QString::number(1 + m_random() % (pick < 9 ? 600 : 1000));
+        return QString::number(1 + m_random() % (pick < 9 ? 6000 : 20000));
+    }
+    QString RandomModeText()
+    {
+        static const char* const kTexts[] = {
+            "Papiergrösse und Pixel",
+            "Pixel und DPI",
+            "DPI und Papiergrösse",
+            "",
+            "pixel und DPI",
+            "Pixel und DPI ",
+            " Pixel und DPI",
+            "Papiergroesse und Pixel",
+            "DPI UND PAPIERGRÖSSE",
+            "OK",
+            "Papiergrösse und Pixel\t",
+            "Pixel",
+            "DPI und Papiergrösse und Pixel",
+        };
+        return QString::fromUtf8(kTexts[m_random() % std::size(kTexts)]);
+    }
+
+    // One random action; returns its name for the failure trace.
+    std::string Act();
+    void CheckEnabledStates(const std::string& action);
+    void Calculate(std::ostringstream& name);
+    void ChoosePicture(std::ostringstream& name);
+
+    QTemporaryDir m_dir;
+    QString m_previous;
+    FakeDialogs m_dialogs;
+    std::unique_ptr<PixmetraWindow> m_window;
+    std::vector<PictureChoice> m_choices;
+    std::mt19937 m_random;
+
+    // What the window's enabled states must show.
+    CalcMode m_applied = CalcMode::None;
+    bool m_groupEnabled = false;
+    bool m_labelsEnabled = false;
+    bool m_acceptBordersEnabled = false;
+    int m_calculations = 0;
+    int m_results = 0;
+    int m_picturesChosen = 0;
+};
+
+void Monkey::Calculate(std::ostringstream& name)
+{
+    name << "Berechnen";
+    const CalculatorRecord before = m_window->Dialog();
+    m_dialogs.warnings.clear();
+    Click(IDC_CALCULATE);
+    ++m_calculations;
+    const CalculatorRecord& after = m_window->Dialog();
+
+    CalculatorRecord oracle = before;
+    CopyValuesRead(after, oracle);
+    OracleForm form;
+    OnCalculate(oracle, form);
+    for (const auto& [id, field] : ResultTexts()) {
+        ASSERT_EQ(after.*field, oracle.*field) << "record field of control " << id;
+        ASSERT_EQ(Text(id).toStdString(), oracle.*field) << "value text " << id;
+    }
+    ASSERT_GE(m_dialogs.warnings.size(), form.messages.size());
+    const std::size_t first = m_dialogs.warnings.size() - form.messages.size();
+    for (std::size_t i = 0; i < form.messages.size(); ++i) {
+        EXPECT_EQ(m_dialogs.warnings[first + i].text.toStdString(), form.messages[i].first);
+        EXPECT_EQ(m_dialogs.warnings[first + i].caption.toStdString(), form.messages[i].second);
+    }
+    if (form.resultLabelsEnabled) {
+        m_labelsEnabled = true;
+        ++m_results;
+    }
+}
+
+void Monkey::ChoosePicture(std::ostringstream& name)
+{
+    const PictureChoice& choice = m_choices[m_random() % m_choices.size()];
+    name << "Bild wählen "
+         << (choice.path.isNull() ? "(cancelled)" : QDir(m_dir.path()).relativeFilePath(choice.path).toStdString());
+    m_dialogs.fileAnswers.clear();
+    m_dialogs.fileAnswers.push_back(choice.path);
+    Click(IDC_CHOOSE_IMAGE);
+    ++m_picturesChosen;
+    m_groupEnabled = true;
+    m_labelsEnabled = false;
+    ASSERT_EQ(Text(IDC_IMAGE_PATH), choice.path.isNull() ? QString() : choice.path);
+    EXPECT_EQ(Text(IDC_PIXELS_H), QString::number(choice.width));
+    EXPECT_EQ(Text(IDC_PIXELS_V), QString::number(choice.height));
+    for (int id : {IDC_DPI_H, IDC_DPI_V, IDC_PAPER_H, IDC_PAPER_V})
+        EXPECT_EQ(Text(id), "0") << id;
+}
+
+std::string Monkey::Act()
+{
+    std::ostringstream name;
+    const unsigned pick = m_random() % 100;
+    if (pick < 6) {
+        const int index = static_cast<int>(m_random() % 3);
+        qobject_cast<QComboBox*>(W(IDC_MODE))->setCurrentIndex(index);
+        name << "pick mode " << kModes[index];
+    } else if (pick < 10) {
+        const QString text = RandomModeText();
+        qobject_cast<QComboBox*>(W(IDC_MODE))->setEditText(text);
+        name << "type mode '" << text.toStdString() << "'";
+    } else if (pick < 17) {
+        name << "OK with '" << Text(IDC_MODE).toStdString() << "'";
+        const CalcMode mode = ModeFromText(Text(IDC_MODE).toStdString());
+        m_dialogs.warnings.clear();
+        Click(IDC_APPLY_MODE);
+        const bool warned =
+            !m_dialogs.warnings.empty() &&
+            m_dialogs.warnings.back().text == QString::fromUtf8("Bitte wählen Sie die bekannten Bilddaten. ");
+        EXPECT_EQ(warned, mode == CalcMode::None) << name.str();
+        if (mode != CalcMode::None) {
+            m_applied = mode;
+            m_groupEnabled = false;
+            m_labelsEnabled = false;
+            m_acceptBordersEnabled = true;
+            EXPECT_FALSE(m_window->Picture().IsPlaying());
+            for (int id : kInputs)
+                EXPECT_EQ(Text(id), "0") << id;
+        }
+    } else if (pick < 47) {
+        const int id = kInputs[m_random() % std::size(kInputs)];
+        const QString text = RandomNumberText(id);
+        name << "type '" << text.toStdString() << "' into " << id;
+        if (Enabled(id))
+            qobject_cast<QLineEdit*>(W(id))->setText(text);
+    } else if (pick < 57) {
+        name << "fill in";
+        for (int id : kInputs) {
+            if (Enabled(id)) {
+                const QString text = RandomNumberText(id);
+                name << " " << id << "='" << text.toStdString() << "'";
+                qobject_cast<QLineEdit*>(W(id))->setText(text);
+            }
+        }
+    } else if (pick < 64) {
+        const int id = IDC_KEEP_ASPECT + static_cast<int>(m_random() % 3);
+        name << "click option " << id;
+        if (Enabled(id)) {
+            Click(id);
+            if (id == IDC_KEEP_ASPECT)
+                m_acceptBordersEnabled = Checked(IDC_KEEP_ASPECT);
+        }
+    } else if (pick < 68) {
+        const int id = IDC_CCD_NONE + static_cast<int>(m_random() % 3);
+        name << "click sensor " << id;
+        if (Enabled(id))
+            Click(id);
+    } else if (pick < 76) {
+        if (Enabled(IDC_CHOOSE_IMAGE)) {
+            ChoosePicture(name);
+        } else {
+            name << "Bild wählen (disabled)";
+        }
+    } else {
+        if (Enabled(IDC_CALCULATE)) {
+            Calculate(name);
+        } else {
+            name << "Berechnen (disabled)";
+        }
+    }
+    QCoreApplication::processEvents();
+    return name.str();
+}
+
+void Monkey::CheckEnabledStates(const std::string& action)
+{
+    for (int id : {IDC_MODE, IDC_APPLY_MODE})
+        ASSERT_TRUE(Enabled(id)) << id;
+    for (const auto& [id, field] : ResultTexts())
+        ASSERT_TRUE(Enabled(id)) << id;
+    if (m_applied == CalcMode::None) {
+        for (int id : kStartDisabled)
+            ASSERT_FALSE(Enabled(id)) << id << " before any mode was applied";
+        return;
+    }
+    const ModeSets& sets = Sets().at(m_applied);
+    for (int id : sets.first) {
+        const bool expected = (id == IDC_ACCEPT_BORDERS) ? m_acceptBordersEnabled : true;
+        ASSERT_EQ(Enabled(id), expected) << id << " of the first set, after " << action;
+    }
+    for (int id : sets.second)
+        ASSERT_FALSE(Enabled(id)) << id << " of the second set, after " << action;
+    ASSERT_EQ(Enabled(IDC_PREVIEW_GROUP), m_groupEnabled);
+    for (int id : kResultLabels)
+        ASSERT_EQ(Enabled(id), m_labelsEnabled) << "result label " << id;
+}
+
+TEST_F(Monkey, RandomActionsKeepEnabledStatesAndResults)
+{
+    const unsigned seed = Seed();
+    const int actions = Actions();
+    m_random.seed(seed);
+    std::printf("monkey: seed %u (PIXMETRA_MONKEY_SEED), %d actions (PIXMETRA_MONKEY_ACTIONS)\n", seed, actions);
+    std::vector<std::string> recent;
+    const QtMessageHandler previous = qInstallMessageHandler(DropMessages);
+    for (int i = 0; i < actions && !HasFailure(); ++i) {
+        std::ostringstream trace;
+        trace << "seed " << seed << ", action " << i << ", after:";
+        for (const std::string& earlier : recent)
+            trace << "\n  " << earlier;
+        SCOPED_TRACE(trace.str());
+        const std::string action = Act();
+        CheckEnabledStates(action);
+        recent.push_back(action);
+        if (recent.size() > 8)
+            recent.erase(recent.begin());
+    }
+    qInstallMessageHandler(previous);
+    std::printf("monkey: %d actions, %d calculations (%d with results), %d pictures chosen, no invariant broken\n",
+                actions, m_calculations, m_results, m_picturesChosen);
+}
+
+}  // namespace
+}  // namespace pixmetra::test

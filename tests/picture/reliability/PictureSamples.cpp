@@ -1,0 +1,346 @@
+#include "tests/picture/reliability/PictureSamples.h"
+
+#include "tests/gif/GifBuilder.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <cstdint>
+#include <random>
+
+namespace pixmetra::test {
+namespace {
+
+constexpr unsigned char kMarkerSof0 = 0xC0;
+constexpr unsigned char kMarkerSof2 = 0xC2;
+constexpr unsigned char kMarkerSos = 0xDA;
+constexpr unsigned char kMarkerEoi = 0xD9;
+
+QImage Photo(int width, int height, QImage::Format format = QImage::Format_RGB32)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, (x + y) % 256));
+        }
+    }
+    return image.convertToFormat(format);
+}
+
+QByteArray Encode(const QImage& image, const char* format, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    writer.setQuality(75);
+    writer.write(image);
+    return bytes;
+}
+
+QByteArray FromBytes(const Bytes& bytes)
+{
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+void PutBigEndian16(QByteArray& bytes, int at, int value)
+{
+    bytes[at] = static_cast<char>((value >> 8) & 0xFF);
+    bytes[at + 1] = static_cast<char>(value & 0xFF);
+}
+
+void PutLittle(QByteArray& bytes, std::uint32_t value, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        bytes.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+}
+
+void PutBig32(QByteArray& bytes, std::uint32_t value)
+{
+    for (int i = 3; i >= 0; --i) {
+        bytes.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+}
+
+std::uint32_t Crc32(const QByteArray& bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+void PngChunk(QByteArray& png, const char* type, const QByteArray& data)
+{
+    PutBig32(png, static_cast<std::uint32_t>(data.size()));
+    const QByteArray typed = QByteArray(type) + data;
+    png.append(typed);
+    PutBig32(png, Crc32(typed));
+}
+
+ImageBlock Block(int left, int top, int width, int height)
+{
+    ImageBlock block;
+    block.left = static_cast<std::uint16_t>(left);
+    block.top = static_cast<std::uint16_t>(top);
+    block.width = static_cast<std::uint16_t>(width);
+    block.height = static_cast<std::uint16_t>(height);
+    return block;
+}
+
+QByteArray AnimatedGif(int frames)
+{
+    GifBuilder gif;
+    gif.Header(1, 16, 8).Loop();
+    for (int i = 0; i < frames; ++i) {
+        gif.GraphicControl(0, 5).Image(Block(i, 0, 1, 1));
+    }
+    return FromBytes(gif.Trailer().Data());
+}
+
+}  // namespace
+
+const std::vector<std::string>& SmallRealPictureNames()
+{
+    static const std::vector<std::string> names = {
+        "photo.jpg", "progressive.jpg", "grey.jpg", "photo.bmp", "mono.bmp", "photo.png", "still.gif", "animated.gif",
+    };
+    return names;
+}
+
+QByteArray SmallRealPicture(const std::string& name)
+{
+    if (name == "photo.jpg")
+        return Encode(Photo(48, 32), "jpeg");
+    if (name == "progressive.jpg")
+        return Encode(Photo(48, 32), "jpeg", true);
+    if (name == "grey.jpg")
+        return Encode(Photo(24, 16, QImage::Format_Grayscale8), "jpeg");
+    if (name == "photo.bmp")
+        return Encode(Photo(20, 12), "bmp");
+    if (name == "mono.bmp")
+        return Encode(Photo(20, 12, QImage::Format_Mono), "bmp");
+    if (name == "photo.png")
+        return Encode(Photo(20, 12), "png");
+    if (name == "still.gif")
+        return FromBytes(GifBuilder().Header(1, 16, 8).Image().Trailer().Data());
+    if (name == "animated.gif")
+        return AnimatedGif(3);
+    return {};
+}
+
+QByteArray EncodeJpeg(int width, int height, bool progressive, bool grey)
+{
+    if (grey) {
+        // One flat grey: every scan after the first codes nothing but end-of-band runs.
+        QImage flat(width, height, QImage::Format_Grayscale8);
+        flat.fill(128);
+        return Encode(flat, "jpeg", progressive);
+    }
+    return Encode(Photo(width, height), "jpeg", progressive);
+}
+
+std::vector<JpegSegment> SplitJpeg(const QByteArray& jpeg)
+{
+    std::vector<JpegSegment> segments;
+    const auto byte = [&](qsizetype at) { return static_cast<unsigned char>(jpeg[at]); };
+    qsizetype pos = 2;  // after the start-of-image marker
+    while (pos + 1 < jpeg.size() && byte(pos) == 0xFF) {
+        const qsizetype start = pos;
+        const unsigned char marker = byte(pos + 1);
+        if (marker == kMarkerEoi) {
+            segments.push_back({marker, jpeg.mid(start, 2)});
+            break;
+        }
+        if (pos + 3 >= jpeg.size()) {
+            break;
+        }
+        pos += 2 + ((byte(pos + 2) << 8) | byte(pos + 3));
+        if (marker == kMarkerSos) {
+            // Coded data runs to the next marker that is neither a stuffed
+            // 0xFF nor a restart.
+            while (pos + 1 < jpeg.size() &&
+                   !(byte(pos) == 0xFF && byte(pos + 1) != 0x00 && (byte(pos + 1) < 0xD0 || byte(pos + 1) > 0xD7))) {
+                ++pos;
+            }
+        }
+        segments.push_back({marker, jpeg.mid(start, pos - start)});
+    }
+    return segments;
+}
+
+QByteArray JoinJpeg(const std::vector<JpegSegment>& segments)
+{
+    QByteArray jpeg("\xFF\xD8", 2);
+    for (const JpegSegment& segment : segments) {
+        jpeg.append(segment.bytes);
+    }
+    return jpeg;
+}
+
+void ClaimJpegSize(std::vector<JpegSegment>& segments, int width, int height)
+{
+    for (JpegSegment& segment : segments) {
+        if (segment.marker == kMarkerSof0 || segment.marker == kMarkerSof2) {
+            PutBigEndian16(segment.bytes, 5, height);
+            PutBigEndian16(segment.bytes, 7, width);
+        }
+    }
+}
+
+QByteArray ProgressiveJpegClaiming(int width, int height)
+{
+    std::vector<JpegSegment> segments = SplitJpeg(EncodeJpeg(8, 8, true, false));
+    ClaimJpegSize(segments, width, height);
+    return JoinJpeg(segments);
+}
+
+QByteArray JpegWithScans(int scans)
+{
+    std::vector<JpegSegment> segments = SplitJpeg(EncodeJpeg(2048, 2048, true, true));
+    int count = 0;
+    JpegSegment last;
+    for (const JpegSegment& segment : segments) {
+        if (segment.marker == kMarkerSos) {
+            ++count;
+            last = segment;
+        }
+    }
+    std::vector<JpegSegment> repeated(segments.begin(), segments.end() - 1);  // all but the end marker
+    for (; count < scans; ++count) {
+        repeated.push_back(last);
+    }
+    repeated.push_back(segments.back());
+    return JoinJpeg(repeated);
+}
+
+QByteArray JpegHeaderOnly(int width, int height)
+{
+    std::vector<JpegSegment> segments = SplitJpeg(EncodeJpeg(16, 16, false, false));
+    std::vector<JpegSegment> header;
+    for (JpegSegment& segment : segments) {
+        if (segment.marker == kMarkerSos) {
+            const auto length =
+                (static_cast<unsigned char>(segment.bytes[2]) << 8) | static_cast<unsigned char>(segment.bytes[3]);
+            header.push_back({segment.marker, segment.bytes.left(2 + length)});
+            break;
+        }
+        header.push_back(segment);
+    }
+    ClaimJpegSize(header, width, height);
+    return JoinJpeg(header);
+}
+
+QByteArray BmpHeaderOnly(int width, int height)
+{
+    constexpr std::uint32_t kHeaders = 14 + 40;
+    const std::uint32_t rowBytes = (static_cast<std::uint32_t>(width) * 3 + 3) / 4 * 4;
+    QByteArray bmp("BM");
+    PutLittle(bmp, kHeaders + rowBytes * static_cast<std::uint32_t>(height), 4);
+    PutLittle(bmp, 0, 4);
+    PutLittle(bmp, kHeaders, 4);
+    PutLittle(bmp, 40, 4);
+    PutLittle(bmp, static_cast<std::uint32_t>(width), 4);
+    PutLittle(bmp, static_cast<std::uint32_t>(height), 4);
+    PutLittle(bmp, 1, 2);   // planes
+    PutLittle(bmp, 24, 2);  // bits per pixel
+    PutLittle(bmp, 0, 4);   // no compression
+    PutLittle(bmp, 0, 4);
+    PutLittle(bmp, 2835, 4);
+    PutLittle(bmp, 2835, 4);
+    PutLittle(bmp, 0, 4);
+    PutLittle(bmp, 0, 4);
+    return bmp;
+}
+
+QByteArray PngHeaderOnly(int width, int height)
+{
+    QByteArray png("\x89PNG\r\n\x1A\n", 8);
+    QByteArray header;
+    PutBig32(header, static_cast<std::uint32_t>(width));
+    PutBig32(header, static_cast<std::uint32_t>(height));
+    header.append("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB, deflate, no interlace
+    PngChunk(png, "IHDR", header);
+    PngChunk(png, "IEND", QByteArray());
+    return png;
+}
+
+QByteArray PlayingGif()
+{
+    struct Frame {
+        int left, top, disposal, delay;
+    };
+    constexpr Frame kFrames[] = {{0, 0, 0, 5}, {24, 8, 2, 5}, {48, 16, 3, 1000}, {8, 0, 1, 5}};
+    GifBuilder gif;
+    gif.Header(1, 96, 64).Loop();
+    for (const Frame& f : kFrames) {
+        gif.GraphicControl(static_cast<std::uint8_t>(f.disposal << 2), static_cast<std::uint16_t>(f.delay))
+            .Image(Block(f.left, f.top, 48, 48));
+    }
+    return FromBytes(gif.Trailer().Data());
+}
+
+QByteArray GifOfTinyFrames(int width, int height, int count)
+{
+    GifBuilder gif;
+    gif.Header(1, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height));
+    for (int i = 0; i < count; ++i) {
+        gif.Image(Block(i % width, i / width % height, 1, 1));
+    }
+    return FromBytes(gif.Trailer().Data());
+}
+
+QByteArray GifWithFramesAt(int screen, int left, int top, int size, int count)
+{
+    GifBuilder gif;
+    gif.Header(1, static_cast<std::uint16_t>(screen), static_cast<std::uint16_t>(screen));
+    for (int i = 0; i < count; ++i) {
+        gif.GraphicControl(0, 2).Image(Block(left + i, top, size, size));
+    }
+    return FromBytes(gif.Trailer().Data());
+}
+
+QByteArray GifWithGarbageLzw(unsigned seed, int frameSize, int bytes)
+{
+    std::mt19937 random(seed);
+    GifBuilder gif;
+    gif.Header(7, static_cast<std::uint16_t>(frameSize), static_cast<std::uint16_t>(frameSize));
+    for (int frame = 0; frame < 2; ++frame) {
+        Bytes data;
+        data.push_back(static_cast<std::uint8_t>(2 + random() % 7));  // LZW minimum code size
+        for (int left = bytes; left > 0; left -= 255) {
+            const int n = left < 255 ? left : 255;
+            data.push_back(static_cast<std::uint8_t>(n));
+            for (int i = 0; i < n; ++i) {
+                data.push_back(static_cast<std::uint8_t>(random()));
+            }
+        }
+        data.push_back(0);
+        const std::uint16_t size = static_cast<std::uint16_t>(frameSize);
+        gif.GraphicControl(0, 2).Raw({0x2C, 0, 0, 0, 0, static_cast<std::uint8_t>(size & 0xFF),
+                                      static_cast<std::uint8_t>(size >> 8), static_cast<std::uint8_t>(size & 0xFF),
+                                      static_cast<std::uint8_t>(size >> 8), 0});
+        gif.Raw(data);
+    }
+    return FromBytes(gif.Trailer().Data());
+}
+
+QByteArray GifWithEndlessChain(int bytes)
+{
+    GifBuilder gif;
+    gif.Header(1, 64, 64).Image().GraphicControl(0, 2);
+    gif.Raw({0x2C, 0, 0, 0, 0, 64, 0, 64, 0, 0, 2});  // image descriptor, then LZW minimum code size 2
+    std::vector<std::size_t> sizes(static_cast<std::size_t>(bytes / 256), 255);
+    gif.Chain(sizes, false);
+    return FromBytes(gif.Data());
+}
+
+}  // namespace pixmetra::test

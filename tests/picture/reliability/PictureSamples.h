@@ -1,0 +1,59 @@
+// Small real pictures of every format the picture control accepts, and the
+// byte surgery that turns them into hostile files: JPEG segments cut out,
+// repeated or given a false size, headers without pixels, GIFs whose few
+// bytes ask for much work.
+#pragma once
+
+#include <QByteArray>
+
+#include <string>
+#include <vector>
+
+namespace pixmetra::test {
+
+// JPEG, progressive JPEG, BMP of 24 and 1 bit, PNG, one-frame and animated
+// GIF, named as files with their extension. Encoding needs Qt's image
+// plugins, so the bytes are made on demand.
+const std::vector<std::string>& SmallRealPictureNames();
+QByteArray SmallRealPicture(const std::string& name);
+
+QByteArray EncodeJpeg(int width, int height, bool progressive, bool grey);
+
+// A JPEG cut into its marker segments; a scan segment holds its coded data.
+struct JpegSegment {
+    unsigned char marker = 0;
+    QByteArray bytes;
+};
+std::vector<JpegSegment> SplitJpeg(const QByteArray& jpeg);
+QByteArray JoinJpeg(const std::vector<JpegSegment>& segments);
+
+// Writes width and height into the frame header (SOF0 or SOF2).
+void ClaimJpegSize(std::vector<JpegSegment>& segments, int width, int height);
+
+// An 8 x 8 progressive JPEG whose frame header claims width x height.
+QByteArray ProgressiveJpegClaiming(int width, int height);
+// A progressive JPEG whose last scan is repeated up to the given count.
+QByteArray JpegWithScans(int scans);
+// The segments of a baseline JPEG up to the first scan header, no coded
+// data, claiming width x height.
+QByteArray JpegHeaderOnly(int width, int height);
+
+// File and info header of a 24-bit BMP, no pixels.
+QByteArray BmpHeaderOnly(int width, int height);
+// Signature, image header and end chunk of a PNG, no image data.
+QByteArray PngHeaderOnly(int width, int height);
+
+// Four frames of 48 x 48 on a 96 x 64 screen with disposals 0, 2, 3 and 1;
+// all show for 50 ms but the third, which shows for 10 s.
+QByteArray PlayingGif();
+
+// GIFs: count frames of 1 x 1 on a screen of width x height.
+QByteArray GifOfTinyFrames(int width, int height, int count);
+// Frames placed at (left, top) with the given size, mostly off the screen.
+QByteArray GifWithFramesAt(int screen, int left, int top, int size, int count);
+// Two frames whose image data are seeded random bytes.
+QByteArray GifWithGarbageLzw(unsigned seed, int frameSize, int bytes);
+// An image whose data sub-blocks run to the end of the file, no trailer.
+QByteArray GifWithEndlessChain(int bytes);
+
+}  // namespace pixmetra::test
