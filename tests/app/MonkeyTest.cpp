@@ -7,8 +7,9 @@
 // length.
 #include "app/PixmetraWindow.h"
 #include "calculator/Calculate.h"
-#include "calculator/ControlIds.h"
+#include "calculator/ResultLabels.h"
 #include "picture/control/CAnimatedPicture.h"
+#include "res/ControlIds.h"
 #include "tests/app/FakeDialogs.h"
 #include "tests/picture/reliability/PictureSamples.h"
 
@@ -43,6 +44,8 @@
 
 namespace pixmetra::test {
 namespace {
+
+using namespace pixmetra::res;
 
 const char* const kModes[] = {"Papiergrösse und Pixel", "Pixel und DPI", "DPI und Papiergrösse"};
 
