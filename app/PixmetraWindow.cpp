@@ -1,6 +1,7 @@
 #include "app/PixmetraWindow.h"
 
 #include "app/toolkit/ControlPlacement.h"
+#include "app/toolkit/RadioButtons.h"
 #include "app/toolkit/ResourceIcons.h"
 #include "app/toolkit/WidgetControlAccess.h"
 #include "calculator/ControlIds.h"
@@ -60,15 +61,31 @@ void PixmetraWindow::ConnectCommands()
     }
 }
 
+// Either Enter key, with any modifier, presses a focused push button and
+// otherwise sends the default command, which does nothing; QDialog would
+// press a default button instead.
 void PixmetraWindow::keyPressEvent(QKeyEvent* event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && event->modifiers() == Qt::NoModifier && !qobject_cast<QPushButton*>(focusWidget())) {
-        m_dlg->OnCommand(IDOK_COMMAND);
-        event->accept();
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QDialog::keyPressEvent(event);
         return;
     }
-    QDialog::keyPressEvent(event);
+    event->accept();
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+        if (button->isEnabled())
+            button->click();
+        return;
+    }
+    m_dlg->OnCommand(IDOK_COMMAND);
+}
+
+bool PixmetraWindow::focusNextPrevChild(bool next)
+{
+    QWidget* target = NextTabStop(m_built.controls, focusWidget(), next);
+    if (target == nullptr)
+        return QDialog::focusNextPrevChild(next);
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 ControlAccess& PixmetraWindow::Controls()

@@ -176,14 +176,15 @@ TEST(MainDialogControls, TabChainHoldsTheTabStopsInCreationOrder)
     }
 }
 
-TEST(MainDialogControls, NoButtonIsTheDefaultButAFocusedOneTakesEnter)
+TEST(MainDialogControls, NoButtonIsTheDefaultNotEvenOnceShown)
 {
     test::BuiltMainDialog main;
+    main.dialog->show();
     for (int id : {1000, 1002, 1004}) {
         auto* button = qobject_cast<QPushButton*>(main.built.Control(id));
         ASSERT_NE(button, nullptr);
         EXPECT_FALSE(button->isDefault()) << id;
-        EXPECT_TRUE(button->autoDefault()) << id;
+        EXPECT_FALSE(button->autoDefault()) << id;
     }
 }
 
