@@ -1,8 +1,10 @@
 #include "app/PixmetraWindow.h"
 
+#include "app/WidestResultTexts.h"
 #include "app/toolkit/ControlPlacement.h"
 #include "app/toolkit/RadioButtons.h"
 #include "app/toolkit/ResourceIcons.h"
+#include "app/toolkit/TextFitting.h"
 #include "app/toolkit/WidgetControlAccess.h"
 #include "calculator/ControlIds.h"
 #include "picture/control/CAnimatedPicture.h"
@@ -13,6 +15,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -35,6 +38,10 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
         return m_picture;
     });
     m_built = builder.Build(*this, res::MainDialogTemplate());
+    for (const WidestResultText& widest : WidestResultTexts()) {
+        if (auto* label = qobject_cast<QLabel*>(Control(widest.id)))
+            FitWidestText(*label, widest.texts, m_built.controls);
+    }
     m_controls = std::make_unique<WidgetControlAccess>(m_built);
     m_dlg = std::make_unique<CPixmetraDlg>(static_cast<DialogToolkit&>(*this), *m_picture);
     ConnectCommands();

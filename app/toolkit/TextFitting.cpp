@@ -1,0 +1,61 @@
+#include "app/toolkit/TextFitting.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+
+#include <algorithm>
+
+namespace pixmetra {
+namespace {
+
+int WidestAdvance(const QFont& font, const QStringList& texts)
+{
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QString& text : texts)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    return widest;
+}
+
+bool SharesRow(const QRect& a, const QRect& b)
+{
+    return a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+}  // namespace
+
+void FitWidestText(QLabel& label, const QStringList& texts, const std::vector<QWidget*>& controls)
+{
+    const QRect place = label.geometry();
+    const bool growLeft = (label.alignment() & Qt::AlignRight) != 0;
+    // Room up to the nearest control on the growing side, within the parent.
+    int limit = growLeft ? 0 : (label.parentWidget() != nullptr ? label.parentWidget()->width() : place.right() + 1);
+    for (const QWidget* other : controls) {
+        const QRect rect = other->geometry();
+        if (other == &label || rect.isEmpty() || rect.contains(place) || !SharesRow(rect, place))
+            continue;
+        if (growLeft && rect.left() < place.left())
+            limit = std::max(limit, rect.right() + 1);
+        else if (!growLeft && rect.left() > place.left())
+            limit = std::min(limit, rect.left());
+    }
+    const int room = growLeft ? place.right() + 1 - limit : limit - place.left();
+    const int needed = WidestAdvance(label.font(), texts);
+    const int width = std::clamp(needed, place.width(), std::max(room, place.width()));
+    if (growLeft)
+        label.setGeometry(place.right() + 1 - width, place.top(), width, place.height());
+    else
+        label.setGeometry(place.left(), place.top(), width, place.height());
+
+    if (needed <= width)
+        return;
+    QFont font = label.font();
+    for (int stretch = 99; stretch >= kNarrowestStretch; --stretch) {
+        font.setStretch(stretch);
+        if (WidestAdvance(font, texts) <= width)
+            break;
+    }
+    label.setFont(font);
+}
+
+}  // namespace pixmetra
