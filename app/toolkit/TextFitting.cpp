@@ -17,6 +17,8 @@ int WidestAdvance(const QFont& font, const QStringList& texts)
     return widest;
 }
 
+constexpr const char* kFittedProperty = "fittedText";
+
 bool SharesRow(const QRect& a, const QRect& b)
 {
     return a.top() <= b.bottom() && b.top() <= a.bottom();
@@ -47,12 +49,24 @@ void FitWidestText(QLabel& label, const QStringList& texts, const std::vector<QW
     else
         label.setGeometry(place.left(), place.top(), width, place.height());
 
-    if (needed <= width)
+    label.setProperty(kFittedProperty, true);
+    SetFittedText(label, label.text());
+}
+
+void SetFittedText(QLabel& label, const QString& text)
+{
+    label.setText(text);
+    if (!label.property(kFittedProperty).toBool())
         return;
+    // Condense from the inherited font, so a shorter text gets it back.
+    label.setFont(QFont());
     QFont font = label.font();
+    const int width = label.contentsRect().width();
+    if (WidestAdvance(font, {text}) <= width)
+        return;
     for (int stretch = 99; stretch >= kNarrowestStretch; --stretch) {
         font.setStretch(stretch);
-        if (WidestAdvance(font, texts) <= width)
+        if (WidestAdvance(font, {text}) <= width)
             break;
     }
     label.setFont(font);

@@ -3,6 +3,7 @@
 #include "app/PixmetraWindow.h"
 #include "app/WidestResultTexts.h"
 #include "app/toolkit/ControlFactory.h"
+#include "app/toolkit/TextFitting.h"
 #include "calculator/ControlIds.h"
 #include "res/Templates.h"
 #include "tests/app/FakeDialogs.h"
@@ -69,8 +70,10 @@ TEST_F(ResultTexts, EachValueHoldsItsWidestTextAtItsAnchorWithoutOverlap)
         SCOPED_TRACE(widest.id);
         QLabel* label = Label(widest.id);
         ASSERT_NE(label, nullptr);
-        for (const QString& text : widest.texts)
+        for (const QString& text : widest.texts) {
+            SetFittedText(*label, text);
             ExpectShownWhole(*label, text);
+        }
 
         const QRect place = TemplatePlace(widest.id);
         const QRect now = label->geometry();
@@ -200,8 +203,14 @@ TEST_F(ResultTexts, ExtremeInputsShowTheirResultsWhole)
         ASSERT_TRUE(dialogs.warnings.empty());
         for (const auto& [id, text] : c.shown)
             EXPECT_EQ(Label(id)->text(), QString::fromUtf8(text)) << id;
-        for (const WidestResultText& widest : WidestResultTexts())
-            ExpectShownWhole(*Label(widest.id), Label(widest.id)->text());
+        for (const WidestResultText& widest : WidestResultTexts()) {
+            QLabel& label = *Label(widest.id);
+            ExpectShownWhole(label, label.text());
+            // Only a text too wide for the normal font gets a narrower one.
+            const bool fitsNormally =
+                QFontMetrics(window->font()).horizontalAdvance(label.text()) <= label.contentsRect().width();
+            EXPECT_EQ(label.font() == window->font(), fitsNormally) << label.text().toStdString();
+        }
     }
 }
 

@@ -139,6 +139,7 @@ TEST(TextFitting, ValuesGrowFromTheirAnchorUpToTheirNeighbourThenCondense)
         auto* label = qobject_cast<QLabel*>(built.Control(c.id));
         const QFont before = label->font();
         FitWidestText(*label, {c.text}, built.controls);
+        SetFittedText(*label, c.text);
         const QRect now = label->geometry();
         EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(c.text), now.width());
         if (c.expected.width() > 0) {
