@@ -4,17 +4,20 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <cmath>
 
 namespace pixmetra {
 namespace {
 
+// Rounded up from the exact advance: a label wraps or clips a text that is
+// a fraction of a pixel wider than its room.
 int WidestAdvance(const QFont& font, const QStringList& texts)
 {
-    const QFontMetrics metrics(font);
-    int widest = 0;
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
     for (const QString& text : texts)
         widest = std::max(widest, metrics.horizontalAdvance(text));
-    return widest;
+    return int(std::ceil(widest));
 }
 
 constexpr const char* kFittedProperty = "fittedText";
@@ -49,6 +52,8 @@ void FitWidestText(QLabel& label, const QStringList& texts, const std::vector<QW
     else
         label.setGeometry(place.left(), place.top(), width, place.height());
 
+    // A fitted text stays on its one line.
+    label.setWordWrap(false);
     label.setProperty(kFittedProperty, true);
     SetFittedText(label, label.text());
 }

@@ -36,7 +36,7 @@ QRect TemplatePlace(int id)
 // not fit.
 void ExpectShownWhole(const QLabel& label, const QString& text)
 {
-    const QFontMetrics metrics(label.font());
+    const QFontMetricsF metrics(label.font());
     EXPECT_LE(metrics.horizontalAdvance(text), label.contentsRect().width()) << text.toStdString();
     EXPECT_LE(metrics.height(), label.contentsRect().height()) << text.toStdString();
 }
@@ -208,7 +208,7 @@ TEST_F(ResultTexts, ExtremeInputsShowTheirResultsWhole)
             ExpectShownWhole(label, label.text());
             // Only a text too wide for the normal font gets a narrower one.
             const bool fitsNormally =
-                QFontMetrics(window->font()).horizontalAdvance(label.text()) <= label.contentsRect().width();
+                QFontMetricsF(window->font()).horizontalAdvance(label.text()) <= label.contentsRect().width();
             EXPECT_EQ(label.font() == window->font(), fitsNormally) << label.text().toStdString();
         }
     }
