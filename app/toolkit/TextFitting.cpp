@@ -21,6 +21,7 @@ int WidestAdvance(const QFont& font, const QStringList& texts)
 }
 
 constexpr const char* kFittedProperty = "fittedText";
+constexpr int kNeighbourGap = 3;
 
 bool SharesRow(const QRect& a, const QRect& b)
 {
@@ -44,7 +45,9 @@ void FitWidestText(QLabel& label, const QStringList& texts, const std::vector<QW
         else if (!growLeft && rect.left() > place.left())
             limit = std::min(limit, rect.left());
     }
-    const int room = growLeft ? place.right() + 1 - limit : limit - place.left();
+    // A grown text keeps a gap to its neighbour, so "10000.00" and "cm" stay
+    // two words.
+    const int room = (growLeft ? place.right() + 1 - limit : limit - place.left()) - kNeighbourGap;
     const int needed = WidestAdvance(label.font(), texts);
     const int width = std::clamp(needed, place.width(), std::max(room, place.width()));
     if (growLeft)

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace pixmetra::test {
 namespace {
 
@@ -108,7 +110,7 @@ TEST(CustomTemplate, NegativeExtentInATemplateShowsNothing)
 // unit; each value has 24 units of room, its neighbours are 2 to 4 away.
 res::DialogTemplate ResultRow()
 {
-    return MakeTemplate({{1, K::StaticLeft, "Breite:", 4, 4, 30, 8, 0},
+    return MakeTemplate({{1, K::StaticLeft, "Breite:", 4, 4, 26, 8, 0},
                          {2, K::StaticRight, "", 36, 4, 24, 8, 0},
                          {3, K::StaticCentre, "x", 61, 4, 8, 8, 0},
                          {4, K::StaticLeft, "", 70, 4, 24, 8, 0},
@@ -120,7 +122,7 @@ struct FitCase {
     const char* name;
     int id;
     QString text;
-    QRect expected;  // in pixels; a width of 0: as wide as the text
+    QRect expected;  // in pixels; a width of 0: as wide as the text, from the anchor at x
     bool condensed;
 };
 
@@ -128,8 +130,11 @@ TEST(TextFitting, ValuesGrowFromTheirAnchorUpToTheirNeighbourThenCondense)
 {
     const std::vector<FitCase> cases = {
         {"short text keeps the template place", 2, QStringLiteral("1.00"), QRect(54, 7, 36, 13), false},
-        {"right-aligned grows left to the label", 2, QStringLiteral("50800.00"), QRect(51, 7, 39, 13), true},
-        {"left-aligned grows right to the unit", 4, QStringLiteral("200000000.00"), QRect(105, 7, 45, 13), true},
+        {"right-aligned grows left", 2, QStringLiteral("5080.00"), QRect(90, 7, 0, 13), false},
+        {"right-aligned grows left up to a gap before the label, then condenses", 2, QStringLiteral("50800.00"),
+         QRect(48, 7, 42, 13), true},
+        {"left-aligned grows right up to a gap before the unit, then condenses", 4, QStringLiteral("200000000.00"),
+         QRect(105, 7, 42, 13), true},
         {"alone in its row, grows freely", 6, QStringLiteral("200000000.00"), QRect(105, 33, 0, 13), false},
     };
     for (const FitCase& c : cases) {
@@ -145,8 +150,10 @@ TEST(TextFitting, ValuesGrowFromTheirAnchorUpToTheirNeighbourThenCondense)
         if (c.expected.width() > 0) {
             EXPECT_EQ(now, c.expected);
         } else {
-            EXPECT_EQ(now.left(), c.expected.left());
-            EXPECT_EQ(now.width(), QFontMetrics(before).horizontalAdvance(c.text));
+            const bool right = (label->alignment() & Qt::AlignRight) != 0;
+            EXPECT_EQ(right ? now.left() + now.width() : now.left(), c.expected.left());
+            EXPECT_EQ(now.width(), int(std::ceil(QFontMetricsF(before).horizontalAdvance(c.text))));
+            EXPECT_GT(now.width(), 36);
         }
         EXPECT_EQ(label->font().stretch() < 100 && label->font().stretch() != 0, c.condensed)
             << label->font().stretch();
