@@ -51,7 +51,7 @@ TEST(InfoDlg, EveryLineIsReadableWholeInsideTheBox)
         EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width());
         EXPECT_LE(metrics.height(), label->height());
         EXPECT_TRUE(client.contains(label->geometry()));
-        EXPECT_EQ(label->font(), dialog.font());  // no condensed text in the box
+        EXPECT_EQ(label->font(), dialog.font());                            // no condensed text in the box
         EXPECT_LE(label->heightForWidth(label->width()), label->height());  // one line, not wrapped
         for (QWidget* other : dialog.Controls().controls) {
             if (other != label) {
