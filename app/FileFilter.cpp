@@ -45,4 +45,12 @@ std::vector<FilterEntry> ParseFileFilter(const std::string& filter)
     return entries;
 }
 
+std::vector<std::string> DialogPatterns(const FilterEntry& entry)
+{
+    std::vector<std::string> patterns;
+    for (const std::string& pattern : entry.patterns)
+        patterns.push_back(pattern == "*.*" ? "*" : pattern);
+    return patterns;
+}
+
 }  // namespace pixmetra

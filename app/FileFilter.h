@@ -13,4 +13,8 @@ struct FilterEntry {
 
 std::vector<FilterEntry> ParseFileFilter(const std::string& filter);
 
+// The entry's patterns as this platform's file dialog matches them. "*.*"
+// means every file, as on Windows, where here it would need a dot in the name.
+std::vector<std::string> DialogPatterns(const FilterEntry& entry);
+
 }  // namespace pixmetra

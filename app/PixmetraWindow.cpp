@@ -1,7 +1,10 @@
 #include "app/PixmetraWindow.h"
 
+#include "app/WidestResultTexts.h"
 #include "app/toolkit/ControlPlacement.h"
+#include "app/toolkit/RadioButtons.h"
 #include "app/toolkit/ResourceIcons.h"
+#include "app/toolkit/TextFitting.h"
 #include "app/toolkit/WidgetControlAccess.h"
 #include "picture/control/CAnimatedPicture.h"
 #include "res/ControlIds.h"
@@ -12,6 +15,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -34,6 +38,10 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
         return m_picture;
     });
     m_built = builder.Build(*this, res::MainDialogTemplate());
+    for (const WidestResultText& widest : WidestResultTexts()) {
+        if (auto* label = qobject_cast<QLabel*>(Control(widest.id)))
+            FitWidestText(*label, widest.texts, m_built.controls);
+    }
     m_controls = std::make_unique<WidgetControlAccess>(m_built);
     m_dlg = std::make_unique<CPixmetraDlg>(static_cast<DialogToolkit&>(*this), *m_picture);
     ConnectCommands();
@@ -60,15 +68,31 @@ void PixmetraWindow::ConnectCommands()
     }
 }
 
+// Either Enter key, with any modifier, presses a focused push button and
+// otherwise sends the default command, which does nothing; QDialog would
+// press a default button instead.
 void PixmetraWindow::keyPressEvent(QKeyEvent* event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && event->modifiers() == Qt::NoModifier && !qobject_cast<QPushButton*>(focusWidget())) {
-        m_dlg->OnCommand(IDOK);
-        event->accept();
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QDialog::keyPressEvent(event);
         return;
     }
-    QDialog::keyPressEvent(event);
+    event->accept();
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+        if (button->isEnabled())
+            button->click();
+        return;
+    }
+    m_dlg->OnCommand(IDOK);
+}
+
+bool PixmetraWindow::focusNextPrevChild(bool next)
+{
+    QWidget* target = NextTabStop(m_built.controls, focusWidget(), next);
+    if (target == nullptr)
+        return QDialog::focusNextPrevChild(next);
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 ControlAccess& PixmetraWindow::Controls()

@@ -4,6 +4,7 @@
 #include "app/toolkit/InfoDlg.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QMessageBox>
 
@@ -13,7 +14,7 @@ namespace {
 QStringList Patterns(const FilterEntry& entry)
 {
     QStringList patterns;
-    for (const std::string& p : entry.patterns)
+    for (const std::string& p : DialogPatterns(entry))
         patterns << QString::fromStdString(p);
     return patterns;
 }
@@ -29,6 +30,8 @@ void DesktopDialogs::Warning(QWidget* owner, const QString& caption, const QStri
 std::optional<QString> DesktopDialogs::OpenFile(QWidget* owner, const std::vector<FilterEntry>& filter)
 {
     QFileDialog dialog(owner);
+    if (!m_lastFolder.isEmpty())
+        dialog.setDirectory(m_lastFolder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name of a file that does not exist is accepted too.
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -56,7 +59,9 @@ std::optional<QString> DesktopDialogs::OpenFile(QWidget* owner, const std::vecto
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().front();
+    const QString chosen = dialog.selectedFiles().front();
+    m_lastFolder = QFileInfo(chosen).absolutePath();
+    return chosen;
 }
 
 void DesktopDialogs::RunInfoBox(QWidget* owner)

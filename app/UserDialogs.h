@@ -27,12 +27,16 @@ public:
 };
 
 // The real thing: QMessageBox, QFileDialog, the Info box, the help window.
+// The file dialog opens in the folder of the file chosen last in this run.
 class DesktopDialogs : public UserDialogs {
 public:
     void Warning(QWidget* owner, const QString& caption, const QString& text) override;
     std::optional<QString> OpenFile(QWidget* owner, const std::vector<FilterEntry>& filter) override;
     void RunInfoBox(QWidget* owner) override;
     void OpenWithDesktop(const QString& path) override;
+
+private:
+    QString m_lastFolder;
 };
 
 }  // namespace pixmetra

@@ -19,7 +19,7 @@ const DialogTemplate& InfoDialogTemplate()
             {kNoId, K::StaticLeft, "Pixmetra Version 1.1", 40, 10, 119, 8, kNoPrefix},
             {kNoId, K::StaticLeft, "© Pixmetra-Entwickler", 40, 25, 119, 8, 0},
             {ID_INFO_OK, K::PushButton, "OK", 178, 7, 50, 14, kDefault | kGroup | kTabStop},
-            {kNoId, K::StaticLeft, "pixmetra.invalid", 40, 40, 80, 8, 0},
+            {kNoId, K::StaticLeft, "Fotodruck-Planer · proprietär · Quelltext im Git-Repository", 40, 40, 80, 8, 0},
         },
         {},
     };

@@ -71,8 +71,11 @@ QWidget* MakeDropDownCombo(const ControlTemplate& c, QWidget& parent)
 QWidget* MakePushButton(const ControlTemplate& c, QWidget& parent)
 {
     auto* button = new QPushButton(Text(c), &parent);
-    button->setAutoDefault(true);
-    button->setDefault((c.style & res::kDefault) != 0);
+    // Only a template's default button is drawn and pressed as the default;
+    // otherwise QDialog would promote the first button to that role.
+    const bool isDefault = (c.style & res::kDefault) != 0;
+    button->setAutoDefault(isDefault);
+    button->setDefault(isDefault);
     return button;
 }
 

@@ -4,6 +4,7 @@
 #include "app/toolkit/ControlPlacement.h"
 #include "app/toolkit/DialogFont.h"
 #include "app/toolkit/MenuBarBuilder.h"
+#include "app/toolkit/RadioButtons.h"
 #include "res/Templates.h"
 
 #include <QButtonGroup>
@@ -80,13 +81,21 @@ public:
         if (m_group == nullptr || (control.style & res::kGroup) != 0) {
             m_group = new QButtonGroup(&m_owner);
             m_group->setExclusive(true);
+            m_groups.push_back(m_group);
         }
         m_group->addButton(radio, control.id);
+    }
+
+    void EnableKeys()
+    {
+        for (QButtonGroup* group : m_groups)
+            EnableArrowKeys(*group);
     }
 
 private:
     QWidget& m_owner;
     QButtonGroup* m_group = nullptr;
+    std::vector<QButtonGroup*> m_groups;
 };
 
 }  // namespace
@@ -147,6 +156,7 @@ BuiltDialog DialogBuilder::Build(QDialog& dialog, const res::DialogTemplate& dia
         radios.Add(control, widget);
         built.controls.push_back(widget);
     }
+    radios.EnableKeys();
     BindMnemonics(dialogTemplate, built);
 
     for (const res::ComboInit& init : dialogTemplate.comboItems) {

@@ -1,6 +1,6 @@
-// The Info box: program name, version, maker and web address beside the
-// application icon. OK, Escape and the close box end it; whoever opens it
-// calls exec().
+// The Info box: program name, version, maker and a line on what the program
+// is, its licence and where its source lives, beside the application icon.
+// OK, Escape and the close box end it; whoever opens it calls exec().
 #pragma once
 
 #include "app/toolkit/DialogBuilder.h"

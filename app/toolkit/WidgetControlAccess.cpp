@@ -1,6 +1,7 @@
 #include "app/toolkit/WidgetControlAccess.h"
 
 #include "app/toolkit/RadioButtons.h"
+#include "app/toolkit/TextFitting.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -52,7 +53,7 @@ void WidgetControlAccess::SetText(int id, const std::string& utf8)
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         edit->setText(text);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-        label->setText(text);
+        SetFittedText(*label, text);
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         button->setText(text);
     } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {

@@ -1,16 +1,25 @@
 // The real file dialog and message box, inspected while they are open and
 // then answered.
+#include "app/QtTranslations.h"
 #include "app/UserDialogs.h"
 #include "calculator/form/PixmetraDlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +86,127 @@ TEST(DesktopDialogs, WarningHasIconCaptionTextAndOneButton)
     EXPECT_EQ(text, QString::fromUtf8("Bitte füllen Sie alle Felder aus. "));
     EXPECT_EQ(icon, QMessageBox::Warning);
     EXPECT_EQ(buttons, 1);
+}
+
+void WriteFile(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+}
+
+// The names the dialog lists in its folder, once the model has read it.
+QStringList ListedNames(QFileDialog& dialog, const QString& folder, int expected)
+{
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    QStringList names;
+    QElapsedTimer watchdog;
+    watchdog.start();
+    while (watchdog.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        const QModelIndex parent = model->index(folder);
+        names.clear();
+        for (int row = 0; row < model->rowCount(parent); ++row)
+            names << model->index(row, 0, parent).data().toString();
+        if (names.size() >= expected)
+            break;
+    }
+    names.sort();
+    return names;
+}
+
+TEST(DesktopDialogs, AllFilesListsFilesWithoutADotToo)
+{
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("LIESMICH"));
+    WriteFile(dir.filePath("foto.jpg"));
+    WriteFile(dir.filePath("text.txt"));
+    QStringList images;
+    QStringList all;
+    QString shownFilter;
+    WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+        dialog.setDirectory(dir.path());
+        images = ListedNames(dialog, dir.path(), 1);
+        // Picked as a user does, with the keyboard in the type box.
+        auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(types, &down);
+        shownFilter = types->currentText();
+        all = ListedNames(dialog, dir.path(), 3);
+        dialog.reject();
+    });
+    DesktopDialogs dialogs;
+    dialogs.OpenFile(nullptr, ParseFileFilter(kImageFilter));
+    EXPECT_EQ(images, (QStringList{"foto.jpg"}));
+    EXPECT_EQ(shownFilter, "Alle Dateien (*.*)");
+    EXPECT_EQ(all, (QStringList{"LIESMICH", "foto.jpg", "text.txt"}));
+}
+
+TEST(DesktopDialogs, FileDialogOpensInTheFolderOfTheLastChosenFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("bilder"));
+    const QString picture = dir.filePath("bilder/foto.jpg");
+    WriteFile(picture);
+    DesktopDialogs dialogs;
+    WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+        dialog.selectFile(picture);
+        static_cast<QDialog&>(dialog).accept();
+    });
+    ASSERT_EQ(dialogs.OpenFile(nullptr, ParseFileFilter(kImageFilter)), picture);
+
+    QString opened;
+    WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+        opened = dialog.directory().absolutePath();
+        dialog.reject();
+    });
+    EXPECT_FALSE(dialogs.OpenFile(nullptr, ParseFileFilter(kImageFilter)).has_value());
+    EXPECT_EQ(opened, QDir(dir.filePath("bilder")).absolutePath());
+
+    // A cancelled dialog keeps the folder.
+    WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+        opened = dialog.directory().absolutePath();
+        dialog.reject();
+    });
+    dialogs.OpenFile(nullptr, ParseFileFilter(kImageFilter));
+    EXPECT_EQ(opened, QDir(dir.filePath("bilder")).absolutePath());
+}
+
+// Qt's texts in German whatever the locale the test runs under.
+class GermanQt : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        ASSERT_TRUE(InstallGermanQtTranslations(translator));
+    }
+    void TearDown() override
+    {
+        QCoreApplication::removeTranslator(&translator);
+        QLocale::setDefault(QLocale::system());
+    }
+    QTranslator translator;
+};
+
+TEST_F(GermanQt, FileDialogButtonsAndLabelsAreGerman)
+{
+    QStringList buttons;
+    QStringList labels;
+    WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+        for (const QAbstractButton* button : dialog.findChild<QDialogButtonBox*>()->buttons())
+            buttons << button->text();
+        for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+            const QLabel* label = dialog.findChild<QLabel*>(QString::fromLatin1(name));
+            labels << (label != nullptr ? label->text() : QString());
+        }
+        dialog.reject();
+    });
+    DesktopDialogs dialogs;
+    dialogs.OpenFile(nullptr, ParseFileFilter(kImageFilter));
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{QString::fromUtf8("&Öffnen"), "Abbrechen"}));
+    EXPECT_EQ(labels, (QStringList{"Suchen in:", "Datei&name:", "Dateien des Typs:"}));
 }
 
 }  // namespace

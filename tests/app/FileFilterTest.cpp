@@ -17,6 +17,13 @@ TEST(FileFilter, ImageFilterGivesTwoEntriesWithExactNames)
     EXPECT_EQ(entries[1].patterns, (std::vector<std::string>{"*.*"}));
 }
 
+TEST(FileFilter, AllFilesMatchesNamesWithoutADot)
+{
+    const std::vector<FilterEntry> entries = ParseFileFilter(kImageFilter);
+    EXPECT_EQ(DialogPatterns(entries[1]), (std::vector<std::string>{"*"}));
+    EXPECT_EQ(DialogPatterns(entries[0]), entries[0].patterns);
+}
+
 TEST(FileFilter, StopsAtEmptyName)
 {
     EXPECT_TRUE(ParseFileFilter("||").empty());

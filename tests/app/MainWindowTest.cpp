@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -424,19 +425,183 @@ TEST_F(MainWindowTest, KeepAspectCouplesAcceptBorders)
     EXPECT_FALSE(Checked(IDC_KEEP_ASPECT));
 }
 
-TEST_F(MainWindowTest, EnterDoesNothingEscapeCloses)
+struct EnterKey {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+const EnterKey kEnterKeys[] = {
+    {"Return", Qt::Key_Return, Qt::NoModifier},
+    {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+};
+
+void PressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* target = window.focusWidget() != nullptr ? window.focusWidget() : &window;
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(target, &release);
+}
+
+TEST_F(MainWindowTest, EitherEnterKeyChangesNothingWhateverHasTheFocus)
+{
+    Open();
+    ApplyMode("Papiergrösse und Pixel");
+    dialogs.fileAnswers.push_back(WriteImage("wide.png", 300, 200));
+    Click(IDC_CHOOSE_IMAGE);
+    Type(IDC_PAPER_H, "20");
+    Type(IDC_PAPER_V, "10");
+    Click(IDC_CALCULATE);
+    ASSERT_TRUE(dialogs.warnings.empty());
+    ASSERT_NE(Text(IDC_PAPER_H_TEXT), "");
+
+    const auto state = [this] {
+        QStringList texts;
+        for (int id : kInputs)
+            texts << Text(id);
+        for (int id : kValueTexts)
+            texts << Text(id);
+        texts << Text(IDC_IMAGE_PATH) << Text(IDC_MODE);
+        const QRect picture = Where(IDC_PICTURE);
+        texts << QStringLiteral("%1,%2 %3x%4")
+                     .arg(picture.x())
+                     .arg(picture.y())
+                     .arg(picture.width())
+                     .arg(picture.height());
+        texts << QString::number(window->Picture().GetSize().cx) + "x" +
+                     QString::number(window->Picture().GetSize().cy);
+        return texts;
+    };
+    const QStringList before = state();
+    const struct {
+        const char* name;
+        int id;
+    } focused[] = {
+        {"input edit", IDC_PIXELS_H},
+        {"mode box", IDC_MODE},
+        {"check box", IDC_MAX_SIZE},
+        {"radio button", IDC_CCD_BAYER},
+    };
+    for (const EnterKey& key : kEnterKeys) {
+        for (const auto& control : focused) {
+            SCOPED_TRACE(std::string(key.name) + " in the " + control.name);
+            W(control.id)->setFocus();
+            ASSERT_TRUE(W(control.id)->isAncestorOf(window->focusWidget()) || window->focusWidget() == W(control.id));
+            PressKey(*window, key.key, key.modifiers);
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_TRUE(dialogs.warnings.empty());
+            EXPECT_EQ(state(), before);
+            EXPECT_TRUE(Checked(IDC_MAX_SIZE));
+        }
+    }
+}
+
+TEST_F(MainWindowTest, EitherEnterKeyPressesAFocusedPushButton)
+{
+    for (const EnterKey& key : kEnterKeys) {
+        SCOPED_TRACE(key.name);
+        Open();
+        ApplyMode("Pixel und DPI");
+        Type(IDC_PIXELS_H, "3000");
+        Type(IDC_PIXELS_V, "2000");
+        Type(IDC_DPI_H, "300");
+        Type(IDC_DPI_V, "300");
+        W(IDC_CALCULATE)->setFocus();
+        PressKey(*window, key.key, key.modifiers);
+        EXPECT_EQ(Text(IDC_PAPER_H_TEXT), "25.40");
+        EXPECT_EQ(Text(IDC_PIXELS_H), "3000");
+
+        // The mode button applies the mode: the inputs are cleared.
+        W(IDC_APPLY_MODE)->setFocus();
+        PressKey(*window, key.key, key.modifiers);
+        EXPECT_EQ(Text(IDC_PIXELS_H), "0");
+        EXPECT_TRUE(dialogs.warnings.empty());
+    }
+}
+
+TEST_F(MainWindowTest, NoPushButtonIsDrawnAsTheDefault)
+{
+    Open();
+    for (int id : {IDC_CALCULATE, IDC_APPLY_MODE, IDC_CHOOSE_IMAGE}) {
+        auto* button = qobject_cast<QPushButton*>(W(id));
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->isDefault()) << id;
+        button->setFocus();
+        EXPECT_FALSE(button->isDefault()) << id;
+    }
+}
+
+TEST_F(MainWindowTest, TabReachesTheCcdGroupAtItsCheckedButtonAndArrowsMoveInIt)
+{
+    Open();
+    ApplyMode("Papiergrösse und Pixel");
+    Click(IDC_CCD_BAYER);
+    W(IDC_PAPER_V)->setFocus();
+    PressKey(*window, Qt::Key_Tab);
+    EXPECT_EQ(window->focusWidget(), W(IDC_CCD_BAYER));
+    PressKey(*window, Qt::Key_Down);
+    EXPECT_EQ(window->focusWidget(), W(IDC_CCD_FOVEON));
+    EXPECT_TRUE(Checked(IDC_CCD_FOVEON));
+    PressKey(*window, Qt::Key_Down);
+    EXPECT_EQ(window->focusWidget(), W(IDC_CCD_NONE));
+    EXPECT_TRUE(Checked(IDC_CCD_NONE));
+    PressKey(*window, Qt::Key_Up);
+    EXPECT_EQ(window->focusWidget(), W(IDC_CCD_FOVEON));
+    EXPECT_TRUE(Checked(IDC_CCD_FOVEON));
+    EXPECT_FALSE(Checked(IDC_CCD_NONE));
+
+    // The group is one stop: Tab leaves it for the next control, Shift+Tab
+    // comes back to its checked button.
+    PressKey(*window, Qt::Key_Tab);
+    EXPECT_EQ(window->focusWidget(), W(IDC_KEEP_ASPECT));
+    PressKey(*window, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(window->focusWidget(), W(IDC_CCD_FOVEON));
+    PressKey(*window, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(window->focusWidget(), W(IDC_PAPER_V));
+
+    // The buttons keep no tab stop of their own, so the read after the
+    // moves takes the ticked one.
+    for (int id : {IDC_CCD_NONE, IDC_CCD_BAYER, IDC_CCD_FOVEON})
+        EXPECT_EQ(W(id)->focusPolicy() & Qt::TabFocus, 0) << id;
+}
+
+TEST_F(MainWindowTest, TabSkipsDisabledControlsAndGroups)
+{
+    Open();
+    // Right after start only the mode box and its button take the focus.
+    W(IDC_MODE)->setFocus();
+    PressKey(*window, Qt::Key_Tab);
+    EXPECT_EQ(window->focusWidget(), W(IDC_APPLY_MODE));
+    PressKey(*window, Qt::Key_Tab);
+    EXPECT_TRUE(W(IDC_MODE)->isAncestorOf(window->focusWidget()) || window->focusWidget() == W(IDC_MODE));
+}
+
+TEST_F(MainWindowTest, PathEditShowsTheEndOfALongPath)
+{
+    Open();
+    ApplyMode("Papiergrösse und Pixel");
+    const QString longName = QString(60, QLatin1Char('d')) + "/ende.png";
+    QDir(dir.path()).mkpath(QString(60, QLatin1Char('d')));
+    dialogs.fileAnswers.push_back(WriteImage(longName.toUtf8().constData(), 20, 10));
+    Click(IDC_CHOOSE_IMAGE);
+    auto* edit = qobject_cast<QLineEdit*>(W(IDC_IMAGE_PATH));
+    ASSERT_TRUE(edit->text().endsWith("/ende.png"));
+    ASSERT_GT(edit->fontMetrics().horizontalAdvance(edit->text()), edit->width());
+    EXPECT_EQ(edit->cursorPosition(), edit->text().size());
+    // Drawing scrolls the text; the end of the text is then in view.
+    edit->grab();
+    const QRect cursor = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_LE(cursor.center().x(), edit->width());
+    EXPECT_GT(cursor.center().x(), edit->width() / 2);
+}
+
+TEST_F(MainWindowTest, EscapeCloses)
 {
     Open();
     ApplyMode("Pixel und DPI");
     W(IDC_PIXELS_H)->setFocus();
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(W(IDC_PIXELS_H), &enter);
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(dialogs.warnings.empty());
-    EXPECT_EQ(Text(IDC_PAPER_H_TEXT), "");
-
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(W(IDC_PIXELS_H), &escape);
+    PressKey(*window, Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->result(), QDialog::Rejected);
 }

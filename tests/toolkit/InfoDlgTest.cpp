@@ -3,6 +3,7 @@
 #include "app/toolkit/ResourceIcons.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -25,7 +26,7 @@ TEST(InfoDlg, ShowsNameVersionMakerAndAddressBesideTheIcon)
     ASSERT_EQ(dialog.Controls().controls.size(), 5u);
     EXPECT_EQ(LabelText(dialog, 1), QStringLiteral("Pixmetra Version 1.1"));
     EXPECT_EQ(LabelText(dialog, 2), QStringLiteral("© Pixmetra-Entwickler"));
-    EXPECT_EQ(LabelText(dialog, 4), QStringLiteral("pixmetra.invalid"));
+    EXPECT_EQ(LabelText(dialog, 4), QStringLiteral("Fotodruck-Planer · proprietär · Quelltext im Git-Repository"));
 
     auto* icon = qobject_cast<QLabel*>(dialog.Controls().controls[0]);
     ASSERT_NE(icon, nullptr);
@@ -37,6 +38,29 @@ TEST(InfoDlg, ShowsNameVersionMakerAndAddressBesideTheIcon)
     EXPECT_EQ(dialog.maximumSize(), QSize(353, 89));
     EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+TEST(InfoDlg, EveryLineIsReadableWholeInsideTheBox)
+{
+    CInfoDlg dialog;
+    const QRect client = dialog.Controls().client->rect();
+    for (std::size_t index : {1u, 2u, 4u}) {
+        auto* label = qobject_cast<QLabel*>(dialog.Controls().controls.at(index));
+        SCOPED_TRACE(label->text().toStdString());
+        const QFontMetricsF metrics(label->font());
+        EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width());
+        EXPECT_LE(metrics.height(), label->height());
+        EXPECT_TRUE(client.contains(label->geometry()));
+        EXPECT_EQ(label->font(), dialog.font());                            // no condensed text in the box
+        EXPECT_LE(label->heightForWidth(label->width()), label->height());  // one line, not wrapped
+        for (QWidget* other : dialog.Controls().controls) {
+            if (other != label) {
+                EXPECT_FALSE(other->geometry().intersects(label->geometry())) << other->objectName().toStdString();
+            }
+        }
+    }
+    // The long line keeps its place and runs on to the right.
+    EXPECT_EQ(dialog.Controls().controls[4]->geometry().topLeft(), QPoint(60, 65));
 }
 
 TEST(InfoDlg, CarriesTheApplicationIconInBothSizes)

@@ -183,14 +183,15 @@ TEST(MainDialogControls, TabChainHoldsTheTabStopsInCreationOrder)
     }
 }
 
-TEST(MainDialogControls, NoButtonIsTheDefaultButAFocusedOneTakesEnter)
+TEST(MainDialogControls, NoButtonIsTheDefaultNotEvenOnceShown)
 {
     test::BuiltMainDialog main;
+    main.dialog->show();
     for (int id : {IDC_CALCULATE, IDC_APPLY_MODE, IDC_CHOOSE_IMAGE}) {
         auto* button = qobject_cast<QPushButton*>(main.built.Control(id));
         ASSERT_NE(button, nullptr);
         EXPECT_FALSE(button->isDefault()) << id;
-        EXPECT_TRUE(button->autoDefault()) << id;
+        EXPECT_FALSE(button->autoDefault()) << id;
     }
 }
 

@@ -1,5 +1,6 @@
 // Every text of our dialogs fits its control in the font we draw with.
 #include "app/toolkit/DialogBuilder.h"
+#include "app/toolkit/InfoDlg.h"
 #include "res/Templates.h"
 
 #include <QCheckBox>
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace pixmetra::test {
 namespace {
 
@@ -26,10 +29,24 @@ constexpr int kEditPadding = 4;
 
 class TextFit : public ::testing::TestWithParam<int> {};
 
+// The Info box lets a line run on beyond its template place; the main
+// window's value texts hold only their placeholders here.
+BuiltDialog BuildDialog(int id, std::unique_ptr<QDialog>& dialog)
+{
+    if (id == res::IDD_INFO) {
+        auto info = std::make_unique<CInfoDlg>();
+        BuiltDialog built = info->Controls();
+        dialog = std::move(info);
+        return built;
+    }
+    dialog = std::make_unique<QDialog>();
+    return DialogBuilder().Build(*dialog, *res::FindDialog(id));
+}
+
 TEST_P(TextFit, EveryTextFitsItsControl)
 {
-    QDialog dialog;
-    const BuiltDialog built = DialogBuilder().Build(dialog, *res::FindDialog(GetParam()));
+    std::unique_ptr<QDialog> dialog;
+    const BuiltDialog built = BuildDialog(GetParam(), dialog);
     for (QWidget* widget : built.controls) {
         const QFontMetrics metrics(widget->font());
         SCOPED_TRACE(widget->objectName().toStdString());
