@@ -11,8 +11,9 @@
 
 namespace pixmetra {
 
-CAnimatedPicture::CAnimatedPicture(QWidget* parent) : QWidget(parent), m_stopEvent(std::make_shared<StopEvent>())
+CAnimatedPicture::CAnimatedPicture(QWidget* parent) : QWidget(parent)
 {
+    connect(&m_player, &AnimationPlayer::CanvasReady, this, &CAnimatedPicture::ShowCanvas, Qt::QueuedConnection);
 }
 
 CAnimatedPicture::~CAnimatedPicture()
@@ -104,7 +105,7 @@ int CAnimatedPicture::LoadFrames(std::vector<PictureFrame> frames, int width, in
         return 0;
     }
     m_bIsGif = true;
-    m_frames = std::move(frames);
+    m_player.SetFrames(std::move(frames), QSize(width, height));
     m_nWidth = width;
     m_nHeight = height;
     return PrepareCanvas(width, height);
@@ -112,7 +113,7 @@ int CAnimatedPicture::LoadFrames(std::vector<PictureFrame> frames, int width, in
 
 bool CAnimatedPicture::IsAnimation() const
 {
-    return m_bIsGif && m_frames.size() > 1;
+    return m_bIsGif && m_player.Frames().size() > 1;
 }
 
 int CAnimatedPicture::PrepareCanvas(int width, int height)
@@ -122,9 +123,11 @@ int CAnimatedPicture::PrepareCanvas(int width, int height)
     }
     resize(width, height);
     m_canvasSize = QSize(width, height);
-    // COLOR_BTNFACE is the button colour; COLOR_MENU the window colour menus use in Qt.
+    // An animation's background is the colour of a button face; a canvas not
+    // drawn on yet shows the colour of the dialog around it.
     m_crBackground = palette().color(QPalette::Button).rgb();
     m_canvasFill = palette().color(QPalette::Window);
+    m_player.SetCanvas(m_canvasSize, m_canvasFill, m_crBackground);
     m_bCanvasReady = true;
     return 1;
 }
@@ -142,7 +145,6 @@ bool CAnimatedPicture::EnsureCanvasPixels()
         return false;
     }
     canvas.fill(m_canvasFill);
-    std::lock_guard<std::mutex> lock(m_canvasLock);
     m_canvas = std::move(canvas);
     return true;
 }
@@ -164,7 +166,7 @@ int CAnimatedPicture::DrawAt(const QSize& size)
     }
     if (IsAnimation()) {
         // Frames are drawn at their own size and place whatever size is asked.
-        StartAnimation();
+        m_player.Start();
         return 0;
     }
     if (!m_pPicture || size.isEmpty()) {
@@ -175,7 +177,6 @@ int CAnimatedPicture::DrawAt(const QSize& size)
     }
     bool drawn = false;
     {
-        std::lock_guard<std::mutex> lock(m_canvasLock);
         QPainter painter(&m_canvas);
         drawn = m_pPicture->Draw(painter, QRect(QPoint(0, 0), size));
     }
@@ -190,7 +191,7 @@ void CAnimatedPicture::Unload()
 {
     Stop();
     m_pPicture.reset();
-    m_frames.clear();
+    m_player.Clear();
     m_animationData.clear();
     ReleaseCanvas();
     m_scanner.Clear();
@@ -200,14 +201,30 @@ void CAnimatedPicture::Unload()
 
 void CAnimatedPicture::ReleaseCanvas()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_canvasLock);
-        m_canvas = QImage();
-        m_saveArea = QImage();
-    }
+    m_canvas = QImage();
+    m_player.ReleaseCanvas();
     m_canvasSize = QSize();
     m_bCanvasReady = false;
-    m_nCurrentFrame = 0;
+}
+
+void CAnimatedPicture::Stop()
+{
+    const bool wasPlaying = m_player.IsPlaying();
+    m_player.Stop();
+    if (wasPlaying) {
+        // The worker's last steps may not have been handed over yet.
+        m_canvas = m_player.Canvas();
+    }
+}
+
+void CAnimatedPicture::ShowCanvas(const QImage& canvas, quint64 run)
+{
+    // A canvas queued before the worker stopped belongs to a run that is over.
+    if (!m_player.IsPlaying() || run != m_player.Run()) {
+        return;
+    }
+    m_canvas = canvas;
+    update();
 }
 
 PictureSize CAnimatedPicture::GetSize() const
@@ -217,8 +234,7 @@ PictureSize CAnimatedPicture::GetSize() const
 
 QImage CAnimatedPicture::CanvasImage() const
 {
-    std::lock_guard<std::mutex> lock(m_canvasLock);
-    return m_canvas.copy();
+    return IsAnimation() ? m_player.Canvas() : m_canvas.copy();
 }
 
 void CAnimatedPicture::paintEvent(QPaintEvent* event)
@@ -227,7 +243,6 @@ void CAnimatedPicture::paintEvent(QPaintEvent* event)
         return;
     }
     QPainter painter(this);
-    std::lock_guard<std::mutex> lock(m_canvasLock);
     if (m_canvas.isNull()) {
         // Not drawn on yet: what a new canvas would show.
         painter.fillRect(event->rect() & QRect(QPoint(0, 0), m_canvasSize), m_canvasFill);

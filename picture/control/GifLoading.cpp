@@ -93,6 +93,7 @@ int CAnimatedPicture::ExtractFrames()
         }
         chunks.push_back(std::move(chunk));
     }
+    std::vector<PictureFrame> frames;
     for (Chunk& chunk : chunks) {
         const auto decoded =
             DecodedPicture::Decode(QByteArray::fromRawData(reinterpret_cast<const char*>(chunk.bytes.get()),
@@ -104,10 +105,14 @@ int CAnimatedPicture::ExtractFrames()
         }
         chunk.frame.pPicture = DecodedPicture::FromImage(FrameImage(decoded->Image(), chunk.frame));
         if (chunk.frame.pPicture) {
-            m_frames.push_back(std::move(chunk.frame));
+            frames.push_back(std::move(chunk.frame));
         }
     }
-    return m_frames.empty() ? 0 : 1;
+    if (frames.empty()) {
+        return 0;
+    }
+    m_player.SetFrames(std::move(frames), QSize(m_nWidth, m_nHeight));
+    return 1;
 }
 
 }  // namespace pixmetra
