@@ -65,19 +65,26 @@ int CAnimatedPicture::LoadData(const QByteArray& data, std::optional<QSize> disp
         Unload();
         return 0;
     }
-    if (IsAnimation()) {
+    const QSize size = displaySize.value_or(QSize(m_nWidth, m_nHeight));
+    const int prepared = PrepareCanvas(size.width(), size.height());
+    // Only a load that succeeded lends its frames to the next load of its bytes.
+    if (prepared && IsAnimation()) {
         m_animationData = data;
     }
-    const QSize size = displaySize.value_or(QSize(m_nWidth, m_nHeight));
-    return PrepareCanvas(size.width(), size.height());
+    return prepared;
 }
 
 int CAnimatedPicture::ReshowAnimation(std::optional<QSize> displaySize)
 {
     Stop();
     ReleaseCanvas();
+    update();
     const QSize size = displaySize.value_or(QSize(m_nWidth, m_nHeight));
-    return PrepareCanvas(size.width(), size.height());
+    const int prepared = PrepareCanvas(size.width(), size.height());
+    if (!prepared) {
+        m_animationData.clear();
+    }
+    return prepared;
 }
 
 int CAnimatedPicture::LoadStill(const QByteArray& data)
@@ -197,6 +204,7 @@ void CAnimatedPicture::Unload()
     m_scanner.Clear();
     m_bIsGif = false;
     m_crBackground = qRgb(255, 255, 255);
+    update();  // the screen shows the control empty, not what it showed before
 }
 
 void CAnimatedPicture::ReleaseCanvas()

@@ -71,7 +71,7 @@ private:
     void ReleaseCanvas();  // the worker must have stopped
     int LoadStill(const QByteArray& data);
     int LoadGif(const QByteArray& data);
-    int ExtractFrames();
+    int ExtractFrames(const QByteArray& data, const GifHeader& header);
     int PrepareCanvas(int width, int height);
     bool EnsureCanvasPixels();
     int DrawAt(const QSize& size);

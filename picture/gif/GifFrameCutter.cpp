@@ -43,6 +43,24 @@ void ReadFrameFacts(const gif::ByteReader& bytes, const gif::FrameWalk& walk, Pi
 
 }  // namespace
 
+bool GifScanner::NextFrameSpan(GifFrameSpan& span, PictureFrame& frame)
+{
+    if (m_pData == nullptr) {
+        return false;
+    }
+    const gif::ByteReader bytes = gif::ScannerBytes(m_pData, m_nDataLength);
+    const gif::FrameWalk walk = gif::WalkFrame(bytes, ScanPosition());
+    MoveTo(walk.nStop);
+    if (!walk.bComplete) {
+        return false;
+    }
+    ReadFrameFacts(bytes, walk, frame);
+    // Positions stay below 2^31 (ScannerBytes), so they fit.
+    span.nStart = static_cast<std::uint32_t>(walk.nStart);
+    span.nStop = static_cast<std::uint32_t>(walk.nStop);
+    return true;
+}
+
 std::unique_ptr<std::uint8_t[]> GifScanner::ExtractNextFrame(std::uint32_t& length, PictureFrame& frame)
 {
     if (m_pData == nullptr) {

@@ -45,6 +45,14 @@ struct PictureFrame {
     GifDisposal nDisposal = GifDisposal::None;  // any of 0..7
 };
 
+// Where a frame's bytes lie in the data: from its graphic control extension
+// (or its graphic block when it has none) to the end of its graphic block,
+// exactly what ExtractNextFrame copies into a chunk.
+struct GifFrameSpan {
+    std::uint32_t nStart = 0;
+    std::uint32_t nStop = 0;
+};
+
 // Header facts of a GIF: logical screen size and global colour table size.
 struct GifHeader {
     std::int32_t nScreenWidth = 0;
@@ -114,6 +122,11 @@ public:
     // call fails the same way; when memory runs out it stays in front of the
     // frame, so a later call tries that frame again.
     std::unique_ptr<std::uint8_t[]> ExtractNextFrame(std::uint32_t& length, PictureFrame& frame);
+
+    // Walks the next frame as ExtractNextFrame does, without copying it:
+    // span says where its bytes lie in the data. False where ExtractNextFrame
+    // returns null for a frame that is not there.
+    bool NextFrameSpan(GifFrameSpan& span, PictureFrame& frame);
 
     const std::uint8_t* Data() const { return m_pData; }
     std::uint32_t DataLength() const { return m_nDataLength; }
