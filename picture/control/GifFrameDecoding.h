@@ -27,8 +27,10 @@ struct GifFrameLimits {
 
 // The frames that decode, in file order, with their facts from the file. A
 // frame over the per-frame limit, one that does not decode, and every frame
-// from the first that would pass a total limit on are left out.
+// from the first that would pass a total limit on are left out. The frames
+// are decoded side by side on up to threads threads (0: one per core); the
+// result is the same for any number, and all have ended when this returns.
 std::vector<PictureFrame> DecodeGifFrames(const std::uint8_t* data, std::uint32_t length, const GifHeader& header,
-                                          const GifFrameLimits& limits = {});
+                                          const GifFrameLimits& limits = {}, unsigned threads = 0);
 
 }  // namespace pixmetra

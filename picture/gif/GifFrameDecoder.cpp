@@ -91,11 +91,18 @@ public:
     // Takes pixels until the frame is full; false once it is.
     bool Put(const std::uint8_t* run, std::size_t count)
     {
-        for (std::size_t i = 0; i < count; ++i) {
+        while (count > 0) {
+            // The part of the run on this row, and of that the visible part.
+            const auto onRow = static_cast<std::int32_t>(
+                std::min<std::size_t>(count, static_cast<std::size_t>(m_layout.nFrameWidth - m_nX)));
             if (m_pRow != nullptr && m_nX < m_layout.nWidth) {
-                m_pRow[m_nX] = run[i];
+                const std::int32_t visible = std::min(onRow, m_layout.nWidth - m_nX);
+                std::memcpy(m_pRow + m_nX, run, static_cast<std::size_t>(visible));
             }
-            if (++m_nX == m_layout.nFrameWidth) {
+            run += onRow;
+            count -= static_cast<std::size_t>(onRow);
+            m_nX += onRow;
+            if (m_nX == m_layout.nFrameWidth) {
                 m_nX = 0;
                 NextRow();
                 if (m_bDone) {

@@ -34,13 +34,13 @@ GifFrameLayout PatternFrame(int left, int top, int width, int height)
     return frame;
 }
 
-std::vector<PictureFrame> Decode(const QByteArray& gif, const GifFrameLimits& limits = {})
+std::vector<PictureFrame> Decode(const QByteArray& gif, const GifFrameLimits& limits = {}, unsigned threads = 0)
 {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(gif.constData());
     const auto length = static_cast<std::uint32_t>(gif.size());
     GifHeader header;
     EXPECT_TRUE(GifScanner::ReadHeader(bytes, length, header));
-    return DecodeGifFrames(bytes, length, header, limits);
+    return DecodeGifFrames(bytes, length, header, limits, threads);
 }
 
 struct QtCase {
@@ -207,6 +207,47 @@ TEST_P(FrameLimitsTest, DropsTheFramesPastTheLimit)
 
 INSTANTIATE_TEST_SUITE_P(Limits, FrameLimitsTest, ::testing::ValuesIn(kLimits),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The pool's frame list is the sequential one: same pictures, facts and order,
+// the same frames left out for failing to decode or for the limits.
+TEST(GifFrameDecode, PoolGivesTheSequentialFrames)
+{
+    GifLayout layout;
+    layout.screenWidth = 64;
+    layout.screenHeight = 48;
+    layout.palette = Palette(64);
+    for (int i = 0; i < 60; ++i) {
+        GifFrameLayout frame = PatternFrame((i * 7) % 70, (i * 5) % 50, 5 + (i * 11) % 40, 3 + (i * 13) % 30);
+        frame.delay = i;
+        frame.disposal = i % 4;
+        frame.interlaced = i % 3 == 0 && i % 17 != 8;
+        frame.transparentIndex = i % 5 == 0 ? 7 : -1;
+        if (i % 9 == 4) {
+            frame.plainText = true;  // does not decode
+        }
+        if (i % 17 == 8) {
+            frame.pixels.resize(frame.pixels.size() / 2);  // data ends early
+        }
+        layout.frames.push_back(frame);
+    }
+    const QByteArray gif = WriteGif(layout);
+    const GifFrameLimits limits{1200, 12000, 1 << 20};  // some frames too big, and a total that ends them
+    const std::vector<PictureFrame> sequential = Decode(gif, limits, 1);
+    ASSERT_GT(sequential.size(), 10u);
+    ASSERT_LT(sequential.size(), 50u);
+    for (unsigned threads : {2u, 3u, 8u, 0u}) {
+        const std::vector<PictureFrame> pooled = Decode(gif, limits, threads);
+        ASSERT_EQ(pooled.size(), sequential.size()) << threads << " threads";
+        for (std::size_t i = 0; i < pooled.size(); ++i) {
+            const PictureFrame& a = sequential[i];
+            const PictureFrame& b = pooled[i];
+            EXPECT_EQ(b.nDelay, a.nDelay) << i;
+            EXPECT_EQ(b.nDisposal, a.nDisposal) << i;
+            EXPECT_EQ(QRect(b.nLeft, b.nTop, b.nWidth, b.nHeight), QRect(a.nLeft, a.nTop, a.nWidth, a.nHeight)) << i;
+            EXPECT_EQ(b.pPicture->Image(), a.pPicture->Image()) << i;
+        }
+    }
+}
 
 }  // namespace
 }  // namespace pixmetra::test
