@@ -144,10 +144,13 @@ bool CAnimatedPicture::EnsureCanvasPixels()
     if (!m_canvas.isNull()) {
         return true;
     }
-    if (!FitsCanvasLimit(m_canvasSize.width(), m_canvasSize.height())) {
+    // A still picture is drawn in the screen's own pixels, so that on a
+    // high-density screen a photo stays sharp; the layout stays in logical pixels.
+    const QSize pixels = m_canvasSize * devicePixelRatioF();
+    if (!FitsCanvasLimit(pixels.width(), pixels.height())) {
         return false;
     }
-    QImage canvas(m_canvasSize, QImage::Format_RGB32);
+    QImage canvas(pixels, QImage::Format_RGB32);
     if (canvas.isNull()) {
         return false;
     }
@@ -185,7 +188,8 @@ int CAnimatedPicture::DrawAt(const QSize& size)
     bool drawn = false;
     {
         QPainter painter(&m_canvas);
-        drawn = m_pPicture->Draw(painter, QRect(QPoint(0, 0), size));
+        const qreal ratio = qreal(m_canvas.width()) / m_canvasSize.width();
+        drawn = m_pPicture->Draw(painter, QRect(QPoint(0, 0), size * ratio));
     }
     if (!drawn) {
         return 0;
@@ -256,8 +260,9 @@ void CAnimatedPicture::paintEvent(QPaintEvent* event)
         painter.fillRect(event->rect() & QRect(QPoint(0, 0), m_canvasSize), m_canvasFill);
         return;
     }
-    const QRect area = event->rect() & m_canvas.rect();
-    painter.drawImage(area.topLeft(), m_canvas, area);
+    // The canvas covers the control: a still picture's device pixels one to
+    // one, an animation's pixels (logical ones) each as a block.
+    painter.drawImage(QRect(QPoint(0, 0), m_canvasSize), m_canvas);
 }
 
 }  // namespace pixmetra
