@@ -31,43 +31,47 @@ class CodeReader {
 public:
     CodeReader(const gif::ByteReader& bytes, std::uint64_t pos) : m_bytes(bytes), m_nPos(pos) {}
 
-    std::optional<std::uint32_t> Next(unsigned bits)
+    // False at the end of the chain or of the data.
+    bool Next(unsigned bits, std::uint32_t& code)
     {
         while (m_nBitCount < bits) {
-            const std::optional<std::uint8_t> byte = NextByte();
-            if (!byte) {
-                return std::nullopt;
+            if (m_nLeft == 0 && !NextSubBlock()) {
+                return false;
             }
-            m_nBits |= std::uint32_t{*byte} << m_nBitCount;
+            m_nBits |= std::uint32_t{*m_pByte++} << m_nBitCount;
+            --m_nLeft;
             m_nBitCount += 8;
         }
-        const std::uint32_t code = m_nBits & ((1u << bits) - 1u);
+        code = m_nBits & ((1u << bits) - 1u);
         m_nBits >>= bits;
         m_nBitCount -= bits;
-        return code;
+        return true;
     }
 
 private:
-    std::optional<std::uint8_t> NextByte()
+    // Steps to the next sub-block; one cut short by the end of the data
+    // yields the bytes that are there.
+    bool NextSubBlock()
     {
-        if (m_nLeft == 0) {
-            const std::optional<std::uint8_t> size = m_bytes.Byte(m_nPos);
-            if (!size || *size == gif::kChainTerminator) {
-                return std::nullopt;
-            }
-            m_nLeft = *size;
-            ++m_nPos;
+        const std::optional<std::uint8_t> size = m_bytes.Byte(m_nPos);
+        if (!size || *size == gif::kChainTerminator) {
+            return false;
         }
-        const std::optional<std::uint8_t> byte = m_bytes.Byte(m_nPos);
-        if (byte) {
-            ++m_nPos;
-            --m_nLeft;
+        const std::uint64_t start = m_nPos + gif::kSubBlockSizeLength;
+        const std::uint64_t available =
+            std::min<std::uint64_t>(*size, m_bytes.Length() - std::min(start, m_bytes.Length()));
+        m_pByte = m_bytes.Span(start, available);
+        if (m_pByte == nullptr || available == 0) {
+            return false;
         }
-        return byte;
+        m_nLeft = static_cast<std::uint32_t>(available);
+        m_nPos = start + *size;
+        return true;
     }
 
     const gif::ByteReader& m_bytes;
-    std::uint64_t m_nPos;
+    std::uint64_t m_nPos;  // the next sub-block's size byte
+    const std::uint8_t* m_pByte = nullptr;
     std::uint32_t m_nLeft = 0;
     std::uint32_t m_nBits = 0;
     unsigned m_nBitCount = 0;
@@ -87,6 +91,17 @@ public:
     }
 
     bool Done() const { return m_bDone; }
+
+    void PutOne(std::uint8_t pixel)
+    {
+        if (m_pRow != nullptr && m_nX < m_layout.nWidth) {
+            m_pRow[m_nX] = pixel;
+        }
+        if (++m_nX == m_layout.nFrameWidth) {
+            m_nX = 0;
+            NextRow();
+        }
+    }
 
     // Takes pixels until the frame is full; false once it is.
     bool Put(const std::uint8_t* run, std::size_t count)
@@ -242,11 +257,10 @@ bool DecodeGifImage(const std::uint8_t* data, std::uint32_t length, const GifIma
     std::uint32_t next = clear + 2;
     std::int32_t previous = -1;
     while (!sink.Done()) {
-        const std::optional<std::uint32_t> read = codes.Next(codeBits);
-        if (!read || *read == endCode) {
+        std::uint32_t code = 0;
+        if (!codes.Next(codeBits, code) || code == endCode) {
             break;
         }
-        const std::uint32_t code = *read;
         if (code == clear) {
             codeBits = *minCodeSize + 1u;
             next = clear + 2;
@@ -257,7 +271,7 @@ bool DecodeGifImage(const std::uint8_t* data, std::uint32_t length, const GifIma
             if (code > clear) {
                 break;  // the first code after a clear must be a literal
             }
-            sink.Put(&suffix[code], 1);
+            sink.PutOne(suffix[code]);
             previous = static_cast<std::int32_t>(code);
             continue;
         }
@@ -273,6 +287,11 @@ bool DecodeGifImage(const std::uint8_t* data, std::uint32_t length, const GifIma
             if (next == (1u << codeBits) && codeBits < gif::kMaxLzwBits) {
                 ++codeBits;
             }
+        }
+        if (code < clear) {
+            sink.PutOne(static_cast<std::uint8_t>(code));
+            previous = static_cast<std::int32_t>(code);
+            continue;
         }
         // Each entry's prefix is an older entry, so the string fits the table's size.
         std::size_t start = run.size();
