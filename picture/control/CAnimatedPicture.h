@@ -82,8 +82,9 @@ private:
     bool m_bIsGif = false;
     bool m_bCanvasReady = false;
 
-    // The canvas has the display size; its pixels are made when first drawn
-    // on, so a Load that only learns a photo's size costs no canvas memory.
+    // The canvas has the display size in logical pixels (a still picture's
+    // canvas holds the screen's device pixels); its pixels are made when first
+    // drawn on, so a Load that only learns a photo's size costs no canvas memory.
     QSize m_canvasSize;
     QColor m_canvasFill;
     QImage m_canvas;  // what paints: the still picture drawn, or the player's last canvas
