@@ -235,7 +235,7 @@ bool DecodeGifImage(const std::uint8_t* data, std::uint32_t length, const GifIma
     if (!minCodeSize || *minCodeSize < gif::kMinLzwCodeSize || *minCodeSize > gif::kMaxLzwCodeSize) {
         return false;
     }
-    if (layout.bHasFill) {
+    if (layout.bHasFill && layout.nWidth > 0) {
         for (std::int32_t y = 0; y < layout.nHeight; ++y) {
             std::memset(pixels + y * stride, layout.nFillIndex, static_cast<std::size_t>(layout.nWidth));
         }

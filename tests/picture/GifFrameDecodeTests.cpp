@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace pixmetra::test {
 namespace {
 
@@ -207,6 +210,58 @@ TEST_P(FrameLimitsTest, DropsTheFramesPastTheLimit)
 
 INSTANTIATE_TEST_SUITE_P(Limits, FrameLimitsTest, ::testing::ValuesIn(kLimits),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Seeded byte damage (changed, inserted, removed bytes, cut ends): whatever
+// decodes keeps exactly the visible part of its frame. Under the sanitizers
+// this also shows that no read leaves the data.
+TEST(GifFrameDecode, DamagedBytesKeepFramesOnTheScreen)
+{
+    GifLayout layout;
+    layout.screenWidth = 24;
+    layout.screenHeight = 16;
+    layout.palette = Palette(8);
+    GifFrameLayout interlaced = PatternFrame(4, 2, 12, 9);
+    interlaced.interlaced = true;
+    interlaced.transparentIndex = 3;
+    layout.frames = {PatternFrame(0, 0, 24, 16), interlaced, PatternFrame(20, 10, 9, 9)};
+    for (GifFrameLayout& frame : layout.frames) {
+        for (std::uint8_t& pixel : frame.pixels) {
+            pixel %= 8;
+        }
+    }
+    const QByteArray gif = WriteGif(layout);
+    std::mt19937 random(20261218);
+    int decoded = 0;
+    for (int round = 0; round < 4000; ++round) {
+        QByteArray bytes = gif;
+        for (int change = 1 + static_cast<int>(random() % 4); change > 0; --change) {
+            const auto at = static_cast<qsizetype>(random() % static_cast<unsigned>(bytes.size()));
+            switch (random() % 3) {
+            case 0: bytes[at] = static_cast<char>(random()); break;
+            case 1: bytes.insert(at, static_cast<char>(random())); break;
+            default: bytes.remove(at, 1);
+            }
+        }
+        if (random() % 4 == 0) {
+            bytes.truncate(static_cast<qsizetype>(random() % static_cast<unsigned>(bytes.size())) + 1);
+        }
+        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+        const auto length = static_cast<std::uint32_t>(bytes.size());
+        GifHeader header;
+        if (!GifScanner::ReadHeader(data, length, header)) {
+            continue;
+        }
+        const GifFrameLimits limits{1 << 16, 1 << 20, 1 << 20};
+        for (const PictureFrame& frame : DecodeGifFrames(data, length, header, limits, 1)) {
+            const QSize visible(std::clamp(header.nScreenWidth - frame.nLeft, 0, frame.nWidth),
+                                std::clamp(header.nScreenHeight - frame.nTop, 0, frame.nHeight));
+            const QSize expected = visible.isEmpty() ? QSize(1, 1) : visible;
+            ASSERT_EQ(frame.pPicture->Image().size(), expected) << "round " << round;
+            ++decoded;
+        }
+    }
+    EXPECT_GT(decoded, 1000) << "the damage left too little to decode";
+}
 
 // The pool's frame list is the sequential one: same pictures, facts and order,
 // the same frames left out for failing to decode or for the limits.
