@@ -179,7 +179,10 @@ bool AnimationPlayer::DrawFrame(const PictureFrame& frame)
 {
     std::lock_guard<std::mutex> lock(m_canvasLock);
     if (frame.nDisposal == GifDisposal::RestorePrevious) {
-        m_worker.saveArea = m_canvas.copy(FrameRect(frame));
+        // Only what lies on the canvas: a frame may reach far beyond it.
+        const QRect saved = FrameRect(frame) & m_canvas.rect();
+        m_worker.saveArea = m_canvas.copy(saved);
+        m_worker.saveAt = saved.topLeft();
     }
     if (!frame.pPicture || frame.pPicture->Image().isNull()) {
         return false;
@@ -200,7 +203,7 @@ void AnimationPlayer::DisposeFrame()
         if (!m_worker.saveArea.isNull()) {
             QPainter painter(&m_canvas);
             painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.drawImage(FrameRect(frame).topLeft(), m_worker.saveArea);
+            painter.drawImage(m_worker.saveAt, m_worker.saveArea);
             m_worker.saveArea = QImage();
         }
     }

@@ -97,7 +97,8 @@ private:
     // The worker's own while it runs.
     struct WorkerState {
         std::size_t nCurrentFrame = 0;
-        QImage saveArea;  // a frame's area before it was drawn, for disposal 3
+        QImage saveArea;  // the canvas under a frame before it was drawn, for disposal 3
+        QPoint saveAt;
     };
 
     static int AnimationThreadProc(AnimationPlayer* player, std::uint64_t run);

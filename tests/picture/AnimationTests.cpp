@@ -126,6 +126,24 @@ INSTANTIATE_TEST_SUITE_P(Methods, Disposal,
                                            DisposalCase{2, kBackground}, DisposalCase{3, kRed},
                                            DisposalCase{7, kGreen}));
 
+// A frame with disposal 3 that reaches past the canvas puts back what lay
+// under its part on the canvas.
+TEST_F(Animation, RestorePreviousOfAFramePartlyOffTheCanvas)
+{
+    Play({
+        SolidPictureFrame(QRect(0, 0, 60, 40), kRed),
+        SolidPictureFrame(QRect(50, 30, 400, 300), kGreen, 10, 3),
+        SolidPictureFrame(QRect(0, 0, 5, 5), kBlue),
+    });
+    First();
+    const QImage second = Next();
+    EXPECT_EQ(QColor(second.pixel(55, 35)), kGreen);
+    const QImage third = Next();
+    EXPECT_EQ(QColor(third.pixel(55, 35)), kRed);
+    EXPECT_EQ(QColor(third.pixel(59, 39)), kRed);
+    EXPECT_EQ(QColor(third.pixel(49, 29)), kRed);
+}
+
 // The worker disposes frame 0 once before drawing it: a see-through frame 0
 // with disposal 2 shows the background, not the canvas fill.
 TEST_F(Animation, FirstFrameWithDisposalTwoStartsOnBackground)
