@@ -44,7 +44,7 @@ bool Within(const GifScanner& scanner)
 void CheckFacts(const PictureFrame& frame)
 {
     CHECK(frame.nDelay >= -1 && frame.nDelay <= kMaxField);
-    CHECK(frame.nDisposal >= 0 && frame.nDisposal <= 7);
+    CHECK(static_cast<int>(frame.nDisposal) >= 0 && static_cast<int>(frame.nDisposal) <= 7);
     CHECK(frame.nLeft >= 0 && frame.nLeft <= kMaxField);
     CHECK(frame.nTop >= 0 && frame.nTop <= kMaxField);
     CHECK(frame.nWidth >= 0 && frame.nWidth <= kMaxField);

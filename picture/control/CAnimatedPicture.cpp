@@ -11,8 +11,9 @@
 
 namespace pixmetra {
 
-CAnimatedPicture::CAnimatedPicture(QWidget* parent) : QWidget(parent), m_stopEvent(std::make_shared<StopEvent>())
+CAnimatedPicture::CAnimatedPicture(QWidget* parent) : QWidget(parent)
 {
+    connect(&m_player, &AnimationPlayer::CanvasReady, this, &CAnimatedPicture::ShowCanvas, Qt::QueuedConnection);
 }
 
 CAnimatedPicture::~CAnimatedPicture()
@@ -71,19 +72,26 @@ int CAnimatedPicture::LoadData(const QByteArray& data, std::optional<QSize> disp
         Unload();
         return 0;
     }
-    if (IsAnimation()) {
+    const QSize size = displaySize.value_or(QSize(m_nWidth, m_nHeight));
+    const int prepared = PrepareCanvas(size.width(), size.height());
+    // Only a load that succeeded lends its frames to the next load of its bytes.
+    if (prepared && IsAnimation()) {
         m_animationData = data;
     }
-    const QSize size = displaySize.value_or(QSize(m_nWidth, m_nHeight));
-    return PrepareCanvas(size.width(), size.height());
+    return prepared;
 }
 
 int CAnimatedPicture::ReshowAnimation(std::optional<QSize> displaySize)
 {
     Stop();
     ReleaseCanvas();
+    update();
     const QSize size = displaySize.value_or(QSize(m_nWidth, m_nHeight));
-    return PrepareCanvas(size.width(), size.height());
+    const int prepared = PrepareCanvas(size.width(), size.height());
+    if (!prepared) {
+        m_animationData.clear();
+    }
+    return prepared;
 }
 
 int CAnimatedPicture::LoadStill(const QByteArray& data, std::optional<QSize> displaySize,
@@ -116,7 +124,7 @@ int CAnimatedPicture::LoadFrames(std::vector<PictureFrame> frames, int width, in
         return 0;
     }
     m_bIsGif = true;
-    m_frames = std::move(frames);
+    m_player.SetFrames(std::move(frames), QSize(width, height));
     m_nWidth = width;
     m_nHeight = height;
     return PrepareCanvas(width, height);
@@ -124,7 +132,7 @@ int CAnimatedPicture::LoadFrames(std::vector<PictureFrame> frames, int width, in
 
 bool CAnimatedPicture::IsAnimation() const
 {
-    return m_bIsGif && m_frames.size() > 1;
+    return m_bIsGif && m_player.Frames().size() > 1;
 }
 
 int CAnimatedPicture::PrepareCanvas(int width, int height)
@@ -134,9 +142,11 @@ int CAnimatedPicture::PrepareCanvas(int width, int height)
     }
     resize(width, height);
     m_canvasSize = QSize(width, height);
-    // COLOR_BTNFACE is the button colour; COLOR_MENU the window colour menus use in Qt.
+    // An animation's background is the colour of a button face; a canvas not
+    // drawn on yet shows the colour of the dialog around it.
     m_crBackground = palette().color(QPalette::Button).rgb();
     m_canvasFill = palette().color(QPalette::Window);
+    m_player.SetCanvas(m_canvasSize, m_canvasFill, m_crBackground);
     m_bCanvasReady = true;
     return 1;
 }
@@ -146,15 +156,17 @@ bool CAnimatedPicture::EnsureCanvasPixels()
     if (!m_canvas.isNull()) {
         return true;
     }
-    if (!FitsCanvasLimit(m_canvasSize.width(), m_canvasSize.height())) {
+    // A still picture is drawn in the screen's own pixels, so that on a
+    // high-density screen a photo stays sharp; the layout stays in logical pixels.
+    const QSize pixels = m_canvasSize * devicePixelRatioF();
+    if (!FitsCanvasLimit(pixels.width(), pixels.height())) {
         return false;
     }
-    QImage canvas(m_canvasSize, QImage::Format_RGB32);
+    QImage canvas(pixels, QImage::Format_RGB32);
     if (canvas.isNull()) {
         return false;
     }
     canvas.fill(m_canvasFill);
-    std::lock_guard<std::mutex> lock(m_canvasLock);
     m_canvas = std::move(canvas);
     return true;
 }
@@ -176,7 +188,7 @@ int CAnimatedPicture::DrawAt(const QSize& size)
     }
     if (IsAnimation()) {
         // Frames are drawn at their own size and place whatever size is asked.
-        StartAnimation();
+        m_player.Start();
         return 0;
     }
     if (!m_pPicture || size.isEmpty()) {
@@ -187,9 +199,9 @@ int CAnimatedPicture::DrawAt(const QSize& size)
     }
     bool drawn = false;
     {
-        std::lock_guard<std::mutex> lock(m_canvasLock);
         QPainter painter(&m_canvas);
-        drawn = m_pPicture->Draw(painter, QRect(QPoint(0, 0), size));
+        const qreal ratio = qreal(m_canvas.width()) / m_canvasSize.width();
+        drawn = m_pPicture->Draw(painter, QRect(QPoint(0, 0), size * ratio));
     }
     if (!drawn) {
         return 0;
@@ -202,24 +214,41 @@ void CAnimatedPicture::Unload()
 {
     Stop();
     m_pPicture.reset();
-    m_frames.clear();
+    m_player.Clear();
     m_animationData.clear();
     ReleaseCanvas();
     m_scanner.Clear();
     m_bIsGif = false;
     m_crBackground = qRgb(255, 255, 255);
+    update();  // the screen shows the control empty, not what it showed before
 }
 
 void CAnimatedPicture::ReleaseCanvas()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_canvasLock);
-        m_canvas = QImage();
-        m_saveArea = QImage();
-    }
+    m_canvas = QImage();
+    m_player.ReleaseCanvas();
     m_canvasSize = QSize();
     m_bCanvasReady = false;
-    m_nCurrentFrame = 0;
+}
+
+void CAnimatedPicture::Stop()
+{
+    const bool wasPlaying = m_player.IsPlaying();
+    m_player.Stop();
+    if (wasPlaying) {
+        // The worker's last steps may not have been handed over yet.
+        m_canvas = m_player.Canvas();
+    }
+}
+
+void CAnimatedPicture::ShowCanvas(const QImage& canvas, quint64 run)
+{
+    // A canvas queued before the worker stopped belongs to a run that is over.
+    if (!m_player.IsPlaying() || run != m_player.Run()) {
+        return;
+    }
+    m_canvas = canvas;
+    update();
 }
 
 PictureSize CAnimatedPicture::GetSize() const
@@ -229,8 +258,7 @@ PictureSize CAnimatedPicture::GetSize() const
 
 QImage CAnimatedPicture::CanvasImage() const
 {
-    std::lock_guard<std::mutex> lock(m_canvasLock);
-    return m_canvas.copy();
+    return IsAnimation() ? m_player.Canvas() : m_canvas.copy();
 }
 
 void CAnimatedPicture::paintEvent(QPaintEvent* event)
@@ -239,14 +267,14 @@ void CAnimatedPicture::paintEvent(QPaintEvent* event)
         return;
     }
     QPainter painter(this);
-    std::lock_guard<std::mutex> lock(m_canvasLock);
     if (m_canvas.isNull()) {
         // Not drawn on yet: what a new canvas would show.
         painter.fillRect(event->rect() & QRect(QPoint(0, 0), m_canvasSize), m_canvasFill);
         return;
     }
-    const QRect area = event->rect() & m_canvas.rect();
-    painter.drawImage(area.topLeft(), m_canvas, area);
+    // The canvas covers the control: a still picture's device pixels one to
+    // one, an animation's pixels (logical ones) each as a block.
+    painter.drawImage(QRect(QPoint(0, 0), m_canvasSize), m_canvas);
 }
 
 }  // namespace pixmetra

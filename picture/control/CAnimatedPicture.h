@@ -1,9 +1,11 @@
-// The picture control: loads still pictures and GIFs, draws them on an
-// off-screen canvas at the display size, and plays animated GIFs on a
-// worker thread. Every public operation runs on the user-interface thread.
+// The picture control: loads still pictures and GIFs, draws a still picture
+// on an off-screen canvas at the display size, and has its animation player
+// play animated GIFs. Every operation runs on the user-interface thread; the
+// widget only paints what it drew or what the player handed over.
 #pragma once
 
 #include "picture/PictureControl.h"
+#include "picture/control/AnimationPlayer.h"
 #include "picture/control/DecodedPicture.h"
 #include "picture/control/PictureFileReader.h"
 #include "picture/control/StopEvent.h"
@@ -13,12 +15,8 @@
 #include <QImage>
 #include <QWidget>
 
-#include <atomic>
-#include <future>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace pixmetra {
@@ -48,21 +46,25 @@ public:
     int LoadFrames(std::vector<PictureFrame> frames, int width, int height);
 
     bool IsAnimation() const;
-    const std::vector<PictureFrame>& Frames() const { return m_frames; }
-    bool IsPlaying() const { return m_thread.joinable(); }
+    const std::vector<PictureFrame>& Frames() const { return m_player.Frames(); }
+    bool IsPlaying() const { return m_player.IsPlaying(); }
     bool KeepsFileBytes() const { return m_reader.KeepsBytes(); }
     std::shared_ptr<const DecodedPicture> StillPicture() const { return m_pPicture; }
 
-    // A copy of the canvas as it stands; null while it has no pixels.
+    // A copy of the canvas as it stands (the player's while it animates);
+    // null while it has no pixels.
     QImage CanvasImage() const;
     QRgb BackgroundColor() const { return m_crBackground; }
     QColor CanvasFill() const { return m_canvasFill; }
 
     // Replaces the event the worker waits on; ignored while a worker runs.
-    void SetStopEvent(std::shared_ptr<StopEvent> event);
+    void SetStopEvent(std::shared_ptr<StopEvent> event) { m_player.SetStopEvent(std::move(event)); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private slots:
+    void ShowCanvas(const QImage& canvas, quint64 run);
 
 private:
     int LoadFile(const std::string& path, std::optional<QSize> displaySize);
@@ -71,44 +73,29 @@ private:
     void ReleaseCanvas();  // the worker must have stopped
     int LoadStill(const QByteArray& data, std::optional<QSize> displaySize, std::shared_ptr<DecodedPicture> previous);
     int LoadGif(const QByteArray& data);
-    int ExtractFrames();
+    int ExtractFrames(const QByteArray& data, const GifHeader& header);
     int PrepareCanvas(int width, int height);
     bool EnsureCanvasPixels();
     int DrawAt(const QSize& size);
 
-    void StartAnimation();
-    static int AnimationThreadProc(CAnimatedPicture* control);
-    void PlayFrames();
-    void DisposeFrame();
-    bool DrawFrame(const PictureFrame& frame);
-    void FillCanvas(const QRect& area);
-    void RequestRepaint();
-
     int m_nWidth = 0;  // natural size, also while shown at another size
     int m_nHeight = 0;
     QRgb m_crBackground = qRgb(255, 255, 255);
-    int m_nCurrentFrame = 0;  // the worker's while it runs
     bool m_bIsGif = false;
-    std::atomic<bool> m_bExit{false};
     bool m_bCanvasReady = false;
 
-    // The canvas has the display size; its pixels are made when first drawn
-    // on, so a Load that only learns a photo's size costs no canvas memory.
+    // The canvas has the display size in logical pixels (a still picture's
+    // canvas holds the screen's device pixels); its pixels are made when first
+    // drawn on, so a Load that only learns a photo's size costs no canvas memory.
     QSize m_canvasSize;
     QColor m_canvasFill;
-    mutable std::mutex m_canvasLock;  // guards m_canvas and m_saveArea
-    QImage m_canvas;
-    QImage m_saveArea;  // a frame's area before it was drawn, for disposal 3
-
-    std::thread m_thread;
-    std::future<void> m_workerEnded;
-    std::shared_ptr<StopEvent> m_stopEvent;
+    QImage m_canvas;  // what paints: the still picture drawn, or the player's last canvas
 
     std::shared_ptr<DecodedPicture> m_pPicture;  // the still picture
-    std::vector<PictureFrame> m_frames;          // an animation's frames
-    QByteArray m_animationData;                  // the bytes m_frames were decoded from
+    QByteArray m_animationData;                  // the bytes the player's frames were decoded from
     GifScanner m_scanner;                        // holds the data only during a load
     PictureFileReader m_reader;
+    AnimationPlayer m_player;  // the frames, their canvas and the worker
 };
 
 }  // namespace pixmetra

@@ -1,6 +1,6 @@
-#include "picture/gif/GifBlocks.h"
+#include "picture/gif/detail/GifBlocks.h"
 
-#include "picture/gif/GifGrammar.h"
+#include "picture/gif/detail/GifGrammar.h"
 
 #include <limits>
 
@@ -32,6 +32,12 @@ std::int32_t ImageBlockLength(const ByteReader& bytes, std::uint64_t pos)
 }
 
 }  // namespace
+
+ByteReader ScannerBytes(const std::uint8_t* data, std::uint32_t length)
+{
+    constexpr auto kMaxScanLength = static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max());
+    return ByteReader(data, length < kMaxScanLength ? length : kMaxScanLength);
+}
 
 GifBlockKind BlockKindAt(const ByteReader& bytes, std::uint64_t pos)
 {

@@ -1,6 +1,6 @@
-#include "picture/gif/GifBlocks.h"
-#include "picture/gif/GifGrammar.h"
 #include "picture/gif/GifScanner.h"
+#include "picture/gif/detail/GifBlocks.h"
+#include "picture/gif/detail/GifGrammar.h"
 
 #include <cstring>
 #include <new>
@@ -21,10 +21,10 @@ void ReadFrameFacts(const gif::ByteReader& bytes, const gif::FrameWalk& walk, Pi
     if (walk.bHasControl) {
         const std::uint8_t packed = bytes.Byte(walk.nStart + gif::kGraphicControlPackedOffset).value_or(0);
         frame.nDelay = FieldAt(bytes, walk.nStart + gif::kGraphicControlDelayOffset);
-        frame.nDisposal = (packed >> gif::kDisposalShift) & gif::kDisposalMask;
+        frame.nDisposal = static_cast<GifDisposal>((packed >> gif::kDisposalShift) & gif::kDisposalMask);
     } else {
         frame.nDelay = kNoDelay;
-        frame.nDisposal = static_cast<std::int32_t>(GifDisposal::None);
+        frame.nDisposal = GifDisposal::None;
     }
 
     const std::uint64_t at = walk.nGraphic;
@@ -43,12 +43,30 @@ void ReadFrameFacts(const gif::ByteReader& bytes, const gif::FrameWalk& walk, Pi
 
 }  // namespace
 
+bool GifScanner::NextFrameSpan(GifFrameSpan& span, PictureFrame& frame)
+{
+    if (m_pData == nullptr) {
+        return false;
+    }
+    const gif::ByteReader bytes = gif::ScannerBytes(m_pData, m_nDataLength);
+    const gif::FrameWalk walk = gif::WalkFrame(bytes, ScanPosition());
+    MoveTo(walk.nStop);
+    if (!walk.bComplete) {
+        return false;
+    }
+    ReadFrameFacts(bytes, walk, frame);
+    // Positions stay below 2^31 (ScannerBytes), so they fit.
+    span.nStart = static_cast<std::uint32_t>(walk.nStart);
+    span.nStop = static_cast<std::uint32_t>(walk.nStop);
+    return true;
+}
+
 std::unique_ptr<std::uint8_t[]> GifScanner::ExtractNextFrame(std::uint32_t& length, PictureFrame& frame)
 {
     if (m_pData == nullptr) {
         return nullptr;
     }
-    const gif::ByteReader bytes = Bytes();
+    const gif::ByteReader bytes = gif::ScannerBytes(m_pData, m_nDataLength);
     const gif::FrameWalk walk = gif::WalkFrame(bytes, ScanPosition());
     if (!walk.bComplete) {
         MoveTo(walk.nStop);

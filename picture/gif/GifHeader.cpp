@@ -1,6 +1,6 @@
-#include "picture/gif/ByteReader.h"
-#include "picture/gif/GifGrammar.h"
 #include "picture/gif/GifScanner.h"
+#include "picture/gif/detail/ByteReader.h"
+#include "picture/gif/detail/GifGrammar.h"
 
 #include <cstring>
 

@@ -1,27 +1,22 @@
 #include "picture/gif/GifScanner.h"
 
-#include "picture/gif/GifBlocks.h"
-
-#include <algorithm>
-#include <limits>
+#include "picture/gif/detail/GifBlocks.h"
 
 namespace pixmetra {
 namespace {
 
-// The scan position is 32-bit signed: data beyond it is never reached.
-constexpr std::uint32_t kMaxScanLength = static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max());
+gif::ByteReader BytesOf(const std::uint8_t* data, std::uint32_t length)
+{
+    return gif::ScannerBytes(data, length);
+}
 
 }  // namespace
-
-gif::ByteReader GifScanner::Bytes() const
-{
-    return gif::ByteReader(m_pData, std::min(m_nDataLength, kMaxScanLength));
-}
 
 bool GifScanner::HeaderFits() const
 {
     return m_nColorTableSize >= 0 &&
-           Bytes().Contains(0, std::uint64_t{kHeaderLength} + static_cast<std::uint64_t>(m_nColorTableSize));
+           BytesOf(m_pData, m_nDataLength)
+               .Contains(0, std::uint64_t{kHeaderLength} + static_cast<std::uint64_t>(m_nColorTableSize));
 }
 
 void GifScanner::SetData(const std::uint8_t* data, std::uint32_t length, std::int32_t colorTableSize)
@@ -46,23 +41,23 @@ void GifScanner::ResetScan()
         m_nScanPos = static_cast<std::int32_t>(kHeaderLength) + m_nColorTableSize;
     } else {
         // Nothing to walk: park at the end so every block reads as unrecognised.
-        m_nScanPos = static_cast<std::int32_t>(Bytes().Length());
+        m_nScanPos = static_cast<std::int32_t>(BytesOf(m_pData, m_nDataLength).Length());
     }
 }
 
 GifBlockKind GifScanner::CurrentBlockKind() const
 {
-    return gif::BlockKindAt(Bytes(), ScanPosition());
+    return gif::BlockKindAt(BytesOf(m_pData, m_nDataLength), ScanPosition());
 }
 
 std::int32_t GifScanner::SubBlockChainLength(std::uint32_t offset) const
 {
-    return gif::ChainLengthAt(Bytes(), offset);
+    return gif::ChainLengthAt(BytesOf(m_pData, m_nDataLength), offset);
 }
 
 std::int32_t GifScanner::CurrentBlockLength() const
 {
-    return gif::BlockLengthAt(Bytes(), ScanPosition());
+    return gif::BlockLengthAt(BytesOf(m_pData, m_nDataLength), ScanPosition());
 }
 
 bool GifScanner::SkipBlock()
@@ -71,7 +66,7 @@ bool GifScanner::SkipBlock()
         return false;
     }
     std::uint64_t pos = ScanPosition();
-    if (!gif::StepOverBlock(Bytes(), pos)) {
+    if (!gif::StepOverBlock(BytesOf(m_pData, m_nDataLength), pos)) {
         return false;
     }
     MoveTo(pos);
@@ -83,7 +78,7 @@ bool GifScanner::SkipFrame()
     if (m_pData == nullptr) {
         return false;
     }
-    const gif::FrameWalk walk = gif::WalkFrame(Bytes(), ScanPosition());
+    const gif::FrameWalk walk = gif::WalkFrame(BytesOf(m_pData, m_nDataLength), ScanPosition());
     MoveTo(walk.nStop);
     return walk.bComplete;
 }
@@ -105,7 +100,7 @@ std::uint64_t GifScanner::ScanPosition() const
 
 void GifScanner::MoveTo(std::uint64_t pos)
 {
-    // Every walk stays within Bytes(), whose length fits the signed position.
+    // Every walk stays within BytesOf(m_pData, m_nDataLength), whose length fits the signed position.
     m_nScanPos = static_cast<std::int32_t>(pos);
 }
 

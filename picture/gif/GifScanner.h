@@ -10,10 +10,6 @@ namespace pixmetra {
 
 class DecodedPicture;  // defined by the picture layer, which fills pPicture
 
-namespace gif {
-class ByteReader;
-}
-
 // Kind of the block at the scan position.
 enum class GifBlockKind : int {
     Unrecognised = 0,
@@ -25,8 +21,10 @@ enum class GifBlockKind : int {
     Trailer = 6,
 };
 
-// GIF disposal methods the animation acts on; other values leave the frame.
-enum class GifDisposal : int {
+// GIF disposal method, bits 2..4 of the graphic control extension's packed
+// byte: the animation acts on 2 and 3, and every other value (4 to 7 are
+// reserved) leaves the frame in place.
+enum class GifDisposal : std::int32_t {
     None = 0,
     DoNotDispose = 1,
     RestoreBackground = 2,
@@ -43,8 +41,16 @@ struct PictureFrame {
     std::int32_t nHeight = 0;
     std::int32_t nLeft = 0;
     std::int32_t nTop = 0;
-    std::int32_t nDelay = -1;    // hundredths of a second; -1 without a graphic control extension
-    std::int32_t nDisposal = 0;  // 0..7
+    std::int32_t nDelay = -1;                   // hundredths of a second; -1 without a graphic control extension
+    GifDisposal nDisposal = GifDisposal::None;  // any of 0..7
+};
+
+// Where a frame's bytes lie in the data: from its graphic control extension
+// (or its graphic block when it has none) to the end of its graphic block,
+// exactly what ExtractNextFrame copies into a chunk.
+struct GifFrameSpan {
+    std::uint32_t nStart = 0;
+    std::uint32_t nStop = 0;
 };
 
 // Header facts of a GIF: logical screen size and global colour table size.
@@ -117,13 +123,17 @@ public:
     // frame, so a later call tries that frame again.
     std::unique_ptr<std::uint8_t[]> ExtractNextFrame(std::uint32_t& length, PictureFrame& frame);
 
+    // Walks the next frame as ExtractNextFrame does, without copying it:
+    // span says where its bytes lie in the data. False where ExtractNextFrame
+    // returns null for a frame that is not there.
+    bool NextFrameSpan(GifFrameSpan& span, PictureFrame& frame);
+
     const std::uint8_t* Data() const { return m_pData; }
     std::uint32_t DataLength() const { return m_nDataLength; }
     std::int32_t ScanPos() const { return m_nScanPos; }
     std::int32_t ColorTableSize() const { return m_nColorTableSize; }
 
 private:
-    gif::ByteReader Bytes() const;
     bool HeaderFits() const;
     std::uint64_t ScanPosition() const;
     void MoveTo(std::uint64_t pos);

@@ -61,7 +61,7 @@ TEST(ExtractAllocFailureTest, NoChunkThenTheSameFrameOnceMemoryIsBack)
     ASSERT_NE(scanner.ExtractNextFrame(length, frame), nullptr);
     EXPECT_EQ(frame.nLeft, 7);
     EXPECT_EQ(frame.nDelay, 25);
-    EXPECT_EQ(frame.nDisposal, 2);
+    EXPECT_EQ(frame.nDisposal, GifDisposal::RestoreBackground);
     EXPECT_EQ(scanner.CurrentBlockKind(), GifBlockKind::Trailer);
 }
 

@@ -83,7 +83,7 @@ TEST(ChunkLayoutTest, FrameWithoutControlStartsWithItsImageRightAfterTheHeader)
     EXPECT_EQ(chunk->bytes, GifBuilder().Header().Image(ImageBlock{3, 4, 5, 6, kNoTable, {}, true}).Trailer().Data());
     EXPECT_EQ(chunk->bytes[13], 0x2C);
     EXPECT_EQ(chunk->frame.nDelay, -1);
-    EXPECT_EQ(chunk->frame.nDisposal, 0);
+    EXPECT_EQ(chunk->frame.nDisposal, GifDisposal::None);
 }
 
 TEST(ChunkLayoutTest, PlainTextFrameCarriesItsTextGrid)
@@ -98,7 +98,7 @@ TEST(ChunkLayoutTest, PlainTextFrameCarriesItsTextGrid)
     EXPECT_EQ(chunk->frame.nWidth, 0x0506);
     EXPECT_EQ(chunk->frame.nHeight, 0x0708);
     EXPECT_EQ(chunk->frame.nDelay, 50);
-    EXPECT_EQ(chunk->frame.nDisposal, 2);
+    EXPECT_EQ(chunk->frame.nDisposal, GifDisposal::RestoreBackground);
 }
 
 TEST(FrameFactsTest, GeometryIsLittleEndianAndUnsigned)
@@ -121,7 +121,8 @@ TEST(FrameFactsTest, EveryFieldIsSetForEachFrame)
     Cutter cutter(file);
     ASSERT_TRUE(cutter.Next());
     PictureFrame frame;
-    frame.nLeft = frame.nTop = frame.nWidth = frame.nHeight = frame.nDelay = frame.nDisposal = 99;
+    frame.nLeft = frame.nTop = frame.nWidth = frame.nHeight = frame.nDelay = 99;
+    frame.nDisposal = static_cast<GifDisposal>(99);
     std::uint32_t length = 0;
     ASSERT_NE(cutter.scanner().ExtractNextFrame(length, frame), nullptr);
     EXPECT_EQ(frame.nLeft, 0);
@@ -129,7 +130,7 @@ TEST(FrameFactsTest, EveryFieldIsSetForEachFrame)
     EXPECT_EQ(frame.nWidth, 1);
     EXPECT_EQ(frame.nHeight, 1);
     EXPECT_EQ(frame.nDelay, -1);
-    EXPECT_EQ(frame.nDisposal, 0);
+    EXPECT_EQ(frame.nDisposal, GifDisposal::None);
 }
 
 TEST(FrameFactsTest, FirstControlExtensionOfTheFrameGivesDelayAndDisposal)
@@ -140,7 +141,7 @@ TEST(FrameFactsTest, FirstControlExtensionOfTheFrameGivesDelayAndDisposal)
     const std::optional<Chunk> chunk = cutter.Next();
     ASSERT_TRUE(chunk);
     EXPECT_EQ(chunk->frame.nDelay, 30);
-    EXPECT_EQ(chunk->frame.nDisposal, 2);
+    EXPECT_EQ(chunk->frame.nDisposal, GifDisposal::RestoreBackground);
 }
 
 struct ControlCase {
@@ -165,7 +166,7 @@ TEST_P(ControlFactsTest, DelayAndDisposalFromTheControlExtension)
     const std::optional<Chunk> chunk = cutter.Next();
     ASSERT_TRUE(chunk);
     EXPECT_EQ(chunk->frame.nDelay, GetParam().delay);
-    EXPECT_EQ(chunk->frame.nDisposal, GetParam().disposal);
+    EXPECT_EQ(static_cast<int>(chunk->frame.nDisposal), GetParam().disposal);
 }
 
 INSTANTIATE_TEST_SUITE_P(

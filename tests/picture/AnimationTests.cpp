@@ -126,6 +126,24 @@ INSTANTIATE_TEST_SUITE_P(Methods, Disposal,
                                            DisposalCase{2, kBackground}, DisposalCase{3, kRed},
                                            DisposalCase{7, kGreen}));
 
+// A frame with disposal 3 that reaches past the canvas puts back what lay
+// under its part on the canvas.
+TEST_F(Animation, RestorePreviousOfAFramePartlyOffTheCanvas)
+{
+    Play({
+        SolidPictureFrame(QRect(0, 0, 60, 40), kRed),
+        SolidPictureFrame(QRect(50, 30, 400, 300), kGreen, 10, 3),
+        SolidPictureFrame(QRect(0, 0, 5, 5), kBlue),
+    });
+    First();
+    const QImage second = Next();
+    EXPECT_EQ(QColor(second.pixel(55, 35)), kGreen);
+    const QImage third = Next();
+    EXPECT_EQ(QColor(third.pixel(55, 35)), kRed);
+    EXPECT_EQ(QColor(third.pixel(59, 39)), kRed);
+    EXPECT_EQ(QColor(third.pixel(49, 29)), kRed);
+}
+
 // The worker disposes frame 0 once before drawing it: a see-through frame 0
 // with disposal 2 shows the background, not the canvas fill.
 TEST_F(Animation, FirstFrameWithDisposalTwoStartsOnBackground)
@@ -264,6 +282,59 @@ TEST_F(GifAnimation, FrameThatDoesNotDecodeIsLeftOut)
     EXPECT_EQ(QColor(Next().pixel(5, 5)), kGreen);
     EXPECT_EQ(QColor(Next().pixel(5, 5)), kRed);
 }
+
+struct FrameRectCase {
+    const char* name;
+    QRect frame;  // on a 40 x 30 screen
+};
+
+const FrameRectCase kFrameRects[] = {
+    {"full_size_at_origin", {0, 0, 40, 30}},
+    {"full_size_at_offset", {10, 10, 40, 30}},
+    {"inside", {5, 4, 20, 12}},
+    {"partly_outside", {30, 20, 20, 20}},
+    {"larger_than_screen", {0, 0, 60, 50}},
+    {"larger_at_offset", {3, 2, 100, 80}},
+    {"outside_the_screen", {45, 35, 5, 5}},
+    {"one_pixel_in_the_corner", {39, 29, 1, 1}},
+};
+
+class FrameRect : public GifAnimation, public ::testing::WithParamInterface<FrameRectCase> {};
+
+// Canvas pixel (left + i, top + j) is frame pixel (i, j), and nothing
+// outside the frame's rectangle changes.
+TEST_P(FrameRect, DrawsExactlyItsOwnPixelsAtItsPlace)
+{
+    const QRect rect = GetParam().frame;
+    GifLayout layout = Screen(40, 30);
+    layout.palette.clear();
+    for (int i = 0; i < 64; ++i) {
+        layout.palette.push_back(qRgb((i * 37) & 0xFF, (i * 91) & 0xFF, (255 - i * 53) & 0xFF));
+    }
+    const auto index = [](int i, int j) { return static_cast<std::uint8_t>((7 * i + 13 * j) % 61); };
+    GifFrameLayout frame = SolidFrame(rect.x(), rect.y(), rect.width(), rect.height(), 0);
+    for (int j = 0; j < rect.height(); ++j) {
+        for (int i = 0; i < rect.width(); ++i) {
+            frame.pixels[static_cast<std::size_t>(j * rect.width() + i)] = index(i, j);
+        }
+    }
+    layout.frames.push_back(frame);
+    layout.frames.push_back(SolidFrame(0, 0, 1, 1, 1));
+    ASSERT_EQ(Load(layout), 1);
+    ASSERT_EQ(m_picture.Draw(), 0);
+    const QImage canvas = First();
+    ASSERT_EQ(canvas.size(), QSize(40, 30));
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const QColor expected =
+                rect.contains(x, y) ? QColor(layout.palette[index(x - rect.x(), y - rect.y())]) : kFill;
+            ASSERT_EQ(QColor(canvas.pixel(x, y)), expected) << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rects, FrameRect, ::testing::ValuesIn(kFrameRects),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // With the real stop event: the worker sleeps in its wait, and Stop wakes it.
 class PlayingWidget : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include "tests/picture/support/GifWriter.h"
 #include "tests/picture/support/PictureFiles.h"
 
+#include <QCoreApplication>
 #include <QPalette>
 
 #include <gtest/gtest.h>
@@ -216,11 +217,11 @@ struct HugeGif {
 };
 
 // Frames carry only a few pixels of data: the sizes alone must be refused.
+// (The limits on all frames together are covered where frames are decoded.)
 const HugeGif kHuge[] = {
-    {"screen_one_frame", 65535, 65535, 4, 4, 1},
-    {"screen_animated", 65535, 65535, 4, 4, 2},
-    {"frame_rect", 100, 100, 60000, 60000, 2},
-    {"all_frames_together", 6000, 6000, 6000, 6000, 8},
+    {"screen_one_frame", 65535, 65535, 4, 4, 1}, {"screen_animated", 65535, 65535, 4, 4, 2},
+    {"frame_rect", 100, 100, 60000, 60000, 2},   {"empty_screen", 0, 0, 4, 4, 2},
+    {"empty_screen_one_frame", 0, 0, 4, 4, 1},
 };
 
 class HugeGifFile : public GifLoad, public ::testing::WithParamInterface<HugeGif> {};
@@ -242,6 +243,124 @@ TEST_P(HugeGifFile, FailsToLoad)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HugeGifFile, ::testing::ValuesIn(kHuge),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A frame over the per-frame limit is left out like one that does not decode.
+TEST_F(GifLoad, FrameOverTheLimitIsLeftOut)
+{
+    GifLayout layout = Screen(20, 10);
+    layout.frames.push_back(SolidFrame(0, 0, 20, 10, 0, 1));
+    GifFrameLayout huge;
+    huge.width = 60000;
+    huge.height = 60000;
+    huge.pixels.assign(16, 1);
+    layout.frames.push_back(huge);
+    layout.frames.push_back(SolidFrame(0, 0, 20, 10, 2, 3));
+    ASSERT_EQ(Load(layout), 1);
+    ASSERT_TRUE(m_picture.IsAnimation());
+    ASSERT_EQ(m_picture.Frames().size(), 2u);
+    EXPECT_EQ(m_picture.Frames()[0].nDelay, 1);
+    EXPECT_EQ(m_picture.Frames()[1].nDelay, 3);
+}
+
+// Counts the paints that reach the control, to see that a repaint was asked for.
+class CountingPicture : public CAnimatedPicture {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        ++paints;
+        CAnimatedPicture::paintEvent(event);
+    }
+};
+
+// Unloading, and a load that fails once its file was read, repaint the
+// control, so the screen shows it empty instead of the picture before.
+class Repaint : public ::testing::Test {
+protected:
+    Repaint()
+    {
+        QPalette palette = m_parent.palette();
+        palette.setColor(QPalette::Window, QColor(10, 120, 10));
+        m_parent.setPalette(palette);
+        m_parent.setAutoFillBackground(true);
+        m_parent.resize(60, 40);
+        m_picture = new CountingPicture;
+        m_picture->setParent(&m_parent);
+        m_parent.show();
+    }
+
+    // Shows a blue still picture and returns the paints so far.
+    int ShowPicture()
+    {
+        GifLayout layout = Screen(20, 10);
+        layout.frames.push_back(SolidFrame(0, 0, 20, 10, 2));
+        EXPECT_EQ(m_picture->Load(m_files.Write(WriteGif(layout), "still.gif")), 1);
+        EXPECT_EQ(m_picture->Draw(), 1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QColor(m_parent.grab().toImage().pixel(5, 5)), QColor(kBlue));
+        return m_picture->paints;
+    }
+
+    void ExpectRepaintedEmpty(int paintsBefore)
+    {
+        QCoreApplication::processEvents();
+        EXPECT_GT(m_picture->paints, paintsBefore) << "no repaint was asked for";
+        EXPECT_EQ(QColor(m_parent.grab().toImage().pixel(5, 5)), QColor(10, 120, 10));
+    }
+
+    PictureFiles m_files;
+    QWidget m_parent;
+    CountingPicture* m_picture = nullptr;
+};
+
+TEST_F(Repaint, Unload)
+{
+    const int paints = ShowPicture();
+    m_picture->Unload();
+    ExpectRepaintedEmpty(paints);
+}
+
+TEST_F(Repaint, LoadThatFailsAfterTheRead)
+{
+    const int paints = ShowPicture();
+    EXPECT_EQ(m_picture->Load(m_files.Write(QByteArray("not a picture"), "bad.jpg")), 0);
+    ExpectRepaintedEmpty(paints);
+}
+
+TEST_F(Repaint, GifOverTheLimits)
+{
+    const int paints = ShowPicture();
+    GifLayout layout = Screen(65535, 65535);
+    layout.frames.push_back(SolidFrame(0, 0, 4, 4, 1));
+    layout.frames.push_back(SolidFrame(0, 0, 4, 4, 0));
+    EXPECT_EQ(m_picture->Load(m_files.Write(WriteGif(layout), "huge.gif")), 0);
+    ExpectRepaintedEmpty(paints);
+}
+
+// A GIF with an empty logical screen fails, also when loaded again at a
+// display size, and never plays in the place of the picture before.
+TEST_F(GifLoad, EmptyScreenNeverPlaysInPlaceOfThePreviousPicture)
+{
+    GifLayout shown = Screen(20, 10);
+    shown.frames.push_back(SolidFrame(0, 0, 20, 10, 0));
+    shown.frames.push_back(SolidFrame(0, 0, 20, 10, 1));
+    ASSERT_EQ(Load(shown), 1);
+    m_picture.Draw();
+    ASSERT_TRUE(m_picture.IsPlaying());
+
+    GifLayout empty = Screen(0, 0);
+    empty.frames.push_back(SolidFrame(0, 0, 8, 8, 2));
+    empty.frames.push_back(SolidFrame(0, 0, 8, 8, 1));
+    const std::string path = m_files.Write(WriteGif(empty), "empty.gif");
+    EXPECT_EQ(m_picture.Load(path), 0);
+    EXPECT_EQ(m_picture.LoadScaled(path, 20, 15), 0);
+    EXPECT_EQ(m_picture.DrawScaled(20, 15), 0);
+    EXPECT_FALSE(m_picture.IsPlaying());
+    EXPECT_TRUE(m_picture.Frames().empty());
+    EXPECT_TRUE(m_picture.CanvasImage().isNull());
+}
 
 }  // namespace
 }  // namespace pixmetra::test

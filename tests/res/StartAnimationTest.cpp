@@ -96,7 +96,7 @@ TEST_F(StartAnimation, KeepsItsFramesDisposalsAndTransparency)
     LoadAndPlay();
     const std::vector<PictureFrame>& frames = m_picture.Frames();
     EXPECT_GE(frames.size(), 8u);
-    std::set<int> disposals;
+    std::set<GifDisposal> disposals;
     bool seeThrough = false;
     for (const PictureFrame& frame : frames) {
         disposals.insert(frame.nDisposal);
@@ -107,8 +107,8 @@ TEST_F(StartAnimation, KeepsItsFramesDisposalsAndTransparency)
             }
         }
     }
-    EXPECT_TRUE(disposals.count(3)) << "the sliding photo restores what it covered";
-    EXPECT_TRUE(disposals.count(1));
+    EXPECT_TRUE(disposals.count(GifDisposal::RestorePrevious)) << "the sliding photo restores what it covered";
+    EXPECT_TRUE(disposals.count(GifDisposal::DoNotDispose));
     EXPECT_TRUE(seeThrough);
 }
 

@@ -121,7 +121,8 @@ void PrintFrames(const std::string& path, const std::vector<std::uint8_t>& bytes
     pixmetra::PictureFrame frame;
     while (scanner.ExtractNextFrame(chunkLength, frame)) {
         std::printf("frame %d: left %d top %d width %d height %d delay %d disposal %d span %u\n", frames, frame.nLeft,
-                    frame.nTop, frame.nWidth, frame.nHeight, frame.nDelay, frame.nDisposal, chunkLength - overhead);
+                    frame.nTop, frame.nWidth, frame.nHeight, frame.nDelay, static_cast<int>(frame.nDisposal),
+                    chunkLength - overhead);
         ++frames;
     }
     const auto stop = static_cast<std::uint32_t>(scanner.ScanPos());

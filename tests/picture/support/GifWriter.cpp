@@ -82,6 +82,25 @@ void PutPlainText(QByteArray& out, const GifFrameLayout& frame)
     PutSubBlocks(out, QByteArray("hi"));
 }
 
+// The rows of a whole frame in the order of the four interlace passes.
+std::vector<std::uint8_t> InterlacedRows(const GifFrameLayout& frame)
+{
+    if (frame.pixels.size() != static_cast<std::size_t>(frame.width) * frame.height) {
+        throw std::invalid_argument("an interlaced frame needs all its pixels");
+    }
+    std::vector<std::uint8_t> rows;
+    rows.reserve(frame.pixels.size());
+    const int starts[] = {0, 4, 2, 1};
+    const int steps[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass) {
+        for (int y = starts[pass]; y < frame.height; y += steps[pass]) {
+            const auto row = frame.pixels.begin() + static_cast<std::ptrdiff_t>(y) * frame.width;
+            rows.insert(rows.end(), row, row + frame.width);
+        }
+    }
+    return rows;
+}
+
 void PutImage(QByteArray& out, const GifFrameLayout& frame)
 {
     if (frame.pixels.size() > static_cast<std::size_t>(frame.width) * frame.height) {
@@ -92,13 +111,14 @@ void PutImage(QByteArray& out, const GifFrameLayout& frame)
     Put16(out, frame.top);
     Put16(out, frame.width);
     Put16(out, frame.height);
-    PutByte(out, 0);  // no local colour table, not interlaced
+    PutByte(out, frame.interlaced ? 0x40 : 0);  // no local colour table
     PutByte(out, kMinCodeSize);
 
+    const std::vector<std::uint8_t> pixels = frame.interlaced ? InterlacedRows(frame) : frame.pixels;
     QByteArray codes;
-    codes.reserve(static_cast<qsizetype>(frame.pixels.size() + frame.pixels.size() / kCodesPerClear + 2));
+    codes.reserve(static_cast<qsizetype>(pixels.size() + pixels.size() / kCodesPerClear + 2));
     int sinceClear = kCodesPerClear;
-    for (std::uint8_t index : frame.pixels) {
+    for (std::uint8_t index : pixels) {
         if (index >= kClear) {
             throw std::invalid_argument("palette index above 127");
         }

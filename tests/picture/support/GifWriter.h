@@ -21,8 +21,9 @@ struct GifFrameLayout {
     int disposal = 0;           // 0..7
     int transparentIndex = -1;  // -1: none
     std::vector<std::uint8_t>
-        pixels;              // palette indices, row by row; fewer than width * height leave the rest to the decoder
-    bool plainText = false;  // graphic block is a plain text extension, no image
+        pixels;               // palette indices, row by row; fewer than width * height leave the rest to the decoder
+    bool plainText = false;   // graphic block is a plain text extension, no image
+    bool interlaced = false;  // rows written in the four interlace passes
 };
 
 struct GifLayout {

@@ -17,7 +17,7 @@ PictureFrame SolidPictureFrame(const QRect& area, QColor colour, int delay, int 
     frame.nWidth = area.width();
     frame.nHeight = area.height();
     frame.nDelay = delay;
-    frame.nDisposal = disposal;
+    frame.nDisposal = static_cast<GifDisposal>(disposal);
     return frame;
 }
 

@@ -44,6 +44,8 @@ constexpr std::uint32_t kGraphicControlPackedOffset = 3;
 constexpr std::uint32_t kGraphicControlDelayOffset = 4;
 constexpr unsigned kDisposalShift = 2;
 constexpr std::uint8_t kDisposalMask = 0x07;
+constexpr std::uint8_t kTransparentFlag = 0x01;
+constexpr std::uint32_t kGraphicControlTransparentOffset = 6;
 
 constexpr std::uint32_t kTrailerLength = 1;
 
@@ -54,8 +56,15 @@ constexpr std::uint32_t kImageTopOffset = 3;
 constexpr std::uint32_t kImageWidthOffset = 5;
 constexpr std::uint32_t kImageHeightOffset = 7;
 constexpr std::uint32_t kImagePackedOffset = 9;
+constexpr std::uint8_t kInterlaceFlag = 0x40;
 constexpr std::uint32_t kImageDescriptorLength = 10;
 constexpr std::uint32_t kLzwCodeSizeLength = 1;
+
+// LZW image data: codes grow to 12 bits; the minimum code size names the
+// literal codes, which are colour indices, so it is at most 8.
+constexpr unsigned kMaxLzwBits = 12;
+constexpr std::uint8_t kMinLzwCodeSize = 1;
+constexpr std::uint8_t kMaxLzwCodeSize = 8;
 
 // Text grid of the plain text extension, used as such a frame's geometry.
 constexpr std::uint32_t kTextGridLeftOffset = 3;

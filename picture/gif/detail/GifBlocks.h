@@ -3,12 +3,16 @@
 // the scan position is moved.
 #pragma once
 
-#include "picture/gif/ByteReader.h"
 #include "picture/gif/GifScanner.h"
+#include "picture/gif/detail/ByteReader.h"
 
 #include <cstdint>
 
 namespace pixmetra::gif {
+
+// The scanner's view of its data: a scan position is 32-bit signed, so data
+// beyond 2^31 - 1 bytes is never reached.
+ByteReader ScannerBytes(const std::uint8_t* data, std::uint32_t length);
 
 GifBlockKind BlockKindAt(const ByteReader& bytes, std::uint64_t pos);
 
