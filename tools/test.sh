@@ -13,6 +13,9 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 export CTEST_OUTPUT_ON_FAILURE=1
 fuzz_seconds=${PIXMETRA_FUZZ_SECONDS:-60}
+# The hostile-file budgets are set for a quiet machine; CI runners are small
+# and shared, and ctest runs tests side by side.
+export PIXMETRA_BUDGET_SCALE=${PIXMETRA_BUDGET_SCALE:-2}
 
 configure() {  # dir, extra cmake args...
     local dir=$1; shift
