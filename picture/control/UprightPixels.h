@@ -1,0 +1,20 @@
+// Turning a photo's stored pixels upright by its EXIF orientation (1..8):
+// 2 to 4 mirror or turn it half round within its size, 5 to 8 turn it by a
+// quarter (with or without a mirror) and exchange its sides.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+namespace pixmetra {
+
+bool ExchangesSides(int orientation);
+
+// The size a person sees of a picture stored at `stored`.
+QSize UprightSize(QSize stored, int orientation);
+
+// Puts row y of a picture stored at `stored` where it shows in `upright`,
+// an RGB32 image of UprightSize(stored, orientation).
+void PlaceStoredRow(const QRgb* row, int y, QSize stored, int orientation, QImage& upright);
+
+}  // namespace pixmetra
