@@ -1,5 +1,6 @@
 #include "app/PixmetraWindow.h"
 
+#include "app/PictureDrop.h"
 #include "app/toolkit/ControlPlacement.h"
 #include "app/toolkit/ResourceIcons.h"
 #include "app/toolkit/WidgetControlAccess.h"
@@ -37,6 +38,9 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
     m_controls = std::make_unique<WidgetControlAccess>(m_built);
     m_dlg = std::make_unique<CPixmetraDlg>(static_cast<DialogToolkit&>(*this), *m_picture);
     ConnectCommands();
+    m_drop = new PictureDrop(
+        *this, [this] { return Control(res::IDC_CHOOSE_IMAGE)->isEnabled(); },
+        [this](const QString& path) { m_dlg->OnImageDropped(path.toStdString()); });
     m_dlg->OnInitDialog();
     if (QWidget* first = Control(res::IDC_MODE))
         first->setFocus();

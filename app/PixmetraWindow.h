@@ -14,6 +14,7 @@
 namespace pixmetra {
 
 class CAnimatedPicture;
+class PictureDrop;
 class WidgetControlAccess;
 
 class PixmetraWindow : public QDialog, private DialogToolkit {
@@ -53,6 +54,7 @@ private:
     BuiltDialog m_built;
     std::unique_ptr<WidgetControlAccess> m_controls;
     std::unique_ptr<CPixmetraDlg> m_dlg;
+    PictureDrop* m_drop = nullptr;
 };
 
 }  // namespace pixmetra
