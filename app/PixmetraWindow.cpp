@@ -1,5 +1,6 @@
 #include "app/PixmetraWindow.h"
 
+#include "app/PaperPresetMenu.h"
 #include "app/PictureDrop.h"
 #include "app/toolkit/ControlPlacement.h"
 #include "app/toolkit/ResourceIcons.h"
@@ -38,9 +39,12 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
     m_controls = std::make_unique<WidgetControlAccess>(m_built);
     m_dlg = std::make_unique<CPixmetraDlg>(static_cast<DialogToolkit&>(*this), *m_picture);
     ConnectCommands();
-    m_drop = new PictureDrop(
+    new PictureDrop(
         *this, [this] { return Control(res::IDC_CHOOSE_IMAGE)->isEnabled(); },
         [this](const QString& path) { m_dlg->OnImageDropped(path.toStdString()); });
+    new PaperPresetMenu(*qobject_cast<QLineEdit*>(Control(res::IDC_PAPER_H)),
+                        *qobject_cast<QLineEdit*>(Control(res::IDC_PAPER_V)),
+                        [this] { return PictureIsLandscape(*m_controls); });
     m_dlg->OnInitDialog();
     if (QWidget* first = Control(res::IDC_MODE))
         first->setFocus();
