@@ -2,6 +2,7 @@
 
 #include "app/PaperPresetMenu.h"
 #include "app/PictureDrop.h"
+#include "app/RatingMarks.h"
 #include "app/toolkit/ControlPlacement.h"
 #include "app/toolkit/ResourceIcons.h"
 #include "app/toolkit/WidgetControlAccess.h"
@@ -37,6 +38,8 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
     });
     m_built = builder.Build(*this, res::MainDialogTemplate());
     m_controls = std::make_unique<WidgetControlAccess>(m_built);
+    m_ratedControls =
+        new RatingMarks(*m_controls, *Control(res::IDC_RESOLUTION_H_TEXT), *Control(res::IDC_RESOLUTION_V_TEXT));
     m_dlg = std::make_unique<CPixmetraDlg>(static_cast<DialogToolkit&>(*this), *m_picture);
     ConnectCommands();
     new PictureDrop(
@@ -81,7 +84,7 @@ void PixmetraWindow::keyPressEvent(QKeyEvent* event)
 
 ControlAccess& PixmetraWindow::Controls()
 {
-    return *m_controls;
+    return *m_ratedControls;
 }
 
 void PixmetraWindow::ReportTransferFailure(int id, const std::string& prompt)

@@ -14,7 +14,7 @@
 namespace pixmetra {
 
 class CAnimatedPicture;
-class PictureDrop;
+class RatingMarks;
 class WidgetControlAccess;
 
 class PixmetraWindow : public QDialog, private DialogToolkit {
@@ -53,8 +53,8 @@ private:
     CAnimatedPicture* m_picture = nullptr;
     BuiltDialog m_built;
     std::unique_ptr<WidgetControlAccess> m_controls;
+    RatingMarks* m_ratedControls = nullptr;  // the form's way to m_controls
     std::unique_ptr<CPixmetraDlg> m_dlg;
-    PictureDrop* m_drop = nullptr;
 };
 
 }  // namespace pixmetra
