@@ -28,9 +28,13 @@ struct DecodeState {
     std::int64_t blockVisits = 0;
     std::function<QSize(QSize)> coverFor;
     JpegDecode result;
-    std::vector<JSAMPLE> row;     // one CMYK row, converted to RGB32 after
-    std::vector<QRgb> storedRow;  // one RGB32 row before it is turned upright
+    std::vector<JSAMPLE> row;      // one CMYK row, converted to RGB32 after
+    std::vector<QRgb> storedRows;  // RGB32 rows before they are turned upright
 };
+
+// Rows turned upright together: a quarter turn writes each stored column as
+// an upright row, so a batch writes runs of neighbouring pixels, not single ones.
+constexpr int kTurnedRows = 16;
 
 DecodeState& StateOf(j_common_ptr cinfo)
 {
@@ -184,13 +188,15 @@ void Run(DecodeState& state, const QByteArray& data)
     }
     const bool turned = orientation != 1;
     if (turned) {
-        state.storedRow.resize(cinfo->output_width);
+        state.storedRows.resize(std::size_t{cinfo->output_width} * kTurnedRows);
     }
     jpeg_start_decompress(cinfo);
     QImage& image = state.result.image;
+    int batched = 0;  // stored rows waiting in storedRows
     while (cinfo->output_scanline < cinfo->output_height) {
         const int y = static_cast<int>(cinfo->output_scanline);
-        QRgb* rgb = turned ? state.storedRow.data() : reinterpret_cast<QRgb*>(image.scanLine(y));
+        QRgb* rgb = turned ? state.storedRows.data() + std::ptrdiff_t{batched} * output.width()
+                           : reinterpret_cast<QRgb*>(image.scanLine(y));
         JSAMPROW target = cmyk ? state.row.data() : reinterpret_cast<JSAMPROW>(rgb);
         if (jpeg_read_scanlines(cinfo, &target, 1) != 1) {
             Fail(state, JpegFailure::MissingData);
@@ -198,8 +204,9 @@ void Run(DecodeState& state, const QByteArray& data)
         if (cmyk) {
             CmykRowToRgb32(state.row.data(), rgb, output.width());
         }
-        if (turned) {
-            PlaceStoredRow(rgb, y, output, orientation, image);
+        if (turned && (++batched == kTurnedRows || cinfo->output_scanline == cinfo->output_height)) {
+            PlaceStoredRows(state.storedRows.data(), batched, y + 1 - batched, output, orientation, image);
+            batched = 0;
         }
     }
     // No jpeg_finish_decompress: every pixel is there, and a file that lacks

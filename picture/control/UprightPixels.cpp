@@ -38,7 +38,7 @@ QSize UprightSize(QSize stored, int orientation)
     return ExchangesSides(orientation) ? stored.transposed() : stored;
 }
 
-void PlaceStoredRow(const QRgb* row, int y, QSize stored, int orientation, QImage& upright)
+void PlaceStoredRows(const QRgb* rows, int count, int y, QSize stored, int orientation, QImage& upright)
 {
     const Turn t = TurnOf(orientation);
     const std::ptrdiff_t w = stored.width() - 1;
@@ -46,11 +46,15 @@ void PlaceStoredRow(const QRgb* row, int y, QSize stored, int orientation, QImag
     const std::ptrdiff_t stride = upright.bytesPerLine() / std::ptrdiff_t{sizeof(QRgb)};
     const std::ptrdiff_t u = t.uw * w + t.uh * h + std::ptrdiff_t{t.uy} * y;
     const std::ptrdiff_t v = t.vw * w + t.vh * h + std::ptrdiff_t{t.vy} * y;
-    const std::ptrdiff_t step = t.vx * stride + t.ux;
+    const std::ptrdiff_t xStep = t.vx * stride + t.ux;
+    const std::ptrdiff_t yStep = t.vy * stride + t.uy;
     QRgb* pixels = reinterpret_cast<QRgb*>(upright.bits());
     const std::ptrdiff_t first = v * stride + u;
     for (int x = 0; x < stored.width(); ++x) {
-        pixels[first + x * step] = row[x];
+        const std::ptrdiff_t column = first + x * xStep;
+        for (int r = 0; r < count; ++r) {
+            pixels[column + r * yStep] = rows[std::ptrdiff_t{r} * stored.width() + x];
+        }
     }
 }
 

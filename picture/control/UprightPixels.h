@@ -13,8 +13,9 @@ bool ExchangesSides(int orientation);
 // The size a person sees of a picture stored at `stored`.
 QSize UprightSize(QSize stored, int orientation);
 
-// Puts row y of a picture stored at `stored` where it shows in `upright`,
-// an RGB32 image of UprightSize(stored, orientation).
-void PlaceStoredRow(const QRgb* row, int y, QSize stored, int orientation, QImage& upright);
+// Puts `count` consecutive rows of a picture stored at `stored`, from row y
+// on and held one after another in `rows`, where they show in `upright`, an
+// RGB32 image of UprightSize(stored, orientation).
+void PlaceStoredRows(const QRgb* rows, int count, int y, QSize stored, int orientation, QImage& upright);
 
 }  // namespace pixmetra

@@ -6,6 +6,7 @@
 #include "tests/picture/support/PictureFiles.h"
 
 #include <QPainter>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,12 @@ constexpr int kBlock = 16;
 
 enum class Corner { TopLeft, TopRight, BottomLeft, BottomRight };
 
-// Stored 64 x 32: a red block in the stored top-left corner, a green one in
+// Stored 64 x 37: a red block in the stored top-left corner, a green one in
 // the stored top-right corner; the two corners tell all eight turns apart.
+// The height is no multiple of the rows the decoder turns at once.
 QImage CornerImage()
 {
-    QImage image(64, 32, QImage::Format_RGB32);
+    QImage image(64, 37, QImage::Format_RGB32);
     image.fill(kGrey);
     QPainter painter(&image);
     painter.fillRect(0, 0, kBlock, kBlock, kRed);
@@ -55,10 +57,10 @@ struct TurnCase {
 };
 
 const TurnCase kTurns[] = {
-    {1, {64, 32}, Corner::TopLeft, Corner::TopRight},       {2, {64, 32}, Corner::TopRight, Corner::TopLeft},
-    {3, {64, 32}, Corner::BottomRight, Corner::BottomLeft}, {4, {64, 32}, Corner::BottomLeft, Corner::BottomRight},
-    {5, {32, 64}, Corner::TopLeft, Corner::BottomLeft},     {6, {32, 64}, Corner::TopRight, Corner::BottomRight},
-    {7, {32, 64}, Corner::BottomRight, Corner::TopRight},   {8, {32, 64}, Corner::BottomLeft, Corner::TopLeft},
+    {1, {64, 37}, Corner::TopLeft, Corner::TopRight},       {2, {64, 37}, Corner::TopRight, Corner::TopLeft},
+    {3, {64, 37}, Corner::BottomRight, Corner::BottomLeft}, {4, {64, 37}, Corner::BottomLeft, Corner::BottomRight},
+    {5, {37, 64}, Corner::TopLeft, Corner::BottomLeft},     {6, {37, 64}, Corner::TopRight, Corner::BottomRight},
+    {7, {37, 64}, Corner::BottomRight, Corner::TopRight},   {8, {37, 64}, Corner::BottomLeft, Corner::TopLeft},
 };
 
 void ExpectCorners(const QImage& image, const TurnCase& c)
@@ -92,6 +94,42 @@ TEST(UprightJpeg, EveryOrientationCountsAndShowsAsSeen)
             ASSERT_EQ(picture.DrawScaled(c.upright.width(), c.upright.height()), 1);
             ExpectCorners(picture.CanvasImage(), c);
         }
+    }
+}
+
+// The stored picture turned by Qt's own image operations.
+QImage TurnedByQt(const QImage& stored, int orientation)
+{
+    const QImage quarter = stored.transformed(QTransform().rotate(90));
+    switch (orientation) {
+    case 2: return stored.mirrored(true, false);
+    case 3: return stored.mirrored(true, true);
+    case 4: return stored.mirrored(false, true);
+    case 5: return quarter.mirrored(true, false);
+    case 6: return quarter;
+    case 7: return quarter.mirrored(false, true);
+    case 8: return stored.transformed(QTransform().rotate(270));
+    default: return stored;
+    }
+}
+
+// Every pixel, the last rows of an odd height included, lands where the turn puts it.
+TEST(UprightJpeg, TurnedPixelsAreTheStoredOnesTurned)
+{
+    QImage noise(53, 41, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x) {
+            noise.setPixel(x, y, qRgb(x * 5, y * 6, (x * y) % 256));
+        }
+    }
+    const QByteArray jpeg = EncodeJpeg(noise, JpegKind::Progressive);
+    const JpegDecode stored = DecodeJpeg(jpeg, noise.size());
+    ASSERT_EQ(stored.image.size(), noise.size());
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        const JpegDecode turned = DecodeJpeg(WithExifOrientation(jpeg, orientation), noise.size());
+        const QImage expected = TurnedByQt(stored.image, orientation).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(turned.image.size(), expected.size()) << orientation;
+        EXPECT_TRUE(turned.image == expected) << orientation;
     }
 }
 
@@ -138,7 +176,7 @@ TEST(UprightJpeg, UnknownOrientationKeepsThePictureAsStored)
 {
     const QByteArray stored = EncodeJpeg(CornerImage(), JpegKind::Baseline);
     for (const int orientation : {0, 9, 255}) {
-        const JpegDecode decoded = DecodeJpeg(WithExifOrientation(stored, orientation), QSize(64, 32));
+        const JpegDecode decoded = DecodeJpeg(WithExifOrientation(stored, orientation), QSize(64, 37));
         EXPECT_EQ(decoded.orientation, 1) << orientation;
         ExpectCorners(decoded.image, kTurns[0]);
     }
