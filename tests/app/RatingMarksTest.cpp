@@ -9,9 +9,11 @@
 #include <QImage>
 #include <QPalette>
 #include <QPixmap>
+#include <QStyle>
 #include <QStyleFactory>
 
 #include <cmath>
+#include <memory>
 
 namespace pixmetra::test {
 namespace {
@@ -144,7 +146,8 @@ TEST_F(RatingMarksTest, FailedCalculationKeepsTheMarks)
 
 TEST(RatingMarksColour, ReadsOnLightAndDarkWindows)
 {
-    QPalette fusion = QStyleFactory::create("Fusion")->standardPalette();
+    const std::unique_ptr<QStyle> style(QStyleFactory::create("Fusion"));
+    QPalette fusion = style->standardPalette();
     QPalette dark = fusion;
     dark.setColor(QPalette::Window, QColor(53, 53, 53));
     dark.setColor(QPalette::WindowText, Qt::white);
