@@ -1,5 +1,8 @@
 #include "app/PixmetraWindow.h"
 
+#include "app/PaperPresetMenu.h"
+#include "app/PictureDrop.h"
+#include "app/RatingMarks.h"
 #include "app/WidestResultTexts.h"
 #include "app/toolkit/ControlPlacement.h"
 #include "app/toolkit/RadioButtons.h"
@@ -43,8 +46,16 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
             FitWidestText(*label, widest.texts, m_built.controls);
     }
     m_controls = std::make_unique<WidgetControlAccess>(m_built);
+    m_ratedControls =
+        new RatingMarks(*m_controls, *Control(res::IDC_RESOLUTION_H_TEXT), *Control(res::IDC_RESOLUTION_V_TEXT));
     m_dlg = std::make_unique<CPixmetraDlg>(static_cast<DialogToolkit&>(*this), *m_picture);
     ConnectCommands();
+    new PictureDrop(
+        *this, [this] { return Control(res::IDC_CHOOSE_IMAGE)->isEnabled(); },
+        [this](const QString& path) { m_dlg->OnImageDropped(path.toStdString()); });
+    new PaperPresetMenu(*qobject_cast<QLineEdit*>(Control(res::IDC_PAPER_H)),
+                        *qobject_cast<QLineEdit*>(Control(res::IDC_PAPER_V)),
+                        [this] { return PictureIsLandscape(*m_controls); });
     m_dlg->OnInitDialog();
     if (QWidget* first = Control(res::IDC_MODE))
         first->setFocus();
@@ -97,7 +108,7 @@ bool PixmetraWindow::focusNextPrevChild(bool next)
 
 ControlAccess& PixmetraWindow::Controls()
 {
-    return *m_controls;
+    return *m_ratedControls;
 }
 
 void PixmetraWindow::ReportTransferFailure(int id, const std::string& prompt)

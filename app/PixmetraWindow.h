@@ -14,6 +14,7 @@
 namespace pixmetra {
 
 class CAnimatedPicture;
+class RatingMarks;
 class WidgetControlAccess;
 
 class PixmetraWindow : public QDialog, private DialogToolkit {
@@ -53,6 +54,7 @@ private:
     CAnimatedPicture* m_picture = nullptr;
     BuiltDialog m_built;
     std::unique_ptr<WidgetControlAccess> m_controls;
+    RatingMarks* m_ratedControls = nullptr;  // the form's way to m_controls
     std::unique_ptr<CPixmetraDlg> m_dlg;
 };
 

@@ -141,13 +141,23 @@ void CPixmetraDlg::OnApplyMode()
 
 void CPixmetraDlg::OnChooseImage()
 {
+    ChooseImage([this] { return m_toolkit.ChooseFileToOpen(kImageFilter); });
+}
+
+void CPixmetraDlg::OnImageDropped(const std::string& path)
+{
+    ChooseImage([&path] { return std::optional<std::string>(path); });
+}
+
+void CPixmetraDlg::ChooseImage(const std::function<std::optional<std::string>()>& askForPath)
+{
     HidePreview(IDC_PREVIEW_PAPER);
     HidePreview(IDC_MARKER_1);
     HidePreview(IDC_MARKER_2);
     ClearInputsAndResults(*this);
     EnableControls(kResultLabels.data(), kResultLabels.size(), false);
 
-    if (const auto path = m_toolkit.ChooseFileToOpen(kImageFilter)) {
+    if (const auto path = askForPath()) {
         m_strImagePath = *path;
         if (m_picture.Load(m_strImagePath)) {
             const PictureSize size = m_picture.GetSize();

@@ -10,6 +10,8 @@
 #include "preview/PreviewGeometry.h"
 #include "res/ResourceIds.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace pixmetra {
@@ -37,6 +39,9 @@ public:
     bool OnInitDialog();
     void OnApplyMode();
     void OnChooseImage();
+    // A picture file dropped on the window: what "Bild wählen" does when the
+    // file dialog is confirmed with that path.
+    void OnImageDropped(const std::string& path);
     void OnKeepAspectClicked();
     void OnCalculate();
     void OnOK();
@@ -51,6 +56,8 @@ public:
     PictureControl& m_picture;
 
 private:
+    // The steps of "Bild wählen" around asking for the path (nothing: cancelled).
+    void ChooseImage(const std::function<std::optional<std::string>()>& askForPath);
     void EnableControls(const int* ids, std::size_t count, bool enable);
     void HidePreview(int id);
 

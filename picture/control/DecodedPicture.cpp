@@ -25,7 +25,8 @@ public:
         if (format) {
             m_reader.setFormat(format);
         }
-        // Pixels as stored: the print size counts the file's own rows and columns.
+        // Pixels as stored: only a JPEG's EXIF orientation turns a picture,
+        // as the command-line calculator counts it too.
         m_reader.setAutoTransform(false);
         m_reader.setAllocationLimit(kMaxDecodeMiB);
     }

@@ -18,9 +18,9 @@ namespace pixmetra {
 class DecodedPicture {
 public:
     // Decodes a still picture for display at displaySize, or, with none, at
-    // the size the first preview shows it: a JPEG at the smallest DCT scale
-    // that covers that size, any other format whole. Null when the picture
-    // cannot be decoded within the limits.
+    // the size the first preview shows it: a JPEG upright by its EXIF
+    // orientation at the smallest DCT scale that covers that size, any other
+    // format whole. Null when the picture cannot be decoded within the limits.
     static std::shared_ptr<DecodedPicture> FromData(const QByteArray& data,
                                                     std::optional<QSize> displaySize = std::nullopt);
 
@@ -35,7 +35,8 @@ public:
     // enough pixels to be shown at displaySize without decoding again.
     bool Serves(const QByteArray& data, std::optional<QSize> displaySize) const;
 
-    // The picture's size in pixels.
+    // The picture's size in pixels, upright: a JPEG turned by a quarter by its
+    // EXIF orientation has its sides exchanged.
     QSize Size() const { return m_size; }
 
     // The decoded pixels: the natural size, or a JPEG's reduced scale.

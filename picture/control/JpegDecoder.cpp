@@ -1,6 +1,8 @@
 #include "picture/control/JpegDecoder.h"
 
 #include "picture/control/PictureLimits.h"
+#include "picture/control/UprightPixels.h"
+#include "picture/header/ExifOrientation.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -26,8 +28,13 @@ struct DecodeState {
     std::int64_t blockVisits = 0;
     std::function<QSize(QSize)> coverFor;
     JpegDecode result;
-    std::vector<JSAMPLE> row;  // one CMYK row, converted to RGB32 after
+    std::vector<JSAMPLE> row;      // one CMYK row, converted to RGB32 after
+    std::vector<QRgb> storedRows;  // RGB32 rows before they are turned upright
 };
+
+// Rows turned upright together: a quarter turn writes each stored column as
+// an upright row, so a batch writes runs of neighbouring pixels, not single ones.
+constexpr int kTurnedRows = 16;
 
 DecodeState& StateOf(j_common_ptr cinfo)
 {
@@ -152,7 +159,9 @@ void Run(DecodeState& state, const QByteArray& data)
     jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
                  static_cast<unsigned long>(data.size()));
     jpeg_read_header(cinfo, TRUE);
-    state.result.size = QSize(static_cast<int>(cinfo->image_width), static_cast<int>(cinfo->image_height));
+    const int orientation = state.result.orientation;
+    const QSize stored(static_cast<int>(cinfo->image_width), static_cast<int>(cinfo->image_height));
+    state.result.size = UprightSize(stored, orientation);
     if (CoefficientBytes(*cinfo) > kMaxJpegDecoderBytes) {
         Fail(state, JpegFailure::TooLarge);
     }
@@ -161,31 +170,43 @@ void Run(DecodeState& state, const QByteArray& data)
     }
     const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
     cinfo->out_color_space = cmyk ? JCS_CMYK : Rgb32Space();
-    cinfo->scale_num =
-        static_cast<unsigned int>(JpegScaleEighths(state.result.size, state.coverFor(state.result.size)));
+    // The cover is asked for upright; the decoder scales the stored axes.
+    const QSize storedCover = UprightSize(state.coverFor(state.result.size), orientation);
+    cinfo->scale_num = static_cast<unsigned int>(JpegScaleEighths(stored, storedCover));
     cinfo->scale_denom = 8;
     jpeg_calc_output_dimensions(cinfo);
     if (!FitsCanvasLimit(cinfo->output_width, cinfo->output_height)) {
         Fail(state, JpegFailure::TooLarge);
     }
-    state.result.image =
-        QImage(static_cast<int>(cinfo->output_width), static_cast<int>(cinfo->output_height), QImage::Format_RGB32);
+    const QSize output(static_cast<int>(cinfo->output_width), static_cast<int>(cinfo->output_height));
+    state.result.image = QImage(UprightSize(output, orientation), QImage::Format_RGB32);
     if (state.result.image.isNull()) {
         Fail(state, JpegFailure::TooLarge);
     }
     if (cmyk) {
         state.row.resize(std::size_t{cinfo->output_width} * 4);
     }
+    const bool turned = orientation != 1;
+    if (turned) {
+        state.storedRows.resize(std::size_t{cinfo->output_width} * kTurnedRows);
+    }
     jpeg_start_decompress(cinfo);
     QImage& image = state.result.image;
+    int batched = 0;  // stored rows waiting in storedRows
     while (cinfo->output_scanline < cinfo->output_height) {
         const int y = static_cast<int>(cinfo->output_scanline);
-        JSAMPROW target = cmyk ? state.row.data() : image.scanLine(y);
+        QRgb* rgb = turned ? state.storedRows.data() + std::ptrdiff_t{batched} * output.width()
+                           : reinterpret_cast<QRgb*>(image.scanLine(y));
+        JSAMPROW target = cmyk ? state.row.data() : reinterpret_cast<JSAMPROW>(rgb);
         if (jpeg_read_scanlines(cinfo, &target, 1) != 1) {
             Fail(state, JpegFailure::MissingData);
         }
         if (cmyk) {
-            CmykRowToRgb32(state.row.data(), reinterpret_cast<QRgb*>(image.scanLine(y)), image.width());
+            CmykRowToRgb32(state.row.data(), rgb, output.width());
+        }
+        if (turned && (++batched == kTurnedRows || cinfo->output_scanline == cinfo->output_height)) {
+            PlaceStoredRows(state.storedRows.data(), batched, y + 1 - batched, output, orientation, image);
+            batched = 0;
         }
     }
     // No jpeg_finish_decompress: every pixel is there, and a file that lacks
@@ -220,6 +241,8 @@ JpegDecode DecodeJpeg(const QByteArray& data, const std::function<QSize(QSize)>&
 {
     DecodeState state;
     state.coverFor = coverFor;
+    state.result.orientation =
+        ExifOrientation(reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size()));
     state.cinfo.err = jpeg_std_error(&state.errors);
     state.errors.error_exit = OnError;
     state.errors.emit_message = OnMessage;

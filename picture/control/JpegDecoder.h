@@ -1,6 +1,7 @@
 // Decodes JPEG files held in memory through libjpeg, at a reduced DCT scale
 // where the picture is shown small, within bounds on memory and work that
-// are checked before the decoder's buffers exist.
+// are checked before the decoder's buffers exist. A photo carrying an EXIF
+// orientation comes out upright, as a person sees it.
 #pragma once
 
 #include <QByteArray>
@@ -21,8 +22,9 @@ enum class JpegFailure {
 };
 
 struct JpegDecode {
-    QImage image;  // RGB32 at the decoded scale; null on failure
-    QSize size;    // the picture's own pixel size, known once the header was read
+    QImage image;         // RGB32 upright at the decoded scale; null on failure
+    QSize size;           // the upright pixel size, known once the header was read
+    int orientation = 1;  // EXIF 1..8 as found in the file
     JpegFailure failure = JpegFailure::None;
 };
 
@@ -30,14 +32,16 @@ struct JpegDecode {
 bool LooksLikeJpeg(const QByteArray& data);
 
 // Decodes at the smallest scale n/8 whose size still covers `cover` in both
-// axes; a cover as large as the picture, or larger, decodes it whole.
+// axes; a cover as large as the picture, or larger, decodes it whole. The
+// cover and the result are upright: a quarter turn exchanges the sides.
 JpegDecode DecodeJpeg(const QByteArray& data, QSize cover);
 
-// The same with the cover chosen from the picture's size once the header
-// is read.
+// The same with the cover chosen from the picture's upright size once the
+// header is read.
 JpegDecode DecodeJpeg(const QByteArray& data, const std::function<QSize(QSize)>& coverFor);
 
-// The scale n/8 that DecodeJpeg picks for a picture of the given size.
+// The scale n/8 that DecodeJpeg picks for a picture of the given size, both
+// sizes in the same axes.
 int JpegScaleEighths(QSize size, QSize cover);
 
 }  // namespace pixmetra

@@ -15,6 +15,8 @@ constexpr unsigned char kSof2 = 0xC2;
 constexpr unsigned char kDht = 0xC4;
 constexpr unsigned char kSos = 0xDA;
 constexpr unsigned char kEoi = 0xD9;
+constexpr unsigned char kApp1 = 0xE1;
+constexpr int kSoiLength = 2;
 
 // A fixture that cannot be encoded is a broken test; no exception may
 // cross libjpeg's C frames.
@@ -120,6 +122,28 @@ QByteArray EncodeCmykJpeg(int width, int height, const unsigned char inks[4])
         pixels[i] = static_cast<unsigned char>(255 - inks[i % 4]);  // Adobe stores inks inverted
     }
     return Encode(width, height, 4, JCS_CMYK, JpegKind::Baseline, pixels);
+}
+
+QByteArray WithExifOrientation(const QByteArray& jpeg, int orientation)
+{
+    // "Exif\0\0", TIFF header "MM" 42 with IFD0 at offset 8, one entry:
+    // tag 0x0112, type SHORT, count 1, the value in the first two bytes of
+    // its field; then no next IFD.
+    const unsigned char payload[] = {
+        'E',  'x',  'i', 'f', 0, 0,                                                          //
+        'M',  'M',  0,   42,  0, 0, 0, 8,                                                    //
+        0,    1,                                                                             //
+        0x01, 0x12, 0,   3,   0, 0, 0, 1, 0, static_cast<unsigned char>(orientation), 0, 0,  //
+        0,    0,    0,   0,
+    };
+    const int length = int(sizeof payload) + 2;
+    QByteArray segment;
+    segment += char(kMarker);
+    segment += char(kApp1);
+    segment += char(length >> 8);
+    segment += char(length & 0xFF);
+    segment += QByteArray(reinterpret_cast<const char*>(payload), int(sizeof payload));
+    return jpeg.left(kSoiLength) + segment + jpeg.mid(kSoiLength);
 }
 
 QByteArray WithJpegSize(QByteArray jpeg, int width, int height)

@@ -16,6 +16,10 @@ QByteArray EncodeJpeg(const QImage& image, JpegKind kind);
 // the same inks.
 QByteArray EncodeCmykJpeg(int width, int height, const unsigned char inks[4]);
 
+// Puts an APP1 EXIF segment holding only the orientation tag (big-endian
+// TIFF, as many cameras write it) right after the start marker.
+QByteArray WithExifOrientation(const QByteArray& jpeg, int orientation);
+
 // Rewrites the picture size in the frame header (SOF marker).
 QByteArray WithJpegSize(QByteArray jpeg, int width, int height);
 
