@@ -50,8 +50,8 @@ configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DPIXMETRA_TSAN=ON -DPIXMETRA_BENC
 echo "== fuzzers (${fuzz_seconds} s each)"
 CXX=clang++ configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXMETRA_FUZZ=ON \
     -DPIXMETRA_TESTS=ON -DPIXMETRA_BENCH=OFF
-"$root/fuzz/run-gif-fuzzer.sh" build/fuzz "$fuzz_seconds"
-"$root/fuzz/run-header-fuzzer.sh" build/fuzz "$fuzz_seconds"
-"$root/fuzz/run-load-fuzzer.sh" build/fuzz "$fuzz_seconds"
+for target in gif header load; do
+    "$root/fuzz/run-fuzzer.sh" "$target" build/fuzz "$fuzz_seconds"
+done
 
 echo "== all tests passed"
