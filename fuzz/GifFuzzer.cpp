@@ -2,19 +2,26 @@
 // any input: chunks are header + span + trailer copied from the file, the
 // scan position stays within the data and never moves back, cutting frames
 // and skipping them walk in step, and each chunk is a one-frame GIF that
-// cuts to itself again.
+// cuts to itself again. Every frame found is also run through the frame
+// decoder, in the file and in its chunk: both give the same pixels, and the
+// decoder writes only the visible part of each row.
+#include "picture/gif/GifFrameDecoder.h"
 #include "picture/gif/GifScanner.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
 using pixmetra::GifBlockKind;
+using pixmetra::GifFrameSpan;
 using pixmetra::GifHeader;
+using pixmetra::GifImageLayout;
 using pixmetra::GifScanner;
 using pixmetra::PictureFrame;
 
@@ -55,6 +62,66 @@ bool SameFacts(const PictureFrame& a, const PictureFrame& b)
 {
     return a.nDelay == b.nDelay && a.nDisposal == b.nDisposal && a.nLeft == b.nLeft && a.nTop == b.nTop &&
            a.nWidth == b.nWidth && a.nHeight == b.nHeight;
+}
+
+// Each frame's pixels are kept to a corner of this size, so a frame that
+// claims 65535 x 65535 costs little memory; its data is still walked whole.
+constexpr std::int32_t kMaxDecodedSide = 256;
+// Bytes after each row's visible part that the decoder must leave alone.
+constexpr std::size_t kRowGuard = 8;
+constexpr std::uint8_t kGuardByte = 0xA5;
+
+struct DecodedFrame {
+    bool laidOut = false;
+    bool decoded = false;
+    std::vector<std::uint8_t> pixels;
+};
+
+DecodedFrame DecodeFrame(const std::uint8_t* data, std::uint32_t length, std::int32_t tableSize,
+                         const GifFrameSpan& span)
+{
+    DecodedFrame result;
+    GifImageLayout layout;
+    if (!pixmetra::ReadGifImageLayout(data, length, tableSize, span, layout)) {
+        return result;
+    }
+    result.laidOut = true;
+    CHECK(layout.nFrameWidth >= 0 && layout.nFrameWidth <= kMaxField);
+    CHECK(layout.nFrameHeight >= 0 && layout.nFrameHeight <= kMaxField);
+    CHECK(layout.nWidth >= 0 && layout.nWidth <= layout.nFrameWidth);
+    CHECK(layout.nHeight >= 0 && layout.nHeight <= layout.nFrameHeight);
+    CHECK(layout.nCodeSizePos >= span.nStart && layout.nCodeSizePos < span.nStop);
+    CHECK(!layout.bHasFill || (layout.palette[layout.nFillIndex] >> 24) == 0);
+
+    layout.nWidth = std::min(layout.nWidth, kMaxDecodedSide);
+    layout.nHeight = std::min(layout.nHeight, kMaxDecodedSide);
+    const std::size_t stride = static_cast<std::size_t>(layout.nWidth) + kRowGuard;
+    result.pixels.assign(stride * static_cast<std::size_t>(layout.nHeight), kGuardByte);
+    std::uint8_t* pixels = result.pixels.empty() ? nullptr : result.pixels.data();
+    result.decoded = pixmetra::DecodeGifImage(data, length, layout, pixels, static_cast<std::ptrdiff_t>(stride));
+    for (std::int32_t y = 0; y < layout.nHeight; ++y) {
+        const std::uint8_t* guard = pixels + static_cast<std::size_t>(y) * stride + layout.nWidth;
+        CHECK(std::all_of(guard, guard + kRowGuard, [](std::uint8_t b) { return b == kGuardByte; }));
+    }
+    // With a fill index every pixel left over has a value, so only a bad
+    // code size can fail.
+    const std::uint8_t codeSize = data[layout.nCodeSizePos];
+    if (layout.bHasFill && codeSize >= 1 && codeSize <= 8) {
+        CHECK(result.decoded);
+    }
+    return result;
+}
+
+// The frame decodes to the same pixels in the file and in its chunk.
+void CheckFrameDecodes(const std::uint8_t* data, std::uint32_t length, std::int32_t tableSize,
+                       const GifFrameSpan& inData, const std::uint8_t* chunk, std::uint32_t chunkLength,
+                       const GifFrameSpan& inChunk)
+{
+    const DecodedFrame fromData = DecodeFrame(data, length, tableSize, inData);
+    const DecodedFrame fromChunk = DecodeFrame(chunk, chunkLength, tableSize, inChunk);
+    CHECK(fromData.laidOut == fromChunk.laidOut);
+    CHECK(fromData.decoded == fromChunk.decoded);
+    CHECK(fromData.pixels == fromChunk.pixels);
 }
 
 // The chunk, scanned on its own, holds exactly the frame it was cut from.
@@ -144,6 +211,10 @@ void CheckFrames(const std::uint8_t* data, std::uint32_t length, std::int32_t ta
         CHECK(chunk[chunkLength - 1] == kTrailer);
         CheckFacts(frame);
         CheckChunkIsOneFrame(chunk.get(), chunkLength, tableSize, frame);
+        const auto stop = static_cast<std::uint32_t>(cutter.ScanPos());
+        CheckFrameDecodes(data, length, tableSize, GifFrameSpan{static_cast<std::uint32_t>(stop - span), stop},
+                          chunk.get(), chunkLength,
+                          GifFrameSpan{static_cast<std::uint32_t>(header), static_cast<std::uint32_t>(header + span)});
     }
     CHECK(chunks == count);
 }

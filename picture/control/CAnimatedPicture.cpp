@@ -66,8 +66,8 @@ int CAnimatedPicture::LoadData(const QByteArray& data, std::optional<QSize> disp
     Unload();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
     const auto head = static_cast<std::uint32_t>(std::min<qsizetype>(data.size(), GifScanner::kHeaderLength));
-    const int loaded =
-        GifScanner::IsGif(bytes, head) ? LoadGif(data) : LoadStill(data, displaySize, std::move(previous));
+    const int loaded = GifScanner::IsGif(bytes, head) ? LoadGif(data, displaySize, std::move(previous))
+                                                      : LoadStill(data, displaySize, std::move(previous));
     if (!loaded) {
         Unload();
         return 0;
@@ -105,8 +105,8 @@ int CAnimatedPicture::LoadStill(const QByteArray& data, std::optional<QSize> dis
     if (!m_pPicture) {
         return 0;
     }
-    // The natural size is the pixel size: Qt gives pixels, and pixels are
-    // what the print calculation counts, so no HIMETRIC and dpi round trip.
+    // The natural size is the decoded pixel size, not a size derived from the
+    // file's resolution: pixels are what the print calculation counts.
     m_nWidth = m_pPicture->Size().width();
     m_nHeight = m_pPicture->Size().height();
     return 1;

@@ -72,7 +72,9 @@ private:
     int ReshowAnimation(std::optional<QSize> displaySize);
     void ReleaseCanvas();  // the worker must have stopped
     int LoadStill(const QByteArray& data, std::optional<QSize> displaySize, std::shared_ptr<DecodedPicture> previous);
-    int LoadGif(const QByteArray& data);
+    int LoadGif(const QByteArray& data, std::optional<QSize> displaySize, std::shared_ptr<DecodedPicture> previous);
+    int LoadGifStill(const QByteArray& data, const GifHeader& header, std::optional<QSize> displaySize,
+                     std::shared_ptr<DecodedPicture> previous);
     int ExtractFrames(const QByteArray& data, const GifHeader& header);
     int PrepareCanvas(int width, int height);
     bool EnsureCanvasPixels();

@@ -112,6 +112,36 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromImage(QImage image)
     return std::shared_ptr<DecodedPicture>(new DecodedPicture(QByteArray(), size, std::move(image), false));
 }
 
+std::shared_ptr<DecodedPicture> DecodedPicture::FromFrameOnScreen(const QByteArray& data, QSize screen, QImage frame,
+                                                                  QPoint place)
+{
+    if (frame.isNull() || screen.isEmpty()) {
+        return nullptr;
+    }
+    const QRect onScreen = QRect(place, frame.size()) & QRect(QPoint(0, 0), screen);
+    if (onScreen.isEmpty()) {
+        // Nothing of the frame shows; keep one transparent pixel, not the frame.
+        frame = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        if (frame.isNull()) {
+            return nullptr;
+        }
+        frame.fill(Qt::transparent);
+    } else if (onScreen.size() != frame.size()) {
+        frame = frame.copy(onScreen.translated(-place));
+        if (frame.isNull()) {
+            return nullptr;
+        }
+    }
+    std::shared_ptr<DecodedPicture> picture(new DecodedPicture(data, screen, std::move(frame), false));
+    picture->m_frameRect = onScreen;
+    return picture;
+}
+
+QRect DecodedPicture::ImageRect() const
+{
+    return m_frameRect.value_or(QRect(QPoint(0, 0), m_size));
+}
+
 bool DecodedPicture::Serves(const QByteArray& data, std::optional<QSize> displaySize) const
 {
     if (m_data.isEmpty() || data.constData() != m_data.constData() || data.size() != m_data.size()) {
@@ -136,6 +166,11 @@ QImage DecodedPicture::ImageAt(const QSize& size) const
     if (m_drawn.size() == size) {
         return m_drawn;
     }
+    if (m_frameRect) {
+        m_drawn = QImage();  // released before the new size needs its memory
+        m_drawn = FrameAt(size);
+        return m_drawn;
+    }
     if (!Covers(size)) {
         JpegDecode decoded = DecodeJpeg(m_data, size);
         if (decoded.image.isNull()) {
@@ -153,6 +188,38 @@ QImage DecodedPicture::ImageAt(const QSize& size) const
         m_drawn = scaled;
     }
     return m_drawn;
+}
+
+QImage DecodedPicture::FrameAt(const QSize& size) const
+{
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull()) {
+        return QImage();
+    }
+    picture.fill(Qt::transparent);
+    // Each edge is scaled and rounded on its own, so the frame lands where a
+    // stretch of the whole screen puts it; a frame under half a pixel wide
+    // at this size does not show, as the stretch would blend it away.
+    const auto scale = [](int at, int from, int to) { return int(std::lround(double(at) * to / from)); };
+    const QRect& frame = *m_frameRect;
+    const int left = scale(frame.left(), m_size.width(), size.width());
+    const int top = scale(frame.top(), m_size.height(), size.height());
+    const int right = scale(frame.left() + frame.width(), m_size.width(), size.width());
+    const int bottom = scale(frame.top() + frame.height(), m_size.height(), size.height());
+    if (right <= left || bottom <= top) {
+        return picture;
+    }
+    const QSize target(right - left, bottom - top);
+    const QImage scaled = m_image.size() == target
+                              ? ToScalable(m_image)
+                              : ToScalable(m_image).scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (scaled.isNull()) {
+        return QImage();
+    }
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPoint(left, top), scaled);
+    return picture;
 }
 
 bool DecodedPicture::Draw(QPainter& painter, const QRect& target) const

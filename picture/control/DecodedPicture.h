@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
 #include <memory>
@@ -11,7 +12,6 @@
 #include <optional>
 
 class QPainter;
-class QRect;
 
 namespace pixmetra {
 
@@ -31,6 +31,15 @@ public:
     // Wraps pixels decoded elsewhere; null for a null image.
     static std::shared_ptr<DecodedPicture> FromImage(QImage image);
 
+    // A picture of screen's size of which only frame holds pixels, at
+    // place (clipped to the screen); the rest is transparent. Keeps the
+    // frame's own pixels, never the screen's, so a GIF's one small frame on
+    // a huge logical screen costs what the frame and the drawn size cost.
+    // data is what it was decoded from, for Serves. Null for a null frame
+    // or an empty screen.
+    static std::shared_ptr<DecodedPicture> FromFrameOnScreen(const QByteArray& data, QSize screen, QImage frame,
+                                                             QPoint place);
+
     // True when this picture was decoded from these very bytes and holds
     // enough pixels to be shown at displaySize without decoding again.
     bool Serves(const QByteArray& data, std::optional<QSize> displaySize) const;
@@ -39,8 +48,13 @@ public:
     // EXIF orientation has its sides exchanged.
     QSize Size() const { return m_size; }
 
-    // The decoded pixels: the natural size, or a JPEG's reduced scale.
+    // The decoded pixels: the natural size, a JPEG's reduced scale, or the
+    // one frame's pixels of a picture made by FromFrameOnScreen.
     const QImage& Image() const { return m_image; }
+
+    // Where Image() lies on the picture, in the picture's pixels: all of it,
+    // or a frame's part of the screen.
+    QRect ImageRect() const;
 
     // The whole picture at the given size, stretched smoothly; the last one
     // made is kept, so drawing at the same size again costs nothing. Null
@@ -54,11 +68,13 @@ private:
     DecodedPicture(QByteArray data, QSize size, QImage image, bool jpeg);
 
     bool Covers(const QSize& size) const;
+    QImage FrameAt(const QSize& size) const;
 
     QByteArray m_data;
     QSize m_size;
-    bool m_bJpeg = false;       // decoded scaled: a larger draw decodes again
-    mutable std::mutex m_lock;  // guards m_image and m_drawn in a const draw
+    bool m_bJpeg = false;              // decoded scaled: a larger draw decodes again
+    std::optional<QRect> m_frameRect;  // set when the pixels are one frame on a larger screen
+    mutable std::mutex m_lock;         // guards m_image and m_drawn in a const draw
     mutable QImage m_image;
     mutable QImage m_drawn;
 };

@@ -110,7 +110,7 @@ std::vector<PictureFrame> DecodeGifFrames(const std::uint8_t* data, std::uint32_
         if (declared > limits.maxFramePixels) {
             continue;
         }
-        keptBytes += std::int64_t{job.layout.nWidth} * job.layout.nHeight;
+        keptBytes += std::int64_t{job.layout.nWidth} * job.layout.nHeight * kBytesPerFramePixel;
         decodePixels += declared;
         if (keptBytes > limits.maxKeptBytes || decodePixels > limits.maxDecodePixels) {
             break;

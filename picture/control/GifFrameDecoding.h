@@ -1,4 +1,4 @@
-// Decodes an animated GIF's frames, each at its own rectangle clipped to the
+// Decodes a GIF's frames, each at its own rectangle clipped to the
 // logical screen, into compact pictures: 8-bit indices with their colour
 // table, the transparent index an entry with alpha 0.
 #pragma once
@@ -17,7 +17,7 @@ namespace pixmetra {
 struct GifFrameLimits {
     // One frame's declared size: the pixels its data may run through.
     std::int64_t maxFramePixels = kMaxCanvasPixels;
-    // The kept pixels of all frames together, one byte each.
+    // The kept pixels of all frames together, in bytes.
     std::int64_t maxKeptBytes = kMaxAnimationBytes;
     // The declared sizes of all frames together. Eight times a 60-frame
     // full-HD animation; it bounds the work of frames that lie off the

@@ -1,12 +1,15 @@
-// Loading GIFs: a one-frame GIF is a still picture; an animated one has each
-// frame decoded at its own rectangle, for the player to draw there.
+// Loading GIFs: every frame is decoded at its own rectangle by our bounded
+// decoder. A one-frame GIF is a still picture of its logical screen that
+// keeps only the frame's pixels; an animated one goes to the player, which
+// draws each frame at its place.
 #include "picture/control/CAnimatedPicture.h"
 #include "picture/control/GifFrameDecoding.h"
 #include "picture/control/PictureLimits.h"
 
 namespace pixmetra {
 
-int CAnimatedPicture::LoadGif(const QByteArray& data)
+int CAnimatedPicture::LoadGif(const QByteArray& data, std::optional<QSize> displaySize,
+                              std::shared_ptr<DecodedPicture> previous)
 {
     m_bIsGif = true;
     if (data.size() > qsizetype{UINT32_MAX}) {
@@ -28,14 +31,34 @@ int CAnimatedPicture::LoadGif(const QByteArray& data)
     const std::int32_t frames = m_scanner.CountFrames();
     m_scanner.Clear();
     if (frames == 1) {
-        // Decoded whole; the natural size stays the logical screen.
-        m_pPicture = DecodedPicture::Decode(data);
-        return m_pPicture ? 1 : 0;
+        return LoadGifStill(data, header, displaySize, std::move(previous));
     }
     if (frames > 1) {
         return ExtractFrames(data, header);
     }
     return 0;
+}
+
+int CAnimatedPicture::LoadGifStill(const QByteArray& data, const GifHeader& header, std::optional<QSize> displaySize,
+                                   std::shared_ptr<DecodedPicture> previous)
+{
+    // The Load that learned the size, or the last "Berechnen", decoded these
+    // bytes already.
+    if (previous && previous->Serves(data, displaySize)) {
+        m_pPicture = std::move(previous);
+        return 1;
+    }
+    previous.reset();
+    std::vector<PictureFrame> frames = DecodeGifFrames(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                                                       static_cast<std::uint32_t>(data.size()), header, {}, 1);
+    if (frames.empty()) {
+        return 0;
+    }
+    const PictureFrame& frame = frames.front();
+    // The natural size stays the logical screen; the frame keeps its place on it.
+    m_pPicture = DecodedPicture::FromFrameOnScreen(data, QSize(m_nWidth, m_nHeight), frame.pPicture->Image(),
+                                                   QPoint(frame.nLeft, frame.nTop));
+    return m_pPicture ? 1 : 0;
 }
 
 int CAnimatedPicture::ExtractFrames(const QByteArray& data, const GifHeader& header)

@@ -6,21 +6,23 @@
 
 namespace pixmetra {
 
-// A canvas, one decoded frame, or a still picture decoded whole: 64 Mpx
-// (256 MiB at 4 bytes a pixel) is far above any screen or real GIF, while a
-// 65535 x 65535 GIF screen needs 16 GiB. A JPEG's natural size may be larger:
-// it is decoded at a reduced scale.
+// A canvas, a still picture decoded whole, or one GIF frame's declared
+// size: 64 Mpx (256 MiB at 4 bytes a pixel) is far above any screen or real
+// GIF, while a 65535 x 65535 GIF screen would need 16 GiB. A JPEG's natural
+// size may be larger: it is decoded at a reduced scale.
 constexpr std::int64_t kMaxCanvasPixels = std::int64_t{64} * 1024 * 1024;
 
-// All decoded frames of one animation together: ten times a 200-frame
-// 640 x 480 animation, still a small part of a desktop's memory.
+// A decoded GIF frame keeps one colour index a pixel.
+constexpr std::int64_t kBytesPerFramePixel = 1;
+
+// The kept pixels of all frames of one GIF together, at kBytesPerFramePixel:
+// over 3 000 frames of 640 x 480 or 500 of full HD, still a small part of a
+// desktop's memory.
 constexpr std::int64_t kMaxAnimationBytes = std::int64_t{1} << 30;
 
 // What one Qt image reader may allocate for a single decode, in MiB; the
 // same 256 MiB as a canvas at its limit.
 constexpr int kMaxDecodeMiB = 256;
-
-constexpr std::int64_t kBytesPerPixel = 4;
 
 // A picture file is read whole: twice what a 32-bit BMP at the decode limit
 // takes is far above any photo, and the bytes stay in memory while shown.
