@@ -5,6 +5,7 @@
 // cuts to itself again. Every frame found is also run through the frame
 // decoder, in the file and in its chunk: both give the same pixels, and the
 // decoder writes only the visible part of each row.
+#include "fuzz/FuzzCheck.h"
 #include "picture/gif/GifFrameDecoder.h"
 #include "picture/gif/GifScanner.h"
 
@@ -24,14 +25,6 @@ using pixmetra::GifHeader;
 using pixmetra::GifImageLayout;
 using pixmetra::GifScanner;
 using pixmetra::PictureFrame;
-
-#define CHECK(condition)                                                                                               \
-    do {                                                                                                               \
-        if (!(condition)) {                                                                                            \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);                         \
-            std::abort();                                                                                              \
-        }                                                                                                              \
-    } while (false)
 
 constexpr std::uint32_t kUntouchedLength = 0xDEADBEEF;
 constexpr std::int32_t kUntouchedField = std::numeric_limits<std::int32_t>::min();

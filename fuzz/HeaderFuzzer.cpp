@@ -2,6 +2,7 @@
 // any input: a size is positive and fits an int, the orientation is 1..8,
 // every failure carries a reason, and reading the same bytes in chunks
 // (as from a file, with short fetches) gives the very same answer.
+#include "fuzz/FuzzCheck.h"
 #include "picture/header/ByteSource.h"
 #include "picture/header/ChunkedSource.h"
 #include "picture/header/ExifOrientation.h"
@@ -17,14 +18,6 @@ namespace {
 
 using pixmetra::HeaderError;
 using pixmetra::HeaderResult;
-
-#define CHECK(condition)                                                                                               \
-    do {                                                                                                               \
-        if (!(condition)) {                                                                                            \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);                         \
-            std::abort();                                                                                              \
-        }                                                                                                              \
-    } while (false)
 
 void CheckResult(const HeaderResult& result)
 {

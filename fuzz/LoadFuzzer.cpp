@@ -4,6 +4,7 @@
 // box, one "Berechnen" at another size, a paint, and the unload of a mode
 // change. Checks what must hold for any file: a load reports 1 or 0, a
 // loaded picture has a size, and a refused one leaves nothing to draw.
+#include "fuzz/FuzzCheck.h"
 #include "picture/control/CAnimatedPicture.h"
 
 #include <QApplication>
@@ -16,14 +17,6 @@
 #include <cstdlib>
 
 namespace {
-
-#define CHECK(condition)                                                                                               \
-    do {                                                                                                               \
-        if (!(condition)) {                                                                                            \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);                         \
-            std::abort();                                                                                              \
-        }                                                                                                              \
-    } while (false)
 
 constexpr int kBoxWidth = 350;
 constexpr int kBoxHeight = 300;
