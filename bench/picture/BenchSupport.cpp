@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 
+#include <cmath>
 #include <fstream>
 #include <random>
 #include <string>
@@ -12,6 +13,9 @@
 
 namespace pixmetra::bench {
 namespace {
+
+constexpr int kSkyColours = 192;
+constexpr int kBallShades = 48;
 
 std::int64_t StatusKiB(const char* field)
 {
@@ -74,15 +78,42 @@ QByteArray AnimatedGif(int width, int height, int frames, int delay)
     layout.screenWidth = width;
     layout.screenHeight = height;
     layout.loopExtension = true;
-    for (int i = 0; i < 64; ++i) {
-        layout.palette.push_back(qRgb(i * 4, 255 - i * 4, (i * 37) & 0xFF));
+    layout.compress = true;
+    // A ramp of 192 colours for the sky, 48 shades for the ball, a few for the bar.
+    for (int i = 0; i < kSkyColours; ++i) {
+        layout.palette.push_back(qRgb(40 + i, 90 + i / 2, 255 - i / 3));
     }
+    for (int i = 0; i < kBallShades; ++i) {
+        layout.palette.push_back(qRgb(255 - i * 3, 60 + i * 2, 20));
+    }
+    for (int i = kSkyColours + kBallShades; i < 256; ++i) {
+        layout.palette.push_back(qRgb(30, 30 + i - kSkyColours - kBallShades, 30));
+    }
+    std::minstd_rand grain(11);
+    const double pi = 3.14159265358979323846;
     for (int f = 0; f < frames; ++f) {
         test::GifFrameLayout frame = test::SolidFrame(0, 0, width, height, 0, delay, 1);
+        const double phase = 2.0 * pi * f / frames;
+        const int ballX = width / 2 + static_cast<int>(std::lround(width / 3.0 * std::cos(phase)));
+        const int ballY = height / 2 + static_cast<int>(std::lround(height / 4.0 * std::sin(2.0 * phase)));
+        const int radius = height / 6;
+        const int barLeft = (f * width / frames * 2) % width;
+        const int barTop = height * 3 / 4;
         for (int y = 0; y < height; ++y) {
+            std::uint8_t* row = frame.pixels.data() + static_cast<std::ptrdiff_t>(y) * width;
             for (int x = 0; x < width; ++x) {
-                frame.pixels[static_cast<std::size_t>(y * width + x)] =
-                    static_cast<std::uint8_t>(((x + y) / 8 + f * 3) % 64);
+                int index = ((x + y) * (kSkyColours - 1) / (width + height) + f) % kSkyColours;
+                const int dx = x - ballX;
+                const int dy = y - ballY;
+                const int d2 = dx * dx + dy * dy;
+                if (d2 < radius * radius) {
+                    index = kSkyColours + d2 * (kBallShades - 1) / (radius * radius);
+                } else if (y >= barTop && y < barTop + height / 12 && (x - barLeft + width) % width < width / 5) {
+                    index = kSkyColours + kBallShades + (x / 16) % (256 - kSkyColours - kBallShades);
+                } else if (grain() % 8 == 0) {
+                    index = (index + 1) % kSkyColours;  // dither of the sky
+                }
+                row[x] = static_cast<std::uint8_t>(index);
             }
         }
         layout.frames.push_back(std::move(frame));

@@ -20,7 +20,9 @@ double ProcessCpuSeconds();
 // A photo-like JPEG: smooth gradients with fine noise.
 bool WritePhotoJpeg(const QString& path, int width, int height);
 
-// An animated GIF of full frames with moving bands, each frame different.
+// An animated GIF of full LZW-compressed frames in 256 colours, like a
+// rendered animation: a dithered sky of smooth gradients that drifts, a
+// shaded ball on a loop and a bar moving across, each frame different.
 QByteArray AnimatedGif(int width, int height, int frames, int delay);
 
 bool WriteFile(const QString& path, const QByteArray& bytes);

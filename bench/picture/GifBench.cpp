@@ -1,5 +1,8 @@
 // Animated GIFs: our control beside QMovie. Each measurement runs in a
 // process of its own, so that one's memory does not hide in the other's.
+// The GIFs are LZW-compressed as real files are, full frames in 256 colours
+// like a rendered animation: a dithered sky of drifting gradients, a shaded
+// ball on a loop and a bar moving across.
 //   picture_gif_bench                      all of them, with a summary
 //   picture_gif_bench play-control         play 400 x 300 at 10 fps for 10 s
 //   picture_gif_bench play-qmovie          the same in a QLabel with QMovie

@@ -1,12 +1,15 @@
 #include "tests/picture/support/GifWriter.h"
 
+#include "tests/picture/support/GifLzw.h"
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace pixmetra::test {
 namespace {
 
-// Minimum code size 7: clear is 128, end 129, and codes are 8 bits wide until
-// the table reaches 256 entries, so every code is one byte.
+// Uncompressed, minimum code size 7: clear is 128, end 129, and codes are 8
+// bits wide until the table reaches 256 entries, so every code is one byte.
 constexpr int kMinCodeSize = 7;
 constexpr std::uint8_t kClear = 128;
 constexpr std::uint8_t kEnd = 129;
@@ -101,20 +104,8 @@ std::vector<std::uint8_t> InterlacedRows(const GifFrameLayout& frame)
     return rows;
 }
 
-void PutImage(QByteArray& out, const GifFrameLayout& frame)
+QByteArray UncompressedCodes(const std::vector<std::uint8_t>& pixels)
 {
-    if (frame.pixels.size() > static_cast<std::size_t>(frame.width) * frame.height) {
-        throw std::invalid_argument("more pixels than the frame holds");
-    }
-    PutByte(out, 0x2C);
-    Put16(out, frame.left);
-    Put16(out, frame.top);
-    Put16(out, frame.width);
-    Put16(out, frame.height);
-    PutByte(out, frame.interlaced ? 0x40 : 0);  // no local colour table
-    PutByte(out, kMinCodeSize);
-
-    const std::vector<std::uint8_t> pixels = frame.interlaced ? InterlacedRows(frame) : frame.pixels;
     QByteArray codes;
     codes.reserve(static_cast<qsizetype>(pixels.size() + pixels.size() / kCodesPerClear + 2));
     int sinceClear = kCodesPerClear;
@@ -130,6 +121,38 @@ void PutImage(QByteArray& out, const GifFrameLayout& frame)
         ++sinceClear;
     }
     codes.append(static_cast<char>(kEnd));
+    return codes;
+}
+
+// The minimum code size of a compressed file: its literals hold every entry
+// of the colour table and every index a frame uses.
+int CompressedCodeSize(const GifLayout& layout)
+{
+    int maxIndex = layout.palette.empty() ? 0 : (2 << TableExponent(layout.palette.size())) - 1;
+    for (const GifFrameLayout& frame : layout.frames) {
+        if (!frame.pixels.empty()) {
+            maxIndex = std::max<int>(maxIndex, *std::max_element(frame.pixels.begin(), frame.pixels.end()));
+        }
+    }
+    return LzwMinCodeSize(maxIndex);
+}
+
+// minCodeSize 0: uncompressed.
+void PutImage(QByteArray& out, const GifFrameLayout& frame, int minCodeSize)
+{
+    if (frame.pixels.size() > static_cast<std::size_t>(frame.width) * frame.height) {
+        throw std::invalid_argument("more pixels than the frame holds");
+    }
+    PutByte(out, 0x2C);
+    Put16(out, frame.left);
+    Put16(out, frame.top);
+    Put16(out, frame.width);
+    Put16(out, frame.height);
+    PutByte(out, frame.interlaced ? 0x40 : 0);  // no local colour table
+    PutByte(out, minCodeSize > 0 ? minCodeSize : kMinCodeSize);
+
+    const std::vector<std::uint8_t> pixels = frame.interlaced ? InterlacedRows(frame) : frame.pixels;
+    const QByteArray codes = minCodeSize > 0 ? LzwEncode(pixels, minCodeSize) : UncompressedCodes(pixels);
     PutSubBlocks(out, codes);
 }
 
@@ -150,9 +173,10 @@ GifFrameLayout SolidFrame(int left, int top, int width, int height, std::uint8_t
 
 QByteArray WriteGif(const GifLayout& layout)
 {
-    if (layout.palette.size() > kClear) {
-        throw std::invalid_argument("palette above 128 colours");
+    if (layout.palette.size() > (layout.compress ? 256u : std::size_t{kClear})) {
+        throw std::invalid_argument("palette above 128 colours, or 256 compressed");
     }
+    const int minCodeSize = layout.compress ? CompressedCodeSize(layout) : 0;
     QByteArray out("GIF89a");
     Put16(out, layout.screenWidth);
     Put16(out, layout.screenHeight);
@@ -180,7 +204,7 @@ QByteArray WriteGif(const GifLayout& layout)
         if (frame.plainText) {
             PutPlainText(out, frame);
         } else {
-            PutImage(out, frame);
+            PutImage(out, frame, minCodeSize);
         }
     }
     if (layout.trailer) {

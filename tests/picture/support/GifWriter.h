@@ -1,6 +1,7 @@
-// Writes small GIF files for tests and benchmarks. The image data is LZW
-// without compression: 8-bit literal codes with a clear code often enough
-// that the code width never grows, which every decoder reads.
+// Writes small GIF files for tests and benchmarks. By default the image data
+// is LZW without compression: 8-bit literal codes with a clear code often
+// enough that the code width never grows, which every decoder reads. With
+// compress set it is LZW-compressed as real files are.
 #pragma once
 
 #include <QByteArray>
@@ -29,10 +30,13 @@ struct GifFrameLayout {
 struct GifLayout {
     int screenWidth = 0;
     int screenHeight = 0;
-    std::vector<QRgb> palette;   // at most 128 entries; empty: no global table
+    std::vector<QRgb> palette;   // at most 128 entries, 256 when compressed; empty: no global table
     bool loopExtension = false;  // NETSCAPE2.0 looping extension in front of the frames
     std::vector<GifFrameLayout> frames;
     bool trailer = true;
+    // LZW-compressed image data, with the smallest minimum code size that
+    // holds the colour table and the frames' indices.
+    bool compress = false;
 };
 
 // A frame of one colour index.
