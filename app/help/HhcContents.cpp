@@ -146,8 +146,9 @@ std::vector<ContentsEntry> ParseContents(const std::string& sitemap)
     std::vector<std::vector<ContentsEntry>*> lists{&top};
     bool inEntry = false;
     ContentsEntry entry;
+    std::size_t count = 0;
     std::size_t pos = 0;
-    while ((pos = sitemap.find('<', pos)) != std::string::npos) {
+    while (count < kMaxContentsEntries && (pos = sitemap.find('<', pos)) != std::string::npos) {
         if (sitemap.compare(pos, 4, "<!--") == 0) {
             const std::size_t end = sitemap.find("-->", pos + 4);
             if (end == std::string::npos)
@@ -185,8 +186,10 @@ std::vector<ContentsEntry> ParseContents(const std::string& sitemap)
             }
         } else if (name == "/object" && inEntry) {
             inEntry = false;
-            if (!entry.name.empty())
+            if (!entry.name.empty()) {
                 lists.back()->push_back(std::move(entry));
+                ++count;
+            }
         }
     }
     return top;

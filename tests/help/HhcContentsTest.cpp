@@ -51,6 +51,27 @@ TEST(HhcContents, BrokenSitemapsEndWithoutHarm)
     EXPECT_EQ(ParseContents(deep).size(), 1u);
 }
 
+std::size_t CountEntries(const std::vector<ContentsEntry>& entries)
+{
+    std::size_t count = entries.size();
+    for (const ContentsEntry& entry : entries)
+        count += CountEntries(entry.children);
+    return count;
+}
+
+TEST(HhcContents, HugeSitemapKeepsOnlyTheFirstEntries)
+{
+    const std::string one = "<li><object type=\"text/sitemap\"><param name=\"Name\" value=\"x\"></object>";
+    std::string sitemap = "<ul>";
+    for (std::size_t i = 0; i < help::kMaxContentsEntries; ++i)
+        sitemap += one + "<ul>" + one + "</ul>";
+    sitemap += "</ul>";
+    const std::vector<ContentsEntry> top = ParseContents(sitemap);
+    EXPECT_EQ(CountEntries(top), help::kMaxContentsEntries);
+    EXPECT_EQ(top.size(), help::kMaxContentsEntries / 2);
+    EXPECT_EQ(top.back().children.size(), 1u);
+}
+
 TEST(HhcContents, DecodesEntities)
 {
     const struct {
