@@ -78,9 +78,14 @@ TEST(HhcContents, DecodesEntities)
         const char* in;
         const char* out;
     } cases[] = {
-        {"Gr&ouml;sse", "Gr\xC3\xB6sse"},       {"&#252;", "\xC3\xBC"}, {"&#x20AC;", "\xE2\x82\xAC"},
-        {"a &unbekannt; b", "a &unbekannt; b"}, {"AT&T", "AT&T"},       {"&#;", "&#;"},
+        {"Gr&ouml;sse", "Gr\xC3\xB6sse"},
+        {"&#252;", "\xC3\xBC"},
+        {"&#x20AC;", "\xE2\x82\xAC"},
+        {"a &unbekannt; b", "a &unbekannt; b"},
+        {"AT&T", "AT&T"},
+        {"&#;", "&#;"},
         {"&#99999999;", "\xEF\xBF\xBD"},
+        {"Fotos & Drucke nach Ma&szlig;", "Fotos & Drucke nach Ma\xC3\x9F"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DecodeEntities(c.in), c.out) << c.in;
