@@ -13,8 +13,8 @@ struct FilterEntry {
 
 std::vector<FilterEntry> ParseFileFilter(const std::string& filter);
 
-// The entry's patterns as this platform's file dialog matches them. "*.*"
-// means every file, as on Windows, where here it would need a dot in the name.
+// The entry's patterns as the file dialog matches them: "*.*" becomes "*",
+// so that it takes every file, also one without a dot in its name.
 std::vector<std::string> DialogPatterns(const FilterEntry& entry);
 
 }  // namespace pixmetra

@@ -10,6 +10,8 @@ namespace {
 
 // Deeper nesting than this is no table of contents a person would read.
 constexpr std::size_t kMaxDepth = 32;
+// From '&' to ';' in the longest entity we decode, with room to spare.
+constexpr std::size_t kMaxEntityLength = 10;
 
 std::string Lower(std::string text)
 {
@@ -105,11 +107,19 @@ std::string DecodeEntities(const std::string& text)
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t amp = text.find('&', pos);
-        const std::size_t semi = amp == std::string::npos ? std::string::npos : text.find(';', amp);
-        if (amp == std::string::npos || semi == std::string::npos || semi - amp > 10) {
+        if (amp == std::string::npos) {
             out += text.substr(pos);
             break;
         }
+        // An entity is short; a lone '&' stays as it is and the text after
+        // it is still decoded.
+        const std::size_t offset = text.substr(amp, kMaxEntityLength + 1).find(';');
+        if (offset == std::string::npos) {
+            out += text.substr(pos, amp + 1 - pos);
+            pos = amp + 1;
+            continue;
+        }
+        const std::size_t semi = amp + offset;
         out += text.substr(pos, amp - pos);
         const std::string name = text.substr(amp + 1, semi - amp - 1);
         bool known = false;
@@ -146,8 +156,9 @@ std::vector<ContentsEntry> ParseContents(const std::string& sitemap)
     std::vector<std::vector<ContentsEntry>*> lists{&top};
     bool inEntry = false;
     ContentsEntry entry;
+    std::size_t count = 0;
     std::size_t pos = 0;
-    while ((pos = sitemap.find('<', pos)) != std::string::npos) {
+    while (count < kMaxContentsEntries && (pos = sitemap.find('<', pos)) != std::string::npos) {
         if (sitemap.compare(pos, 4, "<!--") == 0) {
             const std::size_t end = sitemap.find("-->", pos + 4);
             if (end == std::string::npos)
@@ -185,8 +196,10 @@ std::vector<ContentsEntry> ParseContents(const std::string& sitemap)
             }
         } else if (name == "/object" && inEntry) {
             inEntry = false;
-            if (!entry.name.empty())
+            if (!entry.name.empty()) {
                 lists.back()->push_back(std::move(entry));
+                ++count;
+            }
         }
     }
     return top;

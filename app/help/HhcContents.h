@@ -2,10 +2,15 @@
 // compiler keeps beside the pages.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace pixmetra::help {
+
+// A book's contents fit in a few hundred entries; a sitemap of millions
+// would fill the contents tree for seconds. Entries past this are dropped.
+inline constexpr std::size_t kMaxContentsEntries = 10000;
 
 struct ContentsEntry {
     std::string name;   // UTF-8, entities decoded
@@ -15,6 +20,7 @@ struct ContentsEntry {
 
 // Entries nest as the sitemap's lists do; tags other than lists, objects
 // and their parameters are skipped, and unclosed lists end at the text's end.
+// At most kMaxContentsEntries entries, counted at every depth.
 std::vector<ContentsEntry> ParseContents(const std::string& sitemap);
 
 // "&auml;" -> "ä" and the like, for the entities a sitemap uses.

@@ -51,15 +51,41 @@ TEST(HhcContents, BrokenSitemapsEndWithoutHarm)
     EXPECT_EQ(ParseContents(deep).size(), 1u);
 }
 
+std::size_t CountEntries(const std::vector<ContentsEntry>& entries)
+{
+    std::size_t count = entries.size();
+    for (const ContentsEntry& entry : entries)
+        count += CountEntries(entry.children);
+    return count;
+}
+
+TEST(HhcContents, HugeSitemapKeepsOnlyTheFirstEntries)
+{
+    const std::string one = "<li><object type=\"text/sitemap\"><param name=\"Name\" value=\"x\"></object>";
+    std::string sitemap = "<ul>";
+    for (std::size_t i = 0; i < help::kMaxContentsEntries; ++i)
+        sitemap += one + "<ul>" + one + "</ul>";
+    sitemap += "</ul>";
+    const std::vector<ContentsEntry> top = ParseContents(sitemap);
+    EXPECT_EQ(CountEntries(top), help::kMaxContentsEntries);
+    EXPECT_EQ(top.size(), help::kMaxContentsEntries / 2);
+    EXPECT_EQ(top.back().children.size(), 1u);
+}
+
 TEST(HhcContents, DecodesEntities)
 {
     const struct {
         const char* in;
         const char* out;
     } cases[] = {
-        {"Gr&ouml;sse", "Gr\xC3\xB6sse"},       {"&#252;", "\xC3\xBC"}, {"&#x20AC;", "\xE2\x82\xAC"},
-        {"a &unbekannt; b", "a &unbekannt; b"}, {"AT&T", "AT&T"},       {"&#;", "&#;"},
+        {"Gr&ouml;sse", "Gr\xC3\xB6sse"},
+        {"&#252;", "\xC3\xBC"},
+        {"&#x20AC;", "\xE2\x82\xAC"},
+        {"a &unbekannt; b", "a &unbekannt; b"},
+        {"AT&T", "AT&T"},
+        {"&#;", "&#;"},
         {"&#99999999;", "\xEF\xBF\xBD"},
+        {"Fotos & Drucke nach Ma&szlig;", "Fotos & Drucke nach Ma\xC3\x9F"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DecodeEntities(c.in), c.out) << c.in;
