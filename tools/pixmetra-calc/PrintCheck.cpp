@@ -7,6 +7,7 @@
 #include "calculator/Transfer.h"
 #include "res/ControlIds.h"
 #include "tools/pixmetra-calc/Json.h"
+#include "tools/pixmetra-calc/Options.h"
 
 #include <cstdio>
 
@@ -15,15 +16,6 @@ namespace pixmetra::cli {
 using namespace pixmetra::res;
 
 namespace {
-
-int CcdType(int ccdButton)
-{
-    if (ccdButton == IDC_CCD_BAYER)
-        return kCcdBayer;
-    if (ccdButton == IDC_CCD_FOVEON)
-        return kCcdFoveon;
-    return kCcdNone;
-}
 
 // One "Berechnen" of "Papiergrösse und Pixel" with the proportions kept and
 // the paper turned, on the record as the form would fill it.
