@@ -29,21 +29,22 @@ void Complain(const std::string& subject, const std::string& reason, bool isFile
     std::fputs(ErrorText(subject, reason, isFile, format).c_str(), stderr);
 }
 
-// The picture's size as a person holds it, or the reason it has none.
-std::optional<PictureFile> ReadPicture(const std::string& path, OutputFormat format)
+// A picture file and its size as a person holds it.
+struct Picture {
+    PictureFile file;
+    PicturePixels pixels;
+};
+
+// The picture, or nothing once the reason it has none is told.
+std::optional<Picture> ReadPicture(const std::string& path, OutputFormat format)
 {
     const HeaderResult header = ReadImageHeaderFile(path);
     if (!header) {
         Complain(path, header.reason, true, format);
         return std::nullopt;
     }
-    return PictureFile{path, header.header.width, header.header.height, header.header.orientation};
-}
-
-PicturePixels Upright(const PictureFile& file)
-{
-    const ImageHeader header{ImageFormat::Jpeg, file.storedWidth, file.storedHeight, file.orientation};
-    return {UprightWidth(header), UprightHeight(header)};
+    return Picture{{path, header.header.width, header.header.height, header.header.orientation},
+                   {UprightWidth(header.header), UprightHeight(header.header)}};
 }
 
 std::string PixelText(const PicturePixels& pixels)
@@ -58,12 +59,13 @@ int RunCheck(const Arguments& args)
         Print(CheckCsvHeader());
     bool firstBlock = true;
     for (const std::string& path : args.files) {
-        const std::optional<PictureFile> file = ReadPicture(path, args.output);
-        if (!file) {
+        const std::optional<Picture> picture = ReadPicture(path, args.output);
+        if (!picture) {
             status = kExitCalculationError;
             continue;
         }
-        const PicturePixels pixels = Upright(*file);
+        const PictureFile& file = picture->file;
+        const PicturePixels& pixels = picture->pixels;
         if (const std::optional<std::string> failure = PixelRangeFailure(pixels)) {
             Complain(path, PixelText(pixels) + *failure, true, args.output);
             status = kExitCalculationError;
@@ -71,9 +73,9 @@ int RunCheck(const Arguments& args)
         }
         const PictureCheck check = CheckPicture(pixels, args.ccdButton, args.minDpi);
         switch (args.output) {
-        case OutputFormat::Rows: Print((firstBlock ? "" : "\n") + CheckRows(*file, pixels, check, args.minDpi)); break;
-        case OutputFormat::Csv: Print(CheckCsvRows(*file, pixels, check, args.minDpi)); break;
-        case OutputFormat::Json: Print(CheckJson(*file, pixels, check, args.minDpi, args.ccdButton)); break;
+        case OutputFormat::Rows: Print((firstBlock ? "" : "\n") + CheckRows(file, pixels, check, args.minDpi)); break;
+        case OutputFormat::Csv: Print(CheckCsvRows(file, pixels, check, args.minDpi)); break;
+        case OutputFormat::Json: Print(CheckJson(file, pixels, check, args.minDpi, args.ccdButton)); break;
         }
         firstBlock = false;
     }
@@ -108,12 +110,13 @@ int RunCalculations(const Arguments& args)
     int status = 0;
     bool firstBlock = true;
     for (const std::string& path : args.files) {
-        const std::optional<PictureFile> file = ReadPicture(path, args.output);
-        if (!file) {
+        const std::optional<Picture> picture = ReadPicture(path, args.output);
+        if (!picture) {
             status = kExitCalculationError;
             continue;
         }
-        const PicturePixels pixels = Upright(*file);
+        const PictureFile& file = picture->file;
+        const PicturePixels& pixels = picture->pixels;
         Calculation calculation;
         if (const std::optional<CalculationFailure> failure = Calculate(args, pixels, calculation)) {
             if (failure->subject != "--pixels") {
