@@ -2,6 +2,7 @@
 // for typed values or for each picture file, and a print check of picture
 // files against the preset papers.
 
+#include "calculator/NumberText.h"
 #include "picture/header/ImageHeader.h"
 #include "tools/pixmetra-calc/Calculation.h"
 #include "tools/pixmetra-calc/HelpText.h"
@@ -49,7 +50,7 @@ std::optional<Picture> ReadPicture(const std::string& path, OutputFormat format)
 
 std::string PixelText(const PicturePixels& pixels)
 {
-    return "Bildformat " + std::to_string(pixels.width) + " x " + std::to_string(pixels.height) + " px: ";
+    return "Bildformat " + FormatInteger(pixels.width) + " x " + FormatInteger(pixels.height) + " px: ";
 }
 
 int RunCheck(const Arguments& args)
