@@ -104,10 +104,15 @@ const std::array<TransferEntry, kTransferSteps>& TransferTable()
     return kTable;
 }
 
+std::string IntegerRangePrompt(int minValue, int maxValue)
+{
+    return Fill(kPromptIntegerRange, FormatInteger(minValue), FormatInteger(maxValue));
+}
+
 std::string RangePrompt(const TransferEntry& e)
 {
     if (e.kind == TransferKind::Integer) {
-        return Fill(kPromptIntegerRange, FormatInteger(int(e.minValue)), FormatInteger(int(e.maxValue)));
+        return IntegerRangePrompt(int(e.minValue), int(e.maxValue));
     }
     return Fill(kPromptRealRange, FormatGeneral15(e.minValue), FormatGeneral15(e.maxValue));
 }

@@ -55,5 +55,7 @@ int FindComboEntry(const std::vector<std::string>& entries, const std::string& t
 
 // "%1"/"%2" filled with the range of an entry.
 std::string RangePrompt(const TransferEntry& entry);
+// The prompt of an integer field that takes minValue to maxValue.
+std::string IntegerRangePrompt(int minValue, int maxValue);
 
 }  // namespace pixmetra

@@ -61,6 +61,13 @@ void HidePreviewControl(CalculatorRecord& r, PreviewHost& host, int id)
     PlaceControl(r, host, id);
 }
 
+void HidePaperAndMarkers(CalculatorRecord& r, PreviewHost& host)
+{
+    HidePreviewControl(r, host, res::IDC_PREVIEW_PAPER);
+    HidePreviewControl(r, host, res::IDC_MARKER_1);
+    HidePreviewControl(r, host, res::IDC_MARKER_2);
+}
+
 void FitNewPicture(CalculatorRecord& r)
 {
     const int w = r.m_nPixelsH;
@@ -150,9 +157,7 @@ void PlaceMarkerLines(CalculatorRecord& r, PreviewHost& host)
 
 void ResultLayout(CalculatorRecord& r, PreviewHost& host)
 {
-    HidePreviewControl(r, host, res::IDC_PREVIEW_PAPER);
-    HidePreviewControl(r, host, res::IDC_MARKER_1);
-    HidePreviewControl(r, host, res::IDC_MARKER_2);
+    HidePaperAndMarkers(r, host);
     FitPaper(r);
     PlaceControl(r, host, res::IDC_PREVIEW_PAPER);
 

@@ -26,6 +26,8 @@ inline constexpr int kMarkerThickness = 2;
 void CentreInBox(CalculatorRecord& record, int width, int height);
 void PlaceControl(CalculatorRecord& record, PreviewHost& host, int id);
 void HidePreviewControl(CalculatorRecord& record, PreviewHost& host, int id);
+// Hides the paper rectangle and both marker lines, in that order.
+void HidePaperAndMarkers(CalculatorRecord& record, PreviewHost& host);
 
 void FitNewPicture(CalculatorRecord& record);
 void FitPaper(CalculatorRecord& record);

@@ -101,9 +101,7 @@ bool CPixmetraDlg::OnInitDialog()
     m_toolkit.SetWindowIcons();
     ApplyStartupDefaults(*this);
     EnableControls(kDisabledAtStart.data(), kDisabledAtStart.size(), false);
-    HidePreview(IDC_PREVIEW_PAPER);
-    HidePreview(IDC_MARKER_1);
-    HidePreview(IDC_MARKER_2);
+    HidePaperAndMarkers(*this, *this);
     PlaceStartPicture(*this, *this);
     if (m_picture.Load(kStartAnimation))
         m_picture.Draw();
@@ -131,11 +129,9 @@ void CPixmetraDlg::OnApplyMode()
     EnableControl(IDC_PREVIEW_GROUP, false);
     EnableControls(kResultLabels.data(), kResultLabels.size(), false);
     ClearInputsAndResults(*this);
-    HidePreview(IDC_PREVIEW_PAPER);
-    HidePreview(IDC_MARKER_1);
-    HidePreview(IDC_MARKER_2);
+    HidePaperAndMarkers(*this, *this);
     m_picture.Unload();
-    HidePreview(IDC_PICTURE);
+    HidePreviewControl(*this, *this, IDC_PICTURE);
     UpdateData(false);
 }
 
@@ -151,9 +147,7 @@ void CPixmetraDlg::OnImageDropped(const std::string& path)
 
 void CPixmetraDlg::ChooseImage(const std::function<std::optional<std::string>()>& askForPath)
 {
-    HidePreview(IDC_PREVIEW_PAPER);
-    HidePreview(IDC_MARKER_1);
-    HidePreview(IDC_MARKER_2);
+    HidePaperAndMarkers(*this, *this);
     ClearInputsAndResults(*this);
     EnableControls(kResultLabels.data(), kResultLabels.size(), false);
 
@@ -209,11 +203,6 @@ void CPixmetraDlg::EnableControls(const int* ids, std::size_t count, bool enable
 {
     for (std::size_t i = 0; i < count; ++i)
         EnableControl(ids[i], enable);
-}
-
-void CPixmetraDlg::HidePreview(int id)
-{
-    HidePreviewControl(*this, *this, id);
 }
 
 void CPixmetraDlg::EnableControl(int id, bool enable)

@@ -59,7 +59,6 @@ private:
     // The steps of "Bild wählen" around asking for the path (nothing: cancelled).
     void ChooseImage(const std::function<std::optional<std::string>()>& askForPath);
     void EnableControls(const int* ids, std::size_t count, bool enable);
-    void HidePreview(int id);
 
     // CalculatorForm
     void EnableControl(int id, bool enable) override;

@@ -2,13 +2,11 @@
 // photos, one result per file, the print check and the listed papers.
 #include "tests/header/HeaderFixtures.h"
 #include "tests/support/CommandRun.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace pixmetra::test {
@@ -19,31 +17,7 @@ CommandRun RunCalc(const std::vector<std::string>& args)
     return RunCommand(PIXMETRA_CALC_PATH, args);
 }
 
-class CalcFiles : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_dir = ::testing::TempDir() + "pixmetra-calc-files-XXXXXX";
-        ASSERT_NE(mkdtemp(m_dir.data()), nullptr);
-    }
-    void TearDown() override
-    {
-        for (const std::string& path : m_paths)
-            std::remove(path.c_str());
-        rmdir(m_dir.c_str());
-    }
-
-    std::string Write(const std::string& name, const Bytes& bytes)
-    {
-        m_paths.push_back(m_dir + "/" + name);
-        std::ofstream out(m_paths.back(), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return m_paths.back();
-    }
-
-    std::string m_dir;
-    std::vector<std::string> m_paths;
-};
+using CalcFiles = TempFolderTest;
 
 TEST_F(CalcFiles, OneBlockPerFileUnderItsPath)
 {

@@ -4,12 +4,11 @@
 #include "picture/header/HeaderReaders.h"
 #include "picture/header/ImageHeader.h"
 #include "tests/header/HeaderFixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -19,37 +18,7 @@
 namespace pixmetra::test {
 namespace {
 
-class HeaderFiles : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_dir = ::testing::TempDir() + "pixmetra-header-XXXXXX";
-        ASSERT_NE(mkdtemp(m_dir.data()), nullptr);
-    }
-    void TearDown() override
-    {
-        for (const std::string& path : m_paths)
-            std::remove(path.c_str());
-        rmdir(m_dir.c_str());
-    }
-
-    std::string Path(const std::string& name)
-    {
-        m_paths.push_back(m_dir + "/" + name);
-        return m_paths.back();
-    }
-
-    std::string Write(const std::string& name, const Bytes& bytes)
-    {
-        const std::string path = Path(name);
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return path;
-    }
-
-    std::string m_dir;
-    std::vector<std::string> m_paths;
-};
+using HeaderFiles = TempFolderTest;
 
 TEST_F(HeaderFiles, EverySampleReadsAsFromItsBytes)
 {

@@ -144,15 +144,23 @@ TEST(PlaceStartPicture, KeepsEmptySizeAtStartPosition)
     EXPECT_EQ(host.Last(IDC_PICTURE), (Placement{54, 60, -54, -60}));
 }
 
-struct LayoutCase {
-    const char* name;
+struct LayoutInputs {
     int pixelsH, pixelsV;
     double paperH, paperV;
     int keepAspect, acceptBorders;
+};
+
+struct LayoutPlacements {
     Placement paperFit;  // where the paper rectangle goes first
     Placement paper;     // where it ends
     Placement picture;
     Placement marker1, marker2;
+};
+
+struct LayoutCase {
+    const char* name;
+    LayoutInputs in;
+    LayoutPlacements expected;
 };
 
 class ResultLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
@@ -160,15 +168,16 @@ class ResultLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 // Runs the fit as "Berechnen" does, then the layout.
 TEST_P(ResultLayoutTest, PlacesPaperPictureAndLines)
 {
-    const LayoutCase& c = GetParam();
+    const LayoutInputs& in = GetParam().in;
+    const LayoutPlacements& expected = GetParam().expected;
     CalculatorRecord r = StartedRecord();
     r.m_bMaxSize = 0;
-    r.m_bKeepAspect = c.keepAspect;
-    r.m_bAcceptBorders = c.acceptBorders;
-    r.m_nPixelsH = c.pixelsH;
-    r.m_nPixelsV = c.pixelsV;
-    r.m_dPaperH = c.paperH;
-    r.m_dPaperV = c.paperV;
+    r.m_bKeepAspect = in.keepAspect;
+    r.m_bAcceptBorders = in.acceptBorders;
+    r.m_nPixelsH = in.pixelsH;
+    r.m_nPixelsV = in.pixelsV;
+    r.m_dPaperH = in.paperH;
+    r.m_dPaperV = in.paperV;
     r.m_strImagePath = "photo.jpg";
     CopyInputsToWorkingValues(r);
     ASSERT_TRUE(FitOntoPaper(r));
@@ -179,13 +188,13 @@ TEST_P(ResultLayoutTest, PlacesPaperPictureAndLines)
     const std::vector<Placement> paperMoves = host.All(IDC_PREVIEW_PAPER);
     ASSERT_GE(paperMoves.size(), 2u);
     EXPECT_EQ(paperMoves[0], kHidden);
-    EXPECT_EQ(paperMoves[1], c.paperFit);
-    EXPECT_EQ(host.Last(IDC_PREVIEW_PAPER), c.paper);
-    EXPECT_EQ(host.Last(IDC_PICTURE), c.picture);
-    EXPECT_EQ(host.Last(IDC_MARKER_1), c.marker1);
-    EXPECT_EQ(host.Last(IDC_MARKER_2), c.marker2);
+    EXPECT_EQ(paperMoves[1], expected.paperFit);
+    EXPECT_EQ(host.Last(IDC_PREVIEW_PAPER), expected.paper);
+    EXPECT_EQ(host.Last(IDC_PICTURE), expected.picture);
+    EXPECT_EQ(host.Last(IDC_MARKER_1), expected.marker1);
+    EXPECT_EQ(host.Last(IDC_MARKER_2), expected.marker2);
     ASSERT_EQ(host.shown.size(), 1u);
-    EXPECT_EQ(host.shown[0], std::make_pair(c.picture.width, c.picture.height));
+    EXPECT_EQ(host.shown[0], std::make_pair(expected.picture.width, expected.picture.height));
     // The picture is shown after it was placed.
     EXPECT_EQ(host.moves.front().id, IDC_PREVIEW_PAPER);
 }
@@ -194,119 +203,41 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ResultLayoutTest,
     ::testing::Values(
         LayoutCase{"BorderLandscapeOnWide",
-                   3000,
-                   2000,
-                   20,
-                   10,
-                   1,
-                   1,
-                   {29, 96, 350, 175},
-                   {29, 96, 350, 175},
-                   {73, 96, 262, 175},
-                   kHidden,
-                   kHidden},
+                   {3000, 2000, 20, 10, 1, 1},
+                   {{29, 96, 350, 175}, {29, 96, 350, 175}, {73, 96, 262, 175}, kHidden, kHidden}},
         LayoutCase{"BorderLandscapeOnTall",
-                   3000,
-                   2000,
-                   10,
-                   15,
-                   1,
-                   1,
-                   {104, 34, 200, 300},
-                   {104, 34, 200, 300},
-                   {104, 117, 200, 133},
-                   kHidden,
-                   kHidden},
+                   {3000, 2000, 10, 15, 1, 1},
+                   {{104, 34, 200, 300}, {104, 34, 200, 300}, {104, 117, 200, 133}, kHidden, kHidden}},
         LayoutCase{"BorderPortraitOnWide",
-                   1536,
-                   2048,
-                   20,
-                   10,
-                   1,
-                   1,
-                   {29, 96, 350, 175},
-                   {29, 96, 350, 175},
-                   {138, 96, 131, 175},
-                   kHidden,
-                   kHidden},
+                   {1536, 2048, 20, 10, 1, 1},
+                   {{29, 96, 350, 175}, {29, 96, 350, 175}, {138, 96, 131, 175}, kHidden, kHidden}},
         LayoutCase{"BorderPortraitOnTall",
-                   1536,
-                   2048,
-                   10,
-                   15,
-                   1,
-                   1,
-                   {104, 34, 200, 300},
-                   {104, 34, 200, 300},
-                   {104, 51, 200, 266},
-                   kHidden,
-                   kHidden},
-        LayoutCase{
-            "Stretched", 3000, 2000, 20, 10, 0, 1, {29, 96, 350, 175}, kHidden, {29, 96, 350, 175}, kHidden, kHidden},
+                   {1536, 2048, 10, 15, 1, 1},
+                   {{104, 34, 200, 300}, {104, 34, 200, 300}, {104, 51, 200, 266}, kHidden, kHidden}},
+        LayoutCase{"Stretched",
+                   {3000, 2000, 20, 10, 0, 1},
+                   {{29, 96, 350, 175}, kHidden, {29, 96, 350, 175}, kHidden, kHidden}},
         LayoutCase{"CutTopAndBottom",
-                   3000,
-                   2000,
-                   20,
-                   10,
-                   1,
-                   0,
-                   {29, 96, 350, 175},
-                   kHidden,
-                   {29, 67, 350, 233},
-                   {29, 94, 350, 2},
-                   {29, 271, 350, 2}},
+                   {3000, 2000, 20, 10, 1, 0},
+                   {{29, 96, 350, 175}, kHidden, {29, 67, 350, 233}, {29, 94, 350, 2}, {29, 271, 350, 2}}},
         LayoutCase{"CutLeftAndRight",
-                   3000,
-                   2000,
-                   10,
-                   15,
-                   1,
-                   0,
-                   {104, 34, 200, 300},
-                   kHidden,
-                   {29, 67, 350, 233},
-                   {124, 67, 2, 233},
-                   {282, 67, 2, 233}},
+                   {3000, 2000, 10, 15, 1, 0},
+                   {{104, 34, 200, 300}, kHidden, {29, 67, 350, 233}, {124, 67, 2, 233}, {282, 67, 2, 233}}},
         LayoutCase{"CutPortrait",
-                   1536,
-                   2048,
-                   20,
-                   10,
-                   1,
-                   0,
-                   {29, 96, 350, 175},
-                   kHidden,
-                   {91, 34, 225, 300},
-                   {91, 125, 225, 2},
-                   {91, 241, 225, 2}},
+                   {1536, 2048, 20, 10, 1, 0},
+                   {{29, 96, 350, 175}, kHidden, {91, 34, 225, 300}, {91, 125, 225, 2}, {91, 241, 225, 2}}},
         LayoutCase{"CutSmallPictureKeepsSize",
-                   300,
-                   200,
-                   20,
-                   10,
-                   1,
-                   0,
-                   {29, 96, 350, 175},
-                   kHidden,
-                   {54, 84, 300, 200},
-                   {54, 106, 300, 2},
-                   {54, 260, 300, 2}},
-        LayoutCase{
-            "ExactFit", 3000, 2000, 15, 10, 1, 1, {29, 67, 350, 233}, kHidden, {29, 67, 350, 233}, kHidden, kHidden},
-        LayoutCase{
-            "ExactSquare", 2000, 2000, 10, 10, 1, 1, {54, 34, 300, 300}, kHidden, {54, 34, 300, 300}, kHidden, kHidden},
+                   {300, 200, 20, 10, 1, 0},
+                   {{29, 96, 350, 175}, kHidden, {54, 84, 300, 200}, {54, 106, 300, 2}, {54, 260, 300, 2}}},
+        LayoutCase{"ExactFit",
+                   {3000, 2000, 15, 10, 1, 1},
+                   {{29, 67, 350, 233}, kHidden, {29, 67, 350, 233}, kHidden, kHidden}},
+        LayoutCase{"ExactSquare",
+                   {2000, 2000, 10, 10, 1, 1},
+                   {{54, 34, 300, 300}, kHidden, {54, 34, 300, 300}, kHidden, kHidden}},
         LayoutCase{"NegativeLossStillCuts",
-                   2048,
-                   1536,
-                   13.33,
-                   10,
-                   1,
-                   0,
-                   {29, 53, 350, 262},
-                   kHidden,
-                   {29, 53, 350, 262},
-                   {29, 51, 350, 2},
-                   {29, 315, 350, 2}}),
+                   {2048, 1536, 13.33, 10, 1, 0},
+                   {{29, 53, 350, 262}, kHidden, {29, 53, 350, 262}, {29, 51, 350, 2}, {29, 315, 350, 2}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FitPaper, SquarePaperIsPortrait)

@@ -4,6 +4,7 @@
 #include "calculator/NumberText.h"
 #include "calculator/Transfer.h"
 #include "res/ControlIds.h"
+#include "tools/pixmetra-calc/FormControls.h"
 
 namespace pixmetra::cli {
 

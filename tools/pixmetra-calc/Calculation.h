@@ -5,7 +5,6 @@
 
 #include "calculator/CalculatorRecord.h"
 #include "calculator/MapControlAccess.h"
-#include "tools/pixmetra-calc/FormControls.h"
 #include "tools/pixmetra-calc/Options.h"
 
 #include <optional>

@@ -1,6 +1,5 @@
 #include "tools/pixmetra-calc/FormControls.h"
 
-#include "calculator/Texts.h"
 #include "calculator/Transfer.h"
 
 namespace pixmetra::cli {

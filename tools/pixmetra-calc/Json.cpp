@@ -70,6 +70,11 @@ std::string JsonBool(bool value)
     return value ? "true" : "false";
 }
 
+std::string JsonPair(const std::string& first, const std::string& second)
+{
+    return "[" + first + "," + second + "]";
+}
+
 std::string CsvField(std::string_view text)
 {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos)

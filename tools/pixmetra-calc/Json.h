@@ -11,6 +11,8 @@ std::string JsonString(std::string_view text);
 // when the text is none.
 std::string JsonNumber(const std::string& text);
 std::string JsonBool(bool value);
+// Two JSON values as an array.
+std::string JsonPair(const std::string& first, const std::string& second);
 
 // A CSV field, quoted when it holds a separator, a quote or a line break.
 std::string CsvField(std::string_view text);

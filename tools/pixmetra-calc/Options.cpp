@@ -1,12 +1,16 @@
 #include "tools/pixmetra-calc/Options.h"
 
 #include "calculator/Calculate.h"
+#include "calculator/CalculatorRecord.h"
 #include "calculator/NumberText.h"
 #include "calculator/PaperPresets.h"
 #include "calculator/Texts.h"
+#include "calculator/Transfer.h"
 #include "res/ControlIds.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <set>
 
 namespace pixmetra::cli {
@@ -17,6 +21,28 @@ namespace {
 
 constexpr int kMinDpiLowest = 1;
 constexpr int kMinDpiHighest = 1000;
+
+// The sensor's name on the command line, its radio button and the record's value.
+struct Sensor {
+    const char* name;
+    int button;
+    int type;
+};
+
+constexpr Sensor kSensors[] = {
+    {"none", IDC_CCD_NONE, kCcdNone},
+    {"bayer", IDC_CCD_BAYER, kCcdBayer},
+    {"foveon", IDC_CCD_FOVEON, kCcdFoveon},
+};
+
+const Sensor& SensorOfButton(int ccdButton)
+{
+    for (const Sensor& sensor : kSensors) {
+        if (sensor.button == ccdButton)
+            return sensor;
+    }
+    return kSensors[0];
+}
 
 // "HxV": the two texts around the one x, each as typed; a text without an x
 // stands for both.
@@ -111,20 +137,15 @@ std::optional<UsageError> SetValue(const std::string& option, const std::string&
             return UsageError{option, "der Wert muss die Form HxV oder eine Zahl für beide haben: " + value};
         (option == "--pixels" ? args.pixels : option == "--dpi" ? args.dpi : args.paper) = *pair;
     } else if (option == "--ccd") {
-        if (value == "none") {
-            args.ccdButton = IDC_CCD_NONE;
-        } else if (value == "bayer") {
-            args.ccdButton = IDC_CCD_BAYER;
-        } else if (value == "foveon") {
-            args.ccdButton = IDC_CCD_FOVEON;
-        } else {
+        const Sensor* sensor =
+            std::find_if(std::begin(kSensors), std::end(kSensors), [&](const Sensor& s) { return value == s.name; });
+        if (sensor == std::end(kSensors))
             return UsageError{option, "nimmt none, bayer oder foveon: " + value};
-        }
+        args.ccdButton = sensor->button;
     } else if (option == "--min-dpi") {
         const ParsedInteger dpi = ParseIntegerField(value);
         if (!dpi.ok || dpi.value < kMinDpiLowest || dpi.value > kMinDpiHighest)
-            return UsageError{option, "Geben Sie bitte eine ganze Zahl zwischen " + std::to_string(kMinDpiLowest) +
-                                          " und " + std::to_string(kMinDpiHighest) + " ein."};
+            return UsageError{option, IntegerRangePrompt(kMinDpiLowest, kMinDpiHighest)};
         args.minDpi = dpi.value;
     } else {
         const std::optional<bool> flag = OnOff(value);
@@ -222,11 +243,12 @@ std::optional<UsageError> ParseArguments(int argc, char** argv, Arguments& args)
 
 const char* CcdName(int ccdButton)
 {
-    if (ccdButton == IDC_CCD_BAYER)
-        return "bayer";
-    if (ccdButton == IDC_CCD_FOVEON)
-        return "foveon";
-    return "none";
+    return SensorOfButton(ccdButton).name;
+}
+
+int CcdType(int ccdButton)
+{
+    return SensorOfButton(ccdButton).type;
 }
 
 }  // namespace pixmetra::cli

@@ -53,5 +53,7 @@ std::optional<UsageError> ParseArguments(int argc, char** argv, Arguments& args)
 
 // The sensor's name on the command line: none, bayer or foveon.
 const char* CcdName(int ccdButton);
+// The record's sensor value (kCcdNone ...) for the sensor's radio button.
+int CcdType(int ccdButton);
 
 }  // namespace pixmetra::cli

@@ -36,11 +36,6 @@ const char* Rating(int dpi)
     return PrintQualityText(RateResolution(dpi));
 }
 
-std::string JsonPair(const std::string& first, const std::string& second)
-{
-    return "[" + first + "," + second + "]";
-}
-
 std::string JsonInputs(const Arguments& args, const CalculatorRecord& r)
 {
     std::string out = "{\"pixels\":" + JsonPair(FormatInteger(r.m_nPixelsH), FormatInteger(r.m_nPixelsV)) +

@@ -7,6 +7,7 @@
 #include "calculator/Transfer.h"
 #include "res/ControlIds.h"
 #include "tools/pixmetra-calc/Json.h"
+#include "tools/pixmetra-calc/Options.h"
 
 #include <cstdio>
 
@@ -15,15 +16,6 @@ namespace pixmetra::cli {
 using namespace pixmetra::res;
 
 namespace {
-
-int CcdType(int ccdButton)
-{
-    if (ccdButton == IDC_CCD_BAYER)
-        return kCcdBayer;
-    if (ccdButton == IDC_CCD_FOVEON)
-        return kCcdFoveon;
-    return kCcdNone;
-}
 
 // One "Berechnen" of "Papiergrösse und Pixel" with the proportions kept and
 // the paper turned, on the record as the form would fill it.
@@ -59,8 +51,8 @@ std::string JsonName(const PaperPreset* preset)
 
 std::string JsonFit(const FitResolution& fit, int minDpi)
 {
-    return "{\"resolution\":[" + FormatInteger(fit.dpiH) + "," + FormatInteger(fit.dpiV) +
-           "],\"rating\":" + JsonString(Rating(fit)) + ",\"reaches_min_dpi\":" + JsonBool(fit.Lowest() >= minDpi) + "}";
+    return "{\"resolution\":" + JsonPair(FormatInteger(fit.dpiH), FormatInteger(fit.dpiV)) +
+           ",\"rating\":" + JsonString(Rating(fit)) + ",\"reaches_min_dpi\":" + JsonBool(fit.Lowest() >= minDpi) + "}";
 }
 
 }  // namespace
@@ -140,18 +132,19 @@ std::string CheckCsvRows(const PictureFile& file, const PicturePixels& pixels, c
 std::string CheckJson(const PictureFile& file, const PicturePixels& pixels, const PictureCheck& check, int minDpi,
                       int ccdButton)
 {
-    std::string out = "{\"file\":" + JsonString(file.path) + ",\"mode\":\"check\",\"inputs\":{\"pixels\":[" +
-                      FormatInteger(pixels.width) + "," + FormatInteger(pixels.height) + "],\"stored_pixels\":[" +
-                      FormatInteger(file.storedWidth) + "," + FormatInteger(file.storedHeight) +
-                      "],\"orientation\":" + FormatInteger(file.orientation) + ",\"min_dpi\":" + FormatInteger(minDpi) +
+    std::string out = "{\"file\":" + JsonString(file.path) + ",\"mode\":\"check\",\"inputs\":{\"pixels\":" +
+                      JsonPair(FormatInteger(pixels.width), FormatInteger(pixels.height)) + ",\"stored_pixels\":" +
+                      JsonPair(FormatInteger(file.storedWidth), FormatInteger(file.storedHeight)) +
+                      ",\"orientation\":" + FormatInteger(file.orientation) + ",\"min_dpi\":" + FormatInteger(minDpi) +
                       ",\"ccd\":" + JsonString(CcdName(ccdButton)) + "},\"papers\":[";
     bool first = true;
     for (const PaperCheck& p : check.papers) {
         const std::string h = FormatHundredths(p.paperH);
         const std::string v = FormatHundredths(p.paperV);
-        out += std::string(first ? "" : ",") + "{\"name\":" + JsonString(p.preset->name) + ",\"paper\":[" +
-               JsonString(h) + "," + JsonString(v) + "],\"paper_cm\":[" + JsonNumber(h) + "," + JsonNumber(v) +
-               "],\"with_borders\":" + JsonFit(p.borders, minDpi) + ",\"cut\":" + JsonFit(p.cut, minDpi) + "}";
+        out += std::string(first ? "" : ",") + "{\"name\":" + JsonString(p.preset->name) +
+               ",\"paper\":" + JsonPair(JsonString(h), JsonString(v)) +
+               ",\"paper_cm\":" + JsonPair(JsonNumber(h), JsonNumber(v)) +
+               ",\"with_borders\":" + JsonFit(p.borders, minDpi) + ",\"cut\":" + JsonFit(p.cut, minDpi) + "}";
         first = false;
     }
     out += "],\"largest\":{\"with_borders\":" + JsonName(check.largestWithBorders) +

@@ -2,6 +2,7 @@
 // for typed values or for each picture file, and a print check of picture
 // files against the preset papers.
 
+#include "calculator/NumberText.h"
 #include "picture/header/ImageHeader.h"
 #include "tools/pixmetra-calc/Calculation.h"
 #include "tools/pixmetra-calc/HelpText.h"
@@ -29,26 +30,27 @@ void Complain(const std::string& subject, const std::string& reason, bool isFile
     std::fputs(ErrorText(subject, reason, isFile, format).c_str(), stderr);
 }
 
-// The picture's size as a person holds it, or the reason it has none.
-std::optional<PictureFile> ReadPicture(const std::string& path, OutputFormat format)
+// A picture file and its size as a person holds it.
+struct Picture {
+    PictureFile file;
+    PicturePixels pixels;
+};
+
+// The picture, or nothing once the reason it has none is told.
+std::optional<Picture> ReadPicture(const std::string& path, OutputFormat format)
 {
     const HeaderResult header = ReadImageHeaderFile(path);
     if (!header) {
         Complain(path, header.reason, true, format);
         return std::nullopt;
     }
-    return PictureFile{path, header.header.width, header.header.height, header.header.orientation};
-}
-
-PicturePixels Upright(const PictureFile& file)
-{
-    const ImageHeader header{ImageFormat::Jpeg, file.storedWidth, file.storedHeight, file.orientation};
-    return {UprightWidth(header), UprightHeight(header)};
+    return Picture{{path, header.header.width, header.header.height, header.header.orientation},
+                   {UprightWidth(header.header), UprightHeight(header.header)}};
 }
 
 std::string PixelText(const PicturePixels& pixels)
 {
-    return "Bildformat " + std::to_string(pixels.width) + " x " + std::to_string(pixels.height) + " px: ";
+    return "Bildformat " + FormatInteger(pixels.width) + " x " + FormatInteger(pixels.height) + " px: ";
 }
 
 int RunCheck(const Arguments& args)
@@ -58,12 +60,13 @@ int RunCheck(const Arguments& args)
         Print(CheckCsvHeader());
     bool firstBlock = true;
     for (const std::string& path : args.files) {
-        const std::optional<PictureFile> file = ReadPicture(path, args.output);
-        if (!file) {
+        const std::optional<Picture> picture = ReadPicture(path, args.output);
+        if (!picture) {
             status = kExitCalculationError;
             continue;
         }
-        const PicturePixels pixels = Upright(*file);
+        const PictureFile& file = picture->file;
+        const PicturePixels& pixels = picture->pixels;
         if (const std::optional<std::string> failure = PixelRangeFailure(pixels)) {
             Complain(path, PixelText(pixels) + *failure, true, args.output);
             status = kExitCalculationError;
@@ -71,9 +74,9 @@ int RunCheck(const Arguments& args)
         }
         const PictureCheck check = CheckPicture(pixels, args.ccdButton, args.minDpi);
         switch (args.output) {
-        case OutputFormat::Rows: Print((firstBlock ? "" : "\n") + CheckRows(*file, pixels, check, args.minDpi)); break;
-        case OutputFormat::Csv: Print(CheckCsvRows(*file, pixels, check, args.minDpi)); break;
-        case OutputFormat::Json: Print(CheckJson(*file, pixels, check, args.minDpi, args.ccdButton)); break;
+        case OutputFormat::Rows: Print((firstBlock ? "" : "\n") + CheckRows(file, pixels, check, args.minDpi)); break;
+        case OutputFormat::Csv: Print(CheckCsvRows(file, pixels, check, args.minDpi)); break;
+        case OutputFormat::Json: Print(CheckJson(file, pixels, check, args.minDpi, args.ccdButton)); break;
         }
         firstBlock = false;
     }
@@ -108,12 +111,13 @@ int RunCalculations(const Arguments& args)
     int status = 0;
     bool firstBlock = true;
     for (const std::string& path : args.files) {
-        const std::optional<PictureFile> file = ReadPicture(path, args.output);
-        if (!file) {
+        const std::optional<Picture> picture = ReadPicture(path, args.output);
+        if (!picture) {
             status = kExitCalculationError;
             continue;
         }
-        const PicturePixels pixels = Upright(*file);
+        const PictureFile& file = picture->file;
+        const PicturePixels& pixels = picture->pixels;
         Calculation calculation;
         if (const std::optional<CalculationFailure> failure = Calculate(args, pixels, calculation)) {
             if (failure->subject != "--pixels") {
