@@ -12,6 +12,7 @@
 #include "res/ControlIds.h"
 #include "tests/app/FakeDialogs.h"
 #include "tests/picture/reliability/PictureSamples.h"
+#include "tests/support/InstrumentedBuild.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -32,15 +33,6 @@
 #include <random>
 #include <set>
 #include <sstream>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define PIXMETRA_INSTRUMENTED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define PIXMETRA_INSTRUMENTED 1
-#endif
 
 namespace pixmetra::test {
 namespace {
