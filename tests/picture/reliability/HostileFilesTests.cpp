@@ -6,6 +6,7 @@
 #include "picture/control/CAnimatedPicture.h"
 #include "tests/picture/reliability/IsolatedRun.h"
 #include "tests/picture/reliability/PictureSamples.h"
+#include "tests/picture/support/JpegFixtures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -95,10 +96,9 @@ std::vector<HostileCase> Cases()
     cases.push_back(
         Bytes("gif-endless-sub-block-chain.gif", Expect::Either, [] { return GifWithEndlessChain(1 << 20); }));
 
-    cases.push_back(Bytes("jpeg-progressive-claims-65500.jpg", Expect::Either,
-                          [] { return ProgressiveJpegClaiming(65500, 65500); }));
-    cases.push_back(Bytes("jpeg-5000-scans.jpg", Expect::Either, [] { return JpegWithScans(5000); }));
-    cases.push_back(Bytes("jpeg-header-only-65500.jpg", Expect::Refused, [] { return JpegHeaderOnly(65500, 65500); }));
+    cases.push_back(Bytes("jpeg-progressive-claims-65500.jpg", Expect::Either, HugeProgressiveJpeg));
+    cases.push_back(Bytes("jpeg-5000-scans.jpg", Expect::Either, [] { return ManyScansJpeg(2048, 2048, 5000); }));
+    cases.push_back(Bytes("jpeg-header-only-65500.jpg", Expect::Refused, HugeBaselineHeaderJpeg));
     cases.push_back(Bytes("bmp-header-only-8192.bmp", Expect::Refused, [] { return BmpHeaderOnly(8192, 8192); }));
     cases.push_back(Bytes("png-header-only-100000.png", Expect::Refused, [] { return PngHeaderOnly(100000, 100000); }));
     cases.push_back(Bytes("zero-bytes.jpg", Expect::Refused, [] { return QByteArray(); }));
