@@ -6,6 +6,7 @@
 #include "picture/control/CAnimatedPicture.h"
 #include "tests/picture/reliability/IsolatedRun.h"
 #include "tests/picture/reliability/PictureSamples.h"
+#include "tests/picture/reliability/PreviewBoxFit.h"
 #include "tests/picture/support/JpegFixtures.h"
 
 #include <QApplication>
@@ -124,17 +125,6 @@ std::vector<HostileCase> Cases()
 // Where a hung or killed case stopped.
 enum Stage { kStarted = 1, kLoad, kLoadScaled, kDrawScaled, kRecalcLoad, kRecalcDraw, kUnload, kNextPicture, kDone };
 enum Value { kLoadResult, kWidth, kHeight, kScaledResult, kRecalcResult, kNextResult };
-
-QSize FitIntoPreviewBox(int width, int height)
-{
-    constexpr int kBoxWidth = 350;
-    constexpr int kBoxHeight = 300;
-    if (width <= kBoxWidth && height <= kBoxHeight) {
-        return {width, height};
-    }
-    const double ratio = std::min(double(kBoxWidth) / width, double(kBoxHeight) / height);
-    return {std::max(1, int(width * ratio)), std::max(1, int(height * ratio))};
-}
 
 // The child: a fresh offscreen application, then the path of "Bild wählen"
 // and one "Berechnen" at another size, then the mode change's Unload.
