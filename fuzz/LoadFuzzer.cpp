@@ -6,32 +6,20 @@
 // loaded picture has a size, and a refused one leaves nothing to draw.
 #include "fuzz/FuzzCheck.h"
 #include "picture/control/CAnimatedPicture.h"
+#include "tests/picture/reliability/PreviewBoxFit.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QPixmap>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-constexpr int kBoxWidth = 350;
-constexpr int kBoxHeight = 300;
-
 QApplication* g_app = nullptr;
 pixmetra::CAnimatedPicture* g_picture = nullptr;
-
-QSize FitIntoBox(int width, int height)
-{
-    if (width <= kBoxWidth && height <= kBoxHeight) {
-        return {width, height};
-    }
-    const double ratio = std::min(double(kBoxWidth) / width, double(kBoxHeight) / height);
-    return {std::max(1, int(width * ratio)), std::max(1, int(height * ratio))};
-}
 
 void ShowScaled(pixmetra::CAnimatedPicture& picture, const QByteArray& bytes, QSize size)
 {
@@ -80,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const pixmetra::PictureSize natural = picture.GetSize();
         CHECK(natural.cx > 0 && natural.cy > 0);
         CHECK(picture.size() == QSize(natural.cx, natural.cy));
-        fit = FitIntoBox(natural.cx, natural.cy);
+        fit = pixmetra::test::FitIntoPreviewBox(natural.cx, natural.cy);
     } else {
         // Frames decoded before a canvas failure may stay until the next
         // unload, but nothing is drawn and nothing plays.

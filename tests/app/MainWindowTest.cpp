@@ -3,31 +3,23 @@
 #include "calculator/ResultLabels.h"
 #include "picture/control/CAnimatedPicture.h"
 #include "res/ControlIds.h"
-#include "tests/app/FakeDialogs.h"
+#include "tests/app/WindowFixture.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace pixmetra::test {
 namespace {
 
 using namespace res;
-
-using test::FakeDialogs;
 
 const std::vector<int> kStartDisabled = {
     IDC_IMAGE_PATH,     IDC_CHOOSE_IMAGE,     IDC_PIXELS_H,        IDC_PIXELS_H_UNIT,
@@ -48,55 +40,9 @@ const std::vector<int> kValueTexts = {IDC_PAPER_H_TEXT,      IDC_PAPER_V_TEXT,  
                                       IDC_RESOLUTION_V_TEXT, IDC_BORDER_H_TEXT, IDC_BORDER_V_TEXT,
                                       IDC_LOSS_H_TEXT,       IDC_LOSS_V_TEXT,   IDC_IMAGE_V_TEXT};
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public WindowFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        previous = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-    }
-    void TearDown() override
-    {
-        window.reset();
-        QDir::setCurrent(previous);
-    }
-
-    void Open()
-    {
-        window = std::make_unique<PixmetraWindow>(dialogs);
-        window->show();
-    }
-
-    QWidget* W(int id) const { return window->Control(id); }
-    QString Text(int id) const
-    {
-        QWidget* w = W(id);
-        if (auto* edit = qobject_cast<QLineEdit*>(w))
-            return edit->text();
-        if (auto* label = qobject_cast<QLabel*>(w))
-            return label->text();
-        if (auto* combo = qobject_cast<QComboBox*>(w))
-            return combo->currentText();
-        return {};
-    }
-    void Type(int id, const QString& text)
-    {
-        if (auto* combo = qobject_cast<QComboBox*>(W(id))) {
-            combo->setEditText(text);
-        } else {
-            qobject_cast<QLineEdit*>(W(id))->setText(text);
-        }
-    }
-    void Click(int id) { qobject_cast<QAbstractButton*>(W(id))->click(); }
-    bool Checked(int id) const { return qobject_cast<QAbstractButton*>(W(id))->isChecked(); }
     QRect Where(int id) const { return W(id)->geometry(); }
-
-    void ApplyMode(const char* mode)
-    {
-        Type(IDC_MODE, QString::fromUtf8(mode));
-        Click(IDC_APPLY_MODE);
-    }
 
     QString WriteImage(const char* name, int width, int height)
     {
@@ -106,16 +52,10 @@ protected:
         EXPECT_TRUE(image.save(path));
         return path;
     }
-
-    QTemporaryDir dir;
-    QString previous;
-    FakeDialogs dialogs;
-    std::unique_ptr<PixmetraWindow> window;
 };
 
 TEST_F(MainWindowTest, StartsWithInputsDisabledAndDefaultsShown)
 {
-    Open();
     for (int id : kStartDisabled)
         EXPECT_FALSE(W(id)->isEnabled()) << id;
     EXPECT_TRUE(W(IDC_MODE)->isEnabled());
@@ -145,7 +85,7 @@ TEST_F(MainWindowTest, StartAnimationFromCurrentDirectoryPlays)
     if (source.isEmpty() || !QFile::exists(source))
         GTEST_SKIP() << "no start animation in this build";
     ASSERT_TRUE(QFile::copy(source, dir.filePath("animation.gif")));
-    Open();
+    Reopen();
     const PictureSize size = window->Picture().GetSize();
     EXPECT_GT(size.cx, 0);
     EXPECT_EQ(Where(IDC_PICTURE), QRect(54, 60, size.cx, size.cy));
@@ -161,7 +101,6 @@ TEST_F(MainWindowTest, StartAnimationFromCurrentDirectoryPlays)
 
 TEST_F(MainWindowTest, UnknownModeShowsMessageAndChangesNothing)
 {
-    Open();
     for (const char* text : {"", "pixel und DPI", "Pixel und DPI ", "Papiergroesse und Pixel"}) {
         dialogs.warnings.clear();
         ApplyMode(text);
@@ -199,7 +138,6 @@ TEST_F(MainWindowTest, EachModeEnablesItsInputs)
          {IDC_IMAGE_PATH, IDC_CHOOSE_IMAGE, IDC_PIXELS_H, IDC_PIXELS_H_UNIT, IDC_PIXELS_V, IDC_PIXELS_V_UNIT,
           IDC_OPTIONS_GROUP, IDC_KEEP_ASPECT, IDC_ACCEPT_BORDERS, IDC_MAX_SIZE}},
     };
-    Open();
     for (const ModeCase& c : cases) {
         ApplyMode(c.mode);
         EXPECT_TRUE(dialogs.warnings.empty()) << c.mode;
@@ -218,7 +156,6 @@ TEST_F(MainWindowTest, EachModeEnablesItsInputs)
 
 TEST_F(MainWindowTest, ReadStopsAtFailingFieldAndFocusesIt)
 {
-    Open();
     ApplyMode("Pixel und DPI");
     Type(IDC_PIXELS_H, "3000");
     Type(IDC_PIXELS_V, "2000");
@@ -243,7 +180,6 @@ TEST_F(MainWindowTest, ReadStopsAtFailingFieldAndFocusesIt)
 
 TEST_F(MainWindowTest, ParseFailureSelectsTheFieldsText)
 {
-    Open();
     ApplyMode("DPI und Papiergrösse");
     Type(IDC_DPI_H, "300");
     Type(IDC_DPI_V, "300");
@@ -262,7 +198,6 @@ TEST_F(MainWindowTest, ParseFailureSelectsTheFieldsText)
 
 TEST_F(MainWindowTest, ChoosingPictureFillsPixelsAndFitsPreview)
 {
-    Open();
     ApplyMode("Papiergrösse und Pixel");
     const QString photo = WriteImage("photo.png", 600, 400);
     dialogs.fileAnswers.push_back(photo);
@@ -297,7 +232,6 @@ TEST_F(MainWindowTest, ChoosingPictureFillsPixelsAndFitsPreview)
 
 TEST_F(MainWindowTest, ChoosingPicturePutsBackUnreadOption)
 {
-    Open();
     ApplyMode("Papiergrösse und Pixel");
     Click(IDC_MAX_SIZE);
     EXPECT_FALSE(Checked(IDC_MAX_SIZE));
@@ -337,7 +271,6 @@ TEST_F(MainWindowTest, CalculatesInEachMode)
                                        IDC_IMAGE_V_TEXT,      IDC_FORMAT_H_TEXT,     IDC_FORMAT_V_TEXT,
                                        IDC_RESOLUTION_H_TEXT, IDC_RESOLUTION_V_TEXT, IDC_BORDER_H_TEXT,
                                        IDC_BORDER_V_TEXT,     IDC_LOSS_H_TEXT,       IDC_LOSS_V_TEXT};
-    Open();
     for (const CalcCase& c : cases) {
         ApplyMode(c.mode);
         if (W(IDC_PIXELS_H)->isEnabled()) {
@@ -365,7 +298,6 @@ TEST_F(MainWindowTest, CalculatesInEachMode)
 
 TEST_F(MainWindowTest, MissingInputShowsMessageAndKeepsResults)
 {
-    Open();
     ApplyMode("Pixel und DPI");
     Type(IDC_PIXELS_H, "1000");
     Click(IDC_CALCULATE);
@@ -380,7 +312,6 @@ TEST_F(MainWindowTest, MissingInputShowsMessageAndKeepsResults)
 
 TEST_F(MainWindowTest, CutFitPlacesPictureAndMarkerLinesAndRendersWindow)
 {
-    Open();
     ApplyMode("Papiergrösse und Pixel");
     dialogs.fileAnswers.push_back(WriteImage("wide.jpg", 3000, 2000));
     Click(IDC_CHOOSE_IMAGE);
@@ -411,7 +342,6 @@ TEST_F(MainWindowTest, CutFitPlacesPictureAndMarkerLinesAndRendersWindow)
 
 TEST_F(MainWindowTest, KeepAspectCouplesAcceptBorders)
 {
-    Open();
     ApplyMode("Papiergrösse und Pixel");
     Click(IDC_KEEP_ASPECT);
     EXPECT_FALSE(W(IDC_ACCEPT_BORDERS)->isEnabled());
@@ -446,7 +376,6 @@ void PressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt
 
 TEST_F(MainWindowTest, EitherEnterKeyChangesNothingWhateverHasTheFocus)
 {
-    Open();
     ApplyMode("Papiergrösse und Pixel");
     dialogs.fileAnswers.push_back(WriteImage("wide.png", 300, 200));
     Click(IDC_CHOOSE_IMAGE);
@@ -501,7 +430,7 @@ TEST_F(MainWindowTest, EitherEnterKeyPressesAFocusedPushButton)
 {
     for (const EnterKey& key : kEnterKeys) {
         SCOPED_TRACE(key.name);
-        Open();
+        Reopen();
         ApplyMode("Pixel und DPI");
         Type(IDC_PIXELS_H, "3000");
         Type(IDC_PIXELS_V, "2000");
@@ -522,7 +451,6 @@ TEST_F(MainWindowTest, EitherEnterKeyPressesAFocusedPushButton)
 
 TEST_F(MainWindowTest, NoPushButtonIsDrawnAsTheDefault)
 {
-    Open();
     for (int id : {IDC_CALCULATE, IDC_APPLY_MODE, IDC_CHOOSE_IMAGE}) {
         auto* button = qobject_cast<QPushButton*>(W(id));
         ASSERT_NE(button, nullptr);
@@ -534,7 +462,6 @@ TEST_F(MainWindowTest, NoPushButtonIsDrawnAsTheDefault)
 
 TEST_F(MainWindowTest, TabReachesTheCcdGroupAtItsCheckedButtonAndArrowsMoveInIt)
 {
-    Open();
     ApplyMode("Papiergrösse und Pixel");
     Click(IDC_CCD_BAYER);
     W(IDC_PAPER_V)->setFocus();
@@ -568,7 +495,6 @@ TEST_F(MainWindowTest, TabReachesTheCcdGroupAtItsCheckedButtonAndArrowsMoveInIt)
 
 TEST_F(MainWindowTest, TabSkipsDisabledControlsAndGroups)
 {
-    Open();
     // Right after start only the mode box and its button take the focus.
     W(IDC_MODE)->setFocus();
     PressKey(*window, Qt::Key_Tab);
@@ -579,7 +505,6 @@ TEST_F(MainWindowTest, TabSkipsDisabledControlsAndGroups)
 
 TEST_F(MainWindowTest, PathEditShowsTheEndOfALongPath)
 {
-    Open();
     ApplyMode("Papiergrösse und Pixel");
     const QString longName = QString(60, QLatin1Char('d')) + "/ende.png";
     QDir(dir.path()).mkpath(QString(60, QLatin1Char('d')));
@@ -598,7 +523,6 @@ TEST_F(MainWindowTest, PathEditShowsTheEndOfALongPath)
 
 TEST_F(MainWindowTest, EscapeCloses)
 {
-    Open();
     ApplyMode("Pixel und DPI");
     W(IDC_PIXELS_H)->setFocus();
     PressKey(*window, Qt::Key_Escape);
@@ -608,7 +532,6 @@ TEST_F(MainWindowTest, EscapeCloses)
 
 TEST_F(MainWindowTest, MenuCommands)
 {
-    Open();
     const BuiltDialog& built = window->Built();
     for (int id :
          {ID_MENU_WIZARD, ID_MENU_PRINT, ID_MENU_PRINT_PREVIEW, ID_MENU_PRINT_SETUP, ID_MENU_SETTINGS, ID_MENU_TIPS}) {

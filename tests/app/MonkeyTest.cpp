@@ -10,37 +10,25 @@
 #include "calculator/ResultLabels.h"
 #include "picture/control/CAnimatedPicture.h"
 #include "res/ControlIds.h"
-#include "tests/app/FakeDialogs.h"
+#include "tests/app/WindowFixture.h"
 #include "tests/picture/reliability/PictureSamples.h"
+#include "tests/support/InstrumentedBuild.h"
 
-#include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <memory>
 #include <random>
 #include <set>
 #include <sstream>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define PIXMETRA_INSTRUMENTED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define PIXMETRA_INSTRUMENTED 1
-#endif
 
 namespace pixmetra::test {
 namespace {
@@ -164,35 +152,25 @@ int Actions()
 #endif
 }
 
-class Monkey : public ::testing::Test {
+class Monkey : public WindowFixture {
 protected:
-    void SetUp() override
+    void PrepareDirectory() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_previous = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
         const QString animation = QStringLiteral(PIXMETRA_ANIMATION_SOURCE);
         if (!animation.isEmpty() && QFile::exists(animation))
-            QFile::copy(animation, m_dir.filePath("animation.gif"));
+            QFile::copy(animation, dir.filePath("animation.gif"));
         MakePictures();
-        m_window = std::make_unique<PixmetraWindow>(m_dialogs);
-        m_window->show();
-    }
-    void TearDown() override
-    {
-        m_window.reset();
-        QDir::setCurrent(m_previous);
     }
 
     void Save(const QImage& image, const char* name, const char* format)
     {
-        const QString path = m_dir.filePath(name);
+        const QString path = dir.filePath(name);
         ASSERT_TRUE(image.save(path, format));
         m_choices.push_back({path, image.width(), image.height()});
     }
     void Write(const char* name, const QByteArray& bytes, int width = 0, int height = 0)
     {
-        const QString path = m_dir.filePath(name);
+        const QString path = dir.filePath(name);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(bytes), bytes.size());
@@ -208,31 +186,17 @@ protected:
         Write("playing.gif", PlayingGif(), 96, 64);
         Write("text.jpg", QByteArray("this is not a picture\n").repeated(40));
         Write("empty.bmp", QByteArray());
-        QFile png(m_dir.filePath("small.png"));
+        QFile png(dir.filePath("small.png"));
         ASSERT_TRUE(png.open(QIODevice::ReadOnly));
         Write("cut.png", png.read(20));
         Write("cut.jpg", SmallRealPicture("photo.jpg").left(8));
-        m_choices.push_back({m_dir.filePath("missing.jpg"), 0, 0});
-        ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder.bmp"));
-        m_choices.push_back({m_dir.filePath("folder.bmp"), 0, 0});
+        m_choices.push_back({dir.filePath("missing.jpg"), 0, 0});
+        ASSERT_TRUE(QDir(dir.path()).mkdir("folder.bmp"));
+        m_choices.push_back({dir.filePath("folder.bmp"), 0, 0});
         m_choices.push_back({QString(), 0, 0});
     }
 
-    QWidget* W(int id) const { return m_window->Control(id); }
-    QString Text(int id) const
-    {
-        QWidget* w = W(id);
-        if (auto* edit = qobject_cast<QLineEdit*>(w))
-            return edit->text();
-        if (auto* label = qobject_cast<QLabel*>(w))
-            return label->text();
-        if (auto* combo = qobject_cast<QComboBox*>(w))
-            return combo->currentText();
-        return {};
-    }
     bool Enabled(int id) const { return W(id)->isEnabled(); }
-    void Click(int id) { qobject_cast<QAbstractButton*>(W(id))->click(); }
-    bool Checked(int id) const { return qobject_cast<QAbstractButton*>(W(id))->isChecked(); }
 
     // Mostly values a user would type for the field, so that calculations
     // succeed often; the rest garbage and extremes.
@@ -305,10 +269,6 @@ protected:
     void Calculate(std::ostringstream& name);
     void ChoosePicture(std::ostringstream& name);
 
-    QTemporaryDir m_dir;
-    QString m_previous;
-    FakeDialogs m_dialogs;
-    std::unique_ptr<PixmetraWindow> m_window;
     std::vector<PictureChoice> m_choices;
     std::mt19937 m_random;
 
@@ -325,11 +285,11 @@ protected:
 void Monkey::Calculate(std::ostringstream& name)
 {
     name << "Berechnen";
-    const CalculatorRecord before = m_window->Dialog();
-    m_dialogs.warnings.clear();
+    const CalculatorRecord before = window->Dialog();
+    dialogs.warnings.clear();
     Click(IDC_CALCULATE);
     ++m_calculations;
-    const CalculatorRecord& after = m_window->Dialog();
+    const CalculatorRecord& after = window->Dialog();
 
     CalculatorRecord oracle = before;
     CopyValuesRead(after, oracle);
@@ -339,11 +299,11 @@ void Monkey::Calculate(std::ostringstream& name)
         ASSERT_EQ(after.*field, oracle.*field) << "record field of control " << id;
         ASSERT_EQ(Text(id).toStdString(), oracle.*field) << "value text " << id;
     }
-    ASSERT_GE(m_dialogs.warnings.size(), form.messages.size());
-    const std::size_t first = m_dialogs.warnings.size() - form.messages.size();
+    ASSERT_GE(dialogs.warnings.size(), form.messages.size());
+    const std::size_t first = dialogs.warnings.size() - form.messages.size();
     for (std::size_t i = 0; i < form.messages.size(); ++i) {
-        EXPECT_EQ(m_dialogs.warnings[first + i].text.toStdString(), form.messages[i].first);
-        EXPECT_EQ(m_dialogs.warnings[first + i].caption.toStdString(), form.messages[i].second);
+        EXPECT_EQ(dialogs.warnings[first + i].text.toStdString(), form.messages[i].first);
+        EXPECT_EQ(dialogs.warnings[first + i].caption.toStdString(), form.messages[i].second);
     }
     if (form.resultLabelsEnabled) {
         m_labelsEnabled = true;
@@ -355,9 +315,9 @@ void Monkey::ChoosePicture(std::ostringstream& name)
 {
     const PictureChoice& choice = m_choices[m_random() % m_choices.size()];
     name << "Bild wählen "
-         << (choice.path.isNull() ? "(cancelled)" : QDir(m_dir.path()).relativeFilePath(choice.path).toStdString());
-    m_dialogs.fileAnswers.clear();
-    m_dialogs.fileAnswers.push_back(choice.path);
+         << (choice.path.isNull() ? "(cancelled)" : QDir(dir.path()).relativeFilePath(choice.path).toStdString());
+    dialogs.fileAnswers.clear();
+    dialogs.fileAnswers.push_back(choice.path);
     Click(IDC_CHOOSE_IMAGE);
     ++m_picturesChosen;
     m_groupEnabled = true;
@@ -384,18 +344,18 @@ std::string Monkey::Act()
     } else if (pick < 17) {
         name << "OK with '" << Text(IDC_MODE).toStdString() << "'";
         const CalcMode mode = ModeFromText(Text(IDC_MODE).toStdString());
-        m_dialogs.warnings.clear();
+        dialogs.warnings.clear();
         Click(IDC_APPLY_MODE);
         const bool warned =
-            !m_dialogs.warnings.empty() &&
-            m_dialogs.warnings.back().text == QString::fromUtf8("Bitte wählen Sie die bekannten Bilddaten. ");
+            !dialogs.warnings.empty() &&
+            dialogs.warnings.back().text == QString::fromUtf8("Bitte wählen Sie die bekannten Bilddaten. ");
         EXPECT_EQ(warned, mode == CalcMode::None) << name.str();
         if (mode != CalcMode::None) {
             m_applied = mode;
             m_groupEnabled = false;
             m_labelsEnabled = false;
             m_acceptBordersEnabled = true;
-            EXPECT_FALSE(m_window->Picture().IsPlaying());
+            EXPECT_FALSE(window->Picture().IsPlaying());
             for (int id : kInputs)
                 EXPECT_EQ(Text(id), "0") << id;
         }
@@ -474,7 +434,7 @@ TEST_F(Monkey, RandomActionsKeepEnabledStatesAndResults)
     m_random.seed(seed);
     std::printf("monkey: seed %u (PIXMETRA_MONKEY_SEED), %d actions (PIXMETRA_MONKEY_ACTIONS)\n", seed, actions);
     std::vector<std::string> recent;
-    const QtMessageHandler previous = qInstallMessageHandler(DropMessages);
+    const QtMessageHandler oldHandler = qInstallMessageHandler(DropMessages);
     for (int i = 0; i < actions && !HasFailure(); ++i) {
         std::ostringstream trace;
         trace << "seed " << seed << ", action " << i << ", after:";
@@ -487,7 +447,7 @@ TEST_F(Monkey, RandomActionsKeepEnabledStatesAndResults)
         if (recent.size() > 8)
             recent.erase(recent.begin());
     }
-    qInstallMessageHandler(previous);
+    qInstallMessageHandler(oldHandler);
     std::printf("monkey: %d actions, %d calculations (%d with results), %d pictures chosen, no invariant broken\n",
                 actions, m_calculations, m_results, m_picturesChosen);
 }

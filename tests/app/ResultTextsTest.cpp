@@ -6,15 +6,12 @@
 #include "app/toolkit/TextFitting.h"
 #include "res/ControlIds.h"
 #include "res/Templates.h"
-#include "tests/app/FakeDialogs.h"
+#include "tests/app/WindowFixture.h"
 
 #include <QAbstractButton>
-#include <QComboBox>
-#include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -43,26 +40,9 @@ void ExpectShownWhole(const QLabel& label, const QString& text)
     EXPECT_LE(metrics.height(), label.contentsRect().height()) << text.toStdString();
 }
 
-class ResultTexts : public ::testing::Test {
+class ResultTexts : public WindowFixture {
 protected:
-    void SetUp() override
-    {
-        previous = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        window = std::make_unique<PixmetraWindow>(dialogs);
-        window->show();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        QDir::setCurrent(previous);
-    }
-    QLabel* Label(int id) const { return qobject_cast<QLabel*>(window->Control(id)); }
-
-    QTemporaryDir dir;
-    QString previous;
-    FakeDialogs dialogs;
-    std::unique_ptr<PixmetraWindow> window;
+    QLabel* Label(int id) const { return qobject_cast<QLabel*>(W(id)); }
 };
 
 TEST_F(ResultTexts, EachValueHoldsItsWidestTextAtItsAnchorWithoutOverlap)
@@ -188,20 +168,19 @@ TEST_F(ResultTexts, ExtremeInputsShowTheirResultsWhole)
     };
     for (const ExtremeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        qobject_cast<QComboBox*>(window->Control(IDC_MODE))->setEditText(QString::fromUtf8(c.mode));
-        qobject_cast<QAbstractButton*>(window->Control(IDC_APPLY_MODE))->click();
+        ApplyMode(c.mode);
         type(IDC_PIXELS_H, c.pixels[0]);
         type(IDC_PIXELS_V, c.pixels[1]);
         type(IDC_DPI_H, c.dpi[0]);
         type(IDC_DPI_V, c.dpi[1]);
         type(IDC_PAPER_H, c.paper[0]);
         type(IDC_PAPER_V, c.paper[1]);
-        qobject_cast<QAbstractButton*>(window->Control(c.ccd))->click();
+        Click(c.ccd);
         if (window->Control(IDC_MAX_SIZE)->isEnabled()) {
             tick(IDC_MAX_SIZE, c.maxSize);
             tick(IDC_ACCEPT_BORDERS, c.acceptBorders);
         }
-        qobject_cast<QAbstractButton*>(window->Control(IDC_CALCULATE))->click();
+        Click(IDC_CALCULATE);
         ASSERT_TRUE(dialogs.warnings.empty());
         for (const auto& [id, text] : c.shown)
             EXPECT_EQ(Label(id)->text(), QString::fromUtf8(text)) << id;

@@ -25,8 +25,11 @@ protected:
         ASSERT_TRUE(dir.isValid());
         previous = QDir::currentPath();
         QDir::setCurrent(dir.path());
+        PrepareDirectory();
         Reopen();
     }
+    // Puts the files the first window should find in the directory.
+    virtual void PrepareDirectory() {}
     // A new window in the state of start-up.
     void Reopen()
     {
@@ -60,6 +63,7 @@ protected:
             Edit(id)->setText(text);
     }
     void Click(int id) { qobject_cast<QAbstractButton*>(W(id))->click(); }
+    bool Checked(int id) const { return qobject_cast<QAbstractButton*>(W(id))->isChecked(); }
     void ApplyMode(const char* mode)
     {
         Type(res::IDC_MODE, QString::fromUtf8(mode));

@@ -307,10 +307,7 @@ TEST_P(FrameRect, DrawsExactlyItsOwnPixelsAtItsPlace)
 {
     const QRect rect = GetParam().frame;
     GifLayout layout = Screen(40, 30);
-    layout.palette.clear();
-    for (int i = 0; i < 64; ++i) {
-        layout.palette.push_back(qRgb((i * 37) & 0xFF, (i * 91) & 0xFF, (255 - i * 53) & 0xFF));
-    }
+    layout.palette = DistinctPalette(64);
     const auto index = [](int i, int j) { return static_cast<std::uint8_t>((7 * i + 13 * j) % 61); };
     GifFrameLayout frame = SolidFrame(rect.x(), rect.y(), rect.width(), rect.height(), 0);
     for (int j = 0; j < rect.height(); ++j) {

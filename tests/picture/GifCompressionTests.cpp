@@ -19,15 +19,6 @@ namespace {
 
 enum class Content { Noise, Solid, Gradient };
 
-std::vector<QRgb> Palette(int colours)
-{
-    std::vector<QRgb> palette;
-    for (int i = 0; i < colours; ++i) {
-        palette.push_back(qRgb((i * 37) & 0xFF, (i * 91) & 0xFF, (255 - i * 53) & 0xFF));
-    }
-    return palette;
-}
-
 // A picture of the given kind; seed makes the frames of one file differ.
 std::vector<std::uint8_t> Pixels(Content content, int width, int height, int colours, unsigned seed)
 {
@@ -86,7 +77,7 @@ GifLayout Animation(const CompressCase& c)
     GifLayout layout;
     layout.screenWidth = c.width;
     layout.screenHeight = c.height;
-    layout.palette = Palette(c.colours);
+    layout.palette = DistinctPalette(c.colours);
     layout.compress = true;
     for (unsigned seed : {1u, 2u}) {
         GifFrameLayout frame = SolidFrame(0, 0, c.width, c.height, 0, 5);

@@ -16,15 +16,6 @@
 namespace pixmetra::test {
 namespace {
 
-std::vector<QRgb> Palette(int colours)
-{
-    std::vector<QRgb> palette;
-    for (int i = 0; i < colours; ++i) {
-        palette.push_back(qRgb((i * 37) & 0xFF, (i * 91) & 0xFF, (255 - i * 53) & 0xFF));
-    }
-    return palette;
-}
-
 // A frame whose every pixel tells its place: index (7i + 13j) mod 61.
 GifFrameLayout PatternFrame(int left, int top, int width, int height)
 {
@@ -69,7 +60,7 @@ TEST_P(SameAsQt, EveryPixel)
     GifLayout layout;
     layout.screenWidth = c.width;
     layout.screenHeight = c.height;
-    layout.palette = Palette(64);
+    layout.palette = DistinctPalette(64);
     GifFrameLayout frame = PatternFrame(0, 0, c.width, c.height);
     frame.interlaced = c.interlaced;
     frame.transparentIndex = c.transparentIndex;
@@ -110,7 +101,7 @@ TEST(GifFrameDecode, InterlacedThreeRowsFollowThePasses)
     GifLayout layout;
     layout.screenWidth = 2;
     layout.screenHeight = 3;
-    layout.palette = Palette(4);
+    layout.palette = DistinctPalette(4);
     GifFrameLayout frame = SolidFrame(0, 0, 2, 3, 0);
     frame.pixels = {0, 0, 1, 1, 2, 2};  // row j holds index j
     frame.interlaced = true;
@@ -129,7 +120,7 @@ TEST(GifFrameDecode, ShortDataLeavesTheRestTransparent)
     GifLayout layout;
     layout.screenWidth = 8;
     layout.screenHeight = 4;
-    layout.palette = Palette(4);
+    layout.palette = DistinctPalette(4);
     GifFrameLayout frame = SolidFrame(0, 0, 8, 4, 0);
     frame.pixels.assign(10, 2);
     layout.frames = {frame, SolidFrame(0, 0, 8, 4, 1)};
@@ -148,7 +139,7 @@ TEST(GifFrameDecode, TinyFramesOnAHugeScreenStayTiny)
     GifLayout layout;
     layout.screenWidth = 8192;
     layout.screenHeight = 8192;
-    layout.palette = Palette(4);
+    layout.palette = DistinctPalette(4);
     for (int i = 0; i < 50; ++i) {
         layout.frames.push_back(SolidFrame(i * 100, i * 50, 1, 1, 1, i));
     }
@@ -195,7 +186,7 @@ TEST_P(FrameLimitsTest, DropsTheFramesPastTheLimit)
     GifLayout layout;
     layout.screenWidth = 20;
     layout.screenHeight = 20;
-    layout.palette = Palette(4);
+    layout.palette = DistinctPalette(4);
     for (std::size_t i = 0; i < c.frames.size(); ++i) {
         const QRect& r = c.frames[i];
         layout.frames.push_back(SolidFrame(r.x(), r.y(), r.width(), r.height(), 1, static_cast<int>(i)));
@@ -219,7 +210,7 @@ TEST(GifFrameDecode, DamagedBytesKeepFramesOnTheScreen)
     GifLayout layout;
     layout.screenWidth = 24;
     layout.screenHeight = 16;
-    layout.palette = Palette(8);
+    layout.palette = DistinctPalette(8);
     GifFrameLayout interlaced = PatternFrame(4, 2, 12, 9);
     interlaced.interlaced = true;
     interlaced.transparentIndex = 3;
@@ -270,7 +261,7 @@ TEST(GifFrameDecode, PoolGivesTheSequentialFrames)
     GifLayout layout;
     layout.screenWidth = 64;
     layout.screenHeight = 48;
-    layout.palette = Palette(64);
+    layout.palette = DistinctPalette(64);
     for (int i = 0; i < 60; ++i) {
         GifFrameLayout frame = PatternFrame((i * 7) % 70, (i * 5) % 50, 5 + (i * 11) % 40, 3 + (i * 13) % 30);
         frame.delay = i;

@@ -31,9 +31,6 @@ class Canvas:
         if 0 <= x < self.width and 0 <= y < self.height:
             self.px[y][x] = colour
 
-    def get(self, x, y):
-        return self.px[y][x]
-
     def fill(self, x0, y0, w, h, colour):
         for y in range(y0, y0 + h):
             for x in range(x0, x0 + w):

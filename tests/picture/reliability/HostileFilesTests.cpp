@@ -6,6 +6,8 @@
 #include "picture/control/CAnimatedPicture.h"
 #include "tests/picture/reliability/IsolatedRun.h"
 #include "tests/picture/reliability/PictureSamples.h"
+#include "tests/picture/reliability/PreviewBoxFit.h"
+#include "tests/picture/support/JpegFixtures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -95,10 +97,9 @@ std::vector<HostileCase> Cases()
     cases.push_back(
         Bytes("gif-endless-sub-block-chain.gif", Expect::Either, [] { return GifWithEndlessChain(1 << 20); }));
 
-    cases.push_back(Bytes("jpeg-progressive-claims-65500.jpg", Expect::Either,
-                          [] { return ProgressiveJpegClaiming(65500, 65500); }));
-    cases.push_back(Bytes("jpeg-5000-scans.jpg", Expect::Either, [] { return JpegWithScans(5000); }));
-    cases.push_back(Bytes("jpeg-header-only-65500.jpg", Expect::Refused, [] { return JpegHeaderOnly(65500, 65500); }));
+    cases.push_back(Bytes("jpeg-progressive-claims-65500.jpg", Expect::Either, HugeProgressiveJpeg));
+    cases.push_back(Bytes("jpeg-5000-scans.jpg", Expect::Either, [] { return ManyScansJpeg(2048, 2048, 5000); }));
+    cases.push_back(Bytes("jpeg-header-only-65500.jpg", Expect::Refused, HugeBaselineHeaderJpeg));
     cases.push_back(Bytes("bmp-header-only-8192.bmp", Expect::Refused, [] { return BmpHeaderOnly(8192, 8192); }));
     cases.push_back(Bytes("png-header-only-100000.png", Expect::Refused, [] { return PngHeaderOnly(100000, 100000); }));
     cases.push_back(Bytes("zero-bytes.jpg", Expect::Refused, [] { return QByteArray(); }));
@@ -124,17 +125,6 @@ std::vector<HostileCase> Cases()
 // Where a hung or killed case stopped.
 enum Stage { kStarted = 1, kLoad, kLoadScaled, kDrawScaled, kRecalcLoad, kRecalcDraw, kUnload, kNextPicture, kDone };
 enum Value { kLoadResult, kWidth, kHeight, kScaledResult, kRecalcResult, kNextResult };
-
-QSize FitIntoPreviewBox(int width, int height)
-{
-    constexpr int kBoxWidth = 350;
-    constexpr int kBoxHeight = 300;
-    if (width <= kBoxWidth && height <= kBoxHeight) {
-        return {width, height};
-    }
-    const double ratio = std::min(double(kBoxWidth) / width, double(kBoxHeight) / height);
-    return {std::max(1, int(width * ratio)), std::max(1, int(height * ratio))};
-}
 
 // The child: a fresh offscreen application, then the path of "Bild wählen"
 // and one "Berechnen" at another size, then the mode change's Unload.

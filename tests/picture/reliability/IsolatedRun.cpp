@@ -1,5 +1,7 @@
 #include "tests/picture/reliability/IsolatedRun.h"
 
+#include "tests/support/InstrumentedBuild.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -14,15 +16,6 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define PIXMETRA_INSTRUMENTED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define PIXMETRA_INSTRUMENTED 1
-#endif
 
 namespace pixmetra::test {
 namespace {

@@ -13,11 +13,6 @@
 namespace pixmetra::test {
 namespace {
 
-constexpr unsigned char kMarkerSof0 = 0xC0;
-constexpr unsigned char kMarkerSof2 = 0xC2;
-constexpr unsigned char kMarkerSos = 0xDA;
-constexpr unsigned char kMarkerEoi = 0xD9;
-
 QImage Photo(int width, int height, QImage::Format format = QImage::Format_RGB32)
 {
     QImage image(width, height, QImage::Format_RGB32);
@@ -44,12 +39,6 @@ QByteArray Encode(const QImage& image, const char* format, bool progressive = fa
 QByteArray FromBytes(const Bytes& bytes)
 {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-}
-
-void PutBigEndian16(QByteArray& bytes, int at, int value)
-{
-    bytes[at] = static_cast<char>((value >> 8) & 0xFF);
-    bytes[at + 1] = static_cast<char>(value & 0xFF);
 }
 
 void PutLittle(QByteArray& bytes, std::uint32_t value, int count)
@@ -135,108 +124,6 @@ QByteArray SmallRealPicture(const std::string& name)
     if (name == "animated.gif")
         return AnimatedGif(3);
     return {};
-}
-
-QByteArray EncodeJpeg(int width, int height, bool progressive, bool grey)
-{
-    if (grey) {
-        // One flat grey: every scan after the first codes nothing but end-of-band runs.
-        QImage flat(width, height, QImage::Format_Grayscale8);
-        flat.fill(128);
-        return Encode(flat, "jpeg", progressive);
-    }
-    return Encode(Photo(width, height), "jpeg", progressive);
-}
-
-std::vector<JpegSegment> SplitJpeg(const QByteArray& jpeg)
-{
-    std::vector<JpegSegment> segments;
-    const auto byte = [&](qsizetype at) { return static_cast<unsigned char>(jpeg[at]); };
-    qsizetype pos = 2;  // after the start-of-image marker
-    while (pos + 1 < jpeg.size() && byte(pos) == 0xFF) {
-        const qsizetype start = pos;
-        const unsigned char marker = byte(pos + 1);
-        if (marker == kMarkerEoi) {
-            segments.push_back({marker, jpeg.mid(start, 2)});
-            break;
-        }
-        if (pos + 3 >= jpeg.size()) {
-            break;
-        }
-        pos += 2 + ((byte(pos + 2) << 8) | byte(pos + 3));
-        if (marker == kMarkerSos) {
-            // Coded data runs to the next marker that is neither a stuffed
-            // 0xFF nor a restart.
-            while (pos + 1 < jpeg.size() &&
-                   !(byte(pos) == 0xFF && byte(pos + 1) != 0x00 && (byte(pos + 1) < 0xD0 || byte(pos + 1) > 0xD7))) {
-                ++pos;
-            }
-        }
-        segments.push_back({marker, jpeg.mid(start, pos - start)});
-    }
-    return segments;
-}
-
-QByteArray JoinJpeg(const std::vector<JpegSegment>& segments)
-{
-    QByteArray jpeg("\xFF\xD8", 2);
-    for (const JpegSegment& segment : segments) {
-        jpeg.append(segment.bytes);
-    }
-    return jpeg;
-}
-
-void ClaimJpegSize(std::vector<JpegSegment>& segments, int width, int height)
-{
-    for (JpegSegment& segment : segments) {
-        if (segment.marker == kMarkerSof0 || segment.marker == kMarkerSof2) {
-            PutBigEndian16(segment.bytes, 5, height);
-            PutBigEndian16(segment.bytes, 7, width);
-        }
-    }
-}
-
-QByteArray ProgressiveJpegClaiming(int width, int height)
-{
-    std::vector<JpegSegment> segments = SplitJpeg(EncodeJpeg(8, 8, true, false));
-    ClaimJpegSize(segments, width, height);
-    return JoinJpeg(segments);
-}
-
-QByteArray JpegWithScans(int scans)
-{
-    std::vector<JpegSegment> segments = SplitJpeg(EncodeJpeg(2048, 2048, true, true));
-    int count = 0;
-    JpegSegment last;
-    for (const JpegSegment& segment : segments) {
-        if (segment.marker == kMarkerSos) {
-            ++count;
-            last = segment;
-        }
-    }
-    std::vector<JpegSegment> repeated(segments.begin(), segments.end() - 1);  // all but the end marker
-    for (; count < scans; ++count) {
-        repeated.push_back(last);
-    }
-    repeated.push_back(segments.back());
-    return JoinJpeg(repeated);
-}
-
-QByteArray JpegHeaderOnly(int width, int height)
-{
-    std::vector<JpegSegment> segments = SplitJpeg(EncodeJpeg(16, 16, false, false));
-    std::vector<JpegSegment> header;
-    for (JpegSegment& segment : segments) {
-        if (segment.marker == kMarkerSos) {
-            const auto length =
-                (static_cast<unsigned char>(segment.bytes[2]) << 8) | static_cast<unsigned char>(segment.bytes[3]);
-            header.push_back({segment.marker, segment.bytes.left(2 + length)});
-            break;
-        }
-        header.push_back(segment);
-    }
-    ClaimJpegSize(header, width, height);
-    return JoinJpeg(header);
 }
 
 QByteArray BmpHeaderOnly(int width, int height)

@@ -1,7 +1,6 @@
-// Small real pictures of every format the picture control accepts, and the
-// byte surgery that turns them into hostile files: JPEG segments cut out,
-// repeated or given a false size, headers without pixels, GIFs whose few
-// bytes ask for much work.
+// Small real pictures of every format the picture control accepts, and
+// hostile files: BMP and PNG headers without pixels, GIFs whose few bytes
+// ask for much work. The hostile JPEGs are in JpegFixtures.
 #pragma once
 
 #include <QByteArray>
@@ -16,27 +15,6 @@ namespace pixmetra::test {
 // plugins, so the bytes are made on demand.
 const std::vector<std::string>& SmallRealPictureNames();
 QByteArray SmallRealPicture(const std::string& name);
-
-QByteArray EncodeJpeg(int width, int height, bool progressive, bool grey);
-
-// A JPEG cut into its marker segments; a scan segment holds its coded data.
-struct JpegSegment {
-    unsigned char marker = 0;
-    QByteArray bytes;
-};
-std::vector<JpegSegment> SplitJpeg(const QByteArray& jpeg);
-QByteArray JoinJpeg(const std::vector<JpegSegment>& segments);
-
-// Writes width and height into the frame header (SOF0 or SOF2).
-void ClaimJpegSize(std::vector<JpegSegment>& segments, int width, int height);
-
-// An 8 x 8 progressive JPEG whose frame header claims width x height.
-QByteArray ProgressiveJpegClaiming(int width, int height);
-// A progressive JPEG whose last scan is repeated up to the given count.
-QByteArray JpegWithScans(int scans);
-// The segments of a baseline JPEG up to the first scan header, no coded
-// data, claiming width x height.
-QByteArray JpegHeaderOnly(int width, int height);
 
 // File and info header of a 24-bit BMP, no pixels.
 QByteArray BmpHeaderOnly(int width, int height);

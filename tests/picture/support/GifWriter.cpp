@@ -213,4 +213,13 @@ QByteArray WriteGif(const GifLayout& layout)
     return out;
 }
 
+std::vector<QRgb> DistinctPalette(int colours)
+{
+    std::vector<QRgb> palette;
+    for (int i = 0; i < colours; ++i) {
+        palette.push_back(qRgb((i * 37) & 0xFF, (i * 91) & 0xFF, (255 - i * 53) & 0xFF));
+    }
+    return palette;
+}
+
 }  // namespace pixmetra::test

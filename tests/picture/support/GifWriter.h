@@ -45,4 +45,8 @@ GifFrameLayout SolidFrame(int left, int top, int width, int height, std::uint8_t
 
 QByteArray WriteGif(const GifLayout& layout);
 
+// A colour table of up to 256 colours that all differ, so that a decoded
+// pixel tells which index it came from.
+std::vector<QRgb> DistinctPalette(int colours);
+
 }  // namespace pixmetra::test
