@@ -97,9 +97,11 @@ int CAnimatedPicture::ReshowAnimation(std::optional<QSize> displaySize)
 int CAnimatedPicture::LoadStill(const QByteArray& data, std::optional<QSize> displaySize,
                                 std::shared_ptr<DecodedPicture> previous)
 {
-    if (!previous || !previous->Serves(data, displaySize)) {
+    // Drawn in device pixels, so decoded for them.
+    const qreal pixelRatio = devicePixelRatioF();
+    if (!previous || !previous->Serves(data, displaySize, pixelRatio)) {
         previous.reset();  // released before the new decode needs its memory
-        previous = DecodedPicture::FromData(data, displaySize);
+        previous = DecodedPicture::FromData(data, displaySize, pixelRatio);
     }
     m_pPicture = std::move(previous);
     if (!m_pPicture) {

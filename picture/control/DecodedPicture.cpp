@@ -71,10 +71,13 @@ DecodedPicture::DecodedPicture(QByteArray data, QSize size, QImage image, bool j
 {
 }
 
-std::shared_ptr<DecodedPicture> DecodedPicture::FromData(const QByteArray& data, std::optional<QSize> displaySize)
+std::shared_ptr<DecodedPicture> DecodedPicture::FromData(const QByteArray& data, std::optional<QSize> displaySize,
+                                                         qreal pixelRatio)
 {
     if (LooksLikeJpeg(data)) {
-        JpegDecode decoded = displaySize ? DecodeJpeg(data, *displaySize) : DecodeJpeg(data, FirstPreviewCover);
+        JpegDecode decoded =
+            displaySize ? DecodeJpeg(data, *displaySize * pixelRatio)
+                        : DecodeJpeg(data, [pixelRatio](QSize size) { return FirstPreviewCover(size) * pixelRatio; });
         if (decoded.image.isNull() || decoded.size.isEmpty()) {
             return nullptr;
         }
@@ -142,13 +145,13 @@ QRect DecodedPicture::ImageRect() const
     return m_frameRect.value_or(QRect(QPoint(0, 0), m_size));
 }
 
-bool DecodedPicture::Serves(const QByteArray& data, std::optional<QSize> displaySize) const
+bool DecodedPicture::Serves(const QByteArray& data, std::optional<QSize> displaySize, qreal pixelRatio) const
 {
     if (m_data.isEmpty() || data.constData() != m_data.constData() || data.size() != m_data.size()) {
         return false;
     }
     std::lock_guard<std::mutex> lock(m_lock);
-    return Covers(displaySize.value_or(FirstPreviewCover(m_size)));
+    return Covers(displaySize.value_or(FirstPreviewCover(m_size)) * pixelRatio);
 }
 
 bool DecodedPicture::Covers(const QSize& size) const

@@ -18,11 +18,13 @@ namespace pixmetra {
 class DecodedPicture {
 public:
     // Decodes a still picture for display at displaySize, or, with none, at
-    // the size the first preview shows it: a JPEG upright by its EXIF
-    // orientation at the smallest DCT scale that covers that size, any other
-    // format whole. Null when the picture cannot be decoded within the limits.
-    static std::shared_ptr<DecodedPicture> FromData(const QByteArray& data,
-                                                    std::optional<QSize> displaySize = std::nullopt);
+    // the size the first preview shows it, both in logical pixels of a
+    // screen with pixelRatio device pixels to one: a JPEG upright by its EXIF
+    // orientation at the smallest DCT scale that covers that many device
+    // pixels, any other format whole. Null when the picture cannot be
+    // decoded within the limits.
+    static std::shared_ptr<DecodedPicture>
+    FromData(const QByteArray& data, std::optional<QSize> displaySize = std::nullopt, qreal pixelRatio = 1.0);
 
     // Decodes all of the data now; a known format saves the reader's guess.
     // Null when that fails.
@@ -41,8 +43,9 @@ public:
                                                              QPoint place);
 
     // True when this picture was decoded from these very bytes and holds
-    // enough pixels to be shown at displaySize without decoding again.
-    bool Serves(const QByteArray& data, std::optional<QSize> displaySize) const;
+    // enough pixels to be shown at displaySize, as FromData takes it, without
+    // decoding again.
+    bool Serves(const QByteArray& data, std::optional<QSize> displaySize, qreal pixelRatio = 1.0) const;
 
     // The picture's size in pixels, upright: a JPEG turned by a quarter by its
     // EXIF orientation has its sides exchanged.

@@ -1,11 +1,11 @@
 #include "picture/control/PictureFileReader.h"
 
 #include "picture/control/PictureLimits.h"
+#include "picture/header/RegularFile.h"
 
 #include <QFile>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,27 +13,9 @@
 namespace pixmetra {
 namespace {
 
-// A file descriptor closed when it goes out of scope.
-class OpenFile {
-public:
-    explicit OpenFile(int fd) : m_fd(fd) {}
-    ~OpenFile()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-bool IsReadablePicture(const struct stat& info)
+bool HasReadableSize(const struct stat& info)
 {
-    return S_ISREG(info.st_mode) && info.st_size > 0 && info.st_size <= kMaxFileBytes;
+    return info.st_size > 0 && info.st_size <= kMaxFileBytes;
 }
 
 std::int64_t Nanoseconds(const struct timespec& time)
@@ -71,18 +53,11 @@ std::optional<QByteArray> PictureFileReader::Read(const QString& path)
     if (name.isEmpty()) {
         return std::nullopt;
     }
-    // Checked before opening, since opening a FIFO waits for a writer and
-    // opening a device may have effects of its own.
-    struct stat info {};
-    if (::stat(name.constData(), &info) != 0 || !IsReadablePicture(info)) {
+    const RegularFile file(name.constData());
+    if (!file.IsOpen() || !HasReadableSize(file.Info())) {
         return std::nullopt;
     }
-    // Without blocking, and checked again on what was opened: the path may
-    // have been replaced in between.
-    const OpenFile file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.fd() < 0 || ::fstat(file.fd(), &info) != 0 || !IsReadablePicture(info)) {
-        return std::nullopt;
-    }
+    const struct stat& info = file.Info();
     const Identity identity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
                             static_cast<std::int64_t>(info.st_size), Nanoseconds(info.st_mtim),
                             Nanoseconds(info.st_ctim)};
@@ -92,7 +67,7 @@ std::optional<QByteArray> PictureFileReader::Read(const QString& path)
     Forget();
     try {
         QByteArray bytes(static_cast<qsizetype>(identity.size), Qt::Uninitialized);
-        if (!ReadAll(file.fd(), bytes.data(), identity.size)) {
+        if (!ReadAll(file.Descriptor(), bytes.data(), identity.size)) {
             return std::nullopt;
         }
         m_identity = identity;

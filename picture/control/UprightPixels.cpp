@@ -1,5 +1,7 @@
 #include "picture/control/UprightPixels.h"
 
+#include "picture/header/ImageHeader.h"
+
 #include <cstddef>
 
 namespace pixmetra {
@@ -28,14 +30,9 @@ Turn TurnOf(int orientation)
 
 }  // namespace
 
-bool ExchangesSides(int orientation)
-{
-    return orientation >= 5 && orientation <= 8;
-}
-
 QSize UprightSize(QSize stored, int orientation)
 {
-    return ExchangesSides(orientation) ? stored.transposed() : stored;
+    return TurnsSides(orientation) ? stored.transposed() : stored;
 }
 
 void PlaceStoredRows(const QRgb* rows, int count, int y, QSize stored, int orientation, QImage& upright)

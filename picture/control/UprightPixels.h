@@ -8,8 +8,6 @@
 
 namespace pixmetra {
 
-bool ExchangesSides(int orientation);
-
 // The size a person sees of a picture stored at `stored`.
 QSize UprightSize(QSize stored, int orientation);
 

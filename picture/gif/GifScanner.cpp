@@ -3,19 +3,11 @@
 #include "picture/gif/detail/GifBlocks.h"
 
 namespace pixmetra {
-namespace {
-
-gif::ByteReader BytesOf(const std::uint8_t* data, std::uint32_t length)
-{
-    return gif::ScannerBytes(data, length);
-}
-
-}  // namespace
 
 bool GifScanner::HeaderFits() const
 {
     return m_nColorTableSize >= 0 &&
-           BytesOf(m_pData, m_nDataLength)
+           gif::ScannerBytes(m_pData, m_nDataLength)
                .Contains(0, std::uint64_t{kHeaderLength} + static_cast<std::uint64_t>(m_nColorTableSize));
 }
 
@@ -41,23 +33,23 @@ void GifScanner::ResetScan()
         m_nScanPos = static_cast<std::int32_t>(kHeaderLength) + m_nColorTableSize;
     } else {
         // Nothing to walk: park at the end so every block reads as unrecognised.
-        m_nScanPos = static_cast<std::int32_t>(BytesOf(m_pData, m_nDataLength).Length());
+        m_nScanPos = static_cast<std::int32_t>(gif::ScannerBytes(m_pData, m_nDataLength).Length());
     }
 }
 
 GifBlockKind GifScanner::CurrentBlockKind() const
 {
-    return gif::BlockKindAt(BytesOf(m_pData, m_nDataLength), ScanPosition());
+    return gif::BlockKindAt(gif::ScannerBytes(m_pData, m_nDataLength), ScanPosition());
 }
 
 std::int32_t GifScanner::SubBlockChainLength(std::uint32_t offset) const
 {
-    return gif::ChainLengthAt(BytesOf(m_pData, m_nDataLength), offset);
+    return gif::ChainLengthAt(gif::ScannerBytes(m_pData, m_nDataLength), offset);
 }
 
 std::int32_t GifScanner::CurrentBlockLength() const
 {
-    return gif::BlockLengthAt(BytesOf(m_pData, m_nDataLength), ScanPosition());
+    return gif::BlockLengthAt(gif::ScannerBytes(m_pData, m_nDataLength), ScanPosition());
 }
 
 bool GifScanner::SkipBlock()
@@ -66,7 +58,7 @@ bool GifScanner::SkipBlock()
         return false;
     }
     std::uint64_t pos = ScanPosition();
-    if (!gif::StepOverBlock(BytesOf(m_pData, m_nDataLength), pos)) {
+    if (!gif::StepOverBlock(gif::ScannerBytes(m_pData, m_nDataLength), pos)) {
         return false;
     }
     MoveTo(pos);
@@ -78,7 +70,7 @@ bool GifScanner::SkipFrame()
     if (m_pData == nullptr) {
         return false;
     }
-    const gif::FrameWalk walk = gif::WalkFrame(BytesOf(m_pData, m_nDataLength), ScanPosition());
+    const gif::FrameWalk walk = gif::WalkFrame(gif::ScannerBytes(m_pData, m_nDataLength), ScanPosition());
     MoveTo(walk.nStop);
     return walk.bComplete;
 }
@@ -100,7 +92,7 @@ std::uint64_t GifScanner::ScanPosition() const
 
 void GifScanner::MoveTo(std::uint64_t pos)
 {
-    // Every walk stays within BytesOf(m_pData, m_nDataLength), whose length fits the signed position.
+    // Every walk stays within ScannerBytes, whose length fits the signed position.
     m_nScanPos = static_cast<std::int32_t>(pos);
 }
 

@@ -2,11 +2,10 @@
 
 #include "picture/header/ChunkedSource.h"
 #include "picture/header/HeaderReaders.h"
+#include "picture/header/RegularFile.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,30 +73,12 @@ std::string OpenFailureReason(int error)
     }
 }
 
-std::optional<HeaderResult> RefuseUnlessRegular(const struct stat& info)
+HeaderResult Refused(const struct stat& info)
 {
-    if (S_ISREG(info.st_mode))
-        return std::nullopt;
     if (S_ISDIR(info.st_mode))
         return FileFailure(HeaderError::NotRegularFile, "ist ein Ordner, keine Bilddatei");
     return FileFailure(HeaderError::NotRegularFile, "ist keine gewöhnliche Datei (Gerät, Pipe oder Socket)");
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 }  // namespace
 
@@ -109,24 +90,16 @@ HeaderResult ReadImageHeader(const std::uint8_t* data, std::size_t length)
 
 HeaderResult ReadImageHeaderFile(const std::string& path)
 {
-    // A pipe or a device could block the open or the read: look first.
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0)
-        return FileFailure(HeaderError::CannotOpen, OpenFailureReason(errno));
-    if (std::optional<HeaderResult> refused = RefuseUnlessRegular(info))
-        return *refused;
+    const RegularFile file(path.c_str());
+    switch (file.Why()) {
+    case RegularFile::Failure::None: break;
+    case RegularFile::Failure::CannotOpen: return FileFailure(HeaderError::CannotOpen, OpenFailureReason(file.Error()));
+    case RegularFile::Failure::NotRegular: return Refused(file.Info());
+    case RegularFile::Failure::ReadFailed: return FileFailure(HeaderError::ReadFailed, "Lesefehler");
+    }
 
-    const Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.Get() < 0)
-        return FileFailure(HeaderError::CannotOpen, OpenFailureReason(errno));
-    // The path may have been replaced between the look and the open.
-    if (fstat(file.Get(), &info) != 0)
-        return FileFailure(HeaderError::ReadFailed, "Lesefehler");
-    if (std::optional<HeaderResult> refused = RefuseUnlessRegular(info))
-        return *refused;
-
-    const int fd = file.Get();
-    header::ChunkedSource source(static_cast<std::uint64_t>(info.st_size),
+    const int fd = file.Descriptor();
+    header::ChunkedSource source(static_cast<std::uint64_t>(file.Info().st_size),
                                  [fd](std::uint64_t pos, std::uint8_t* out, std::size_t count) {
                                      for (;;) {
                                          const ssize_t n = pread(fd, out, count, static_cast<off_t>(pos));

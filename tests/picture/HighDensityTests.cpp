@@ -63,6 +63,24 @@ TEST_F(HighDensity, StillPictureKeepsDistinctDevicePixels)
     EXPECT_EQ(same, 400 * 300) << "neighbouring device pixels ran together";
 }
 
+// The "Bild wählen" order: Load decodes the photo for the preview's device
+// pixels, so the LoadScaled and DrawScaled after it decode nothing again.
+TEST_F(HighDensity, ChosenPhotoIsDecodedOnceForTheDevicePixels)
+{
+    const std::string path = m_files.Save(TwoColourImage(1600, 1200, Qt::red, Qt::blue), "JPEG", "photo.jpg");
+    ASSERT_EQ(m_picture.Load(path), 1);
+    const std::shared_ptr<const DecodedPicture> decoded = m_picture.StillPicture();
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->Image().size(), QSize(800, 600)) << "half scale covers 700 x 524 device pixels";
+    const qint64 pixels = decoded->Image().cacheKey();
+
+    ASSERT_EQ(m_picture.LoadScaled(path, 350, 262), 1);
+    EXPECT_EQ(m_picture.StillPicture(), decoded);
+    ASSERT_EQ(m_picture.DrawScaled(350, 262), 1);
+    EXPECT_EQ(decoded->Image().cacheKey(), pixels) << "decoded again to draw";
+    EXPECT_EQ(m_picture.CanvasImage().size(), QSize(700, 524));
+}
+
 // GIF pixels are logical pixels: each shows as a 2 x 2 block.
 TEST_F(HighDensity, AnimationPixelsAreDoubled)
 {
