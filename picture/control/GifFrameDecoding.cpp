@@ -96,6 +96,8 @@ std::vector<PictureFrame> DecodeGifFrames(const std::uint8_t* data, std::uint32_
                                           const GifFrameLimits& limits, unsigned threads)
 {
     std::vector<FrameJob> jobs;
+    const std::int64_t describable = std::int64_t{length} * kMaxFramePixelsPerFileByte * kBytesPerFramePixel;
+    const std::int64_t maxKeptBytes = std::min(limits.maxKeptBytes, std::max(kMinAnimationBytes, describable));
     std::int64_t keptBytes = 0;
     std::int64_t decodePixels = 0;
     GifScanner scanner;
@@ -112,7 +114,7 @@ std::vector<PictureFrame> DecodeGifFrames(const std::uint8_t* data, std::uint32_
         }
         keptBytes += std::int64_t{job.layout.nWidth} * job.layout.nHeight * kBytesPerFramePixel;
         decodePixels += declared;
-        if (keptBytes > limits.maxKeptBytes || decodePixels > limits.maxDecodePixels) {
+        if (keptBytes > maxKeptBytes || decodePixels > limits.maxDecodePixels) {
             break;
         }
         jobs.push_back(job);

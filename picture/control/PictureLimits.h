@@ -20,6 +20,15 @@ constexpr std::int64_t kBytesPerFramePixel = 1;
 // desktop's memory.
 constexpr std::int64_t kMaxAnimationBytes = std::int64_t{1} << 30;
 
+// LZW gives at most 4096 pixels for one 12-bit code, under 2 731 pixels a
+// byte of image data; a GIF cannot honestly keep more pixels than its bytes
+// can describe. Frames whose data runs short would otherwise let a few
+// hundred bytes fill a gigabyte of blank frames.
+constexpr std::int64_t kMaxFramePixelsPerFileByte = 4096;
+
+// What any GIF may keep whatever its size: one frame at the canvas limit.
+constexpr std::int64_t kMinAnimationBytes = std::int64_t{64} * 1024 * 1024;
+
 // What one Qt image reader may allocate for a single decode, in MiB; the
 // same 256 MiB as a canvas at its limit.
 constexpr int kMaxDecodeMiB = 256;

@@ -152,6 +152,31 @@ TEST(GifFrameDecode, TinyFramesOnAHugeScreenStayTiny)
     }
 }
 
+// Frames without image data are blank, not free: a few hundred bytes of
+// such frames keep no more than a GIF's bytes could describe.
+TEST(GifFrameDecode, BlankFramesKeepNoMoreThanTheBytesDescribe)
+{
+    GifLayout layout;
+    layout.screenWidth = 4096;
+    layout.screenHeight = 4096;
+    layout.palette = DistinctPalette(4);
+    for (int i = 0; i < 40; ++i) {
+        GifFrameLayout frame = SolidFrame(0, 0, 4096, 4096, 1, i);
+        frame.pixels.clear();
+        layout.frames.push_back(frame);
+    }
+    const QByteArray gif = WriteGif(layout);
+    ASSERT_LT(gif.size(), 2048);
+    const std::vector<PictureFrame> frames = Decode(gif);
+    ASSERT_FALSE(frames.empty());
+    std::int64_t kept = 0;
+    for (const PictureFrame& frame : frames) {
+        kept += std::int64_t{frame.nWidth} * frame.nHeight * kBytesPerFramePixel;
+    }
+    EXPECT_LE(kept, kMinAnimationBytes);
+    EXPECT_LT(frames.size(), layout.frames.size());
+}
+
 struct LimitCase {
     const char* name;
     GifFrameLimits limits;
