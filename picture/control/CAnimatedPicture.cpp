@@ -126,7 +126,9 @@ int CAnimatedPicture::LoadFrames(std::vector<PictureFrame> frames, int width, in
         return 0;
     }
     m_bIsGif = true;
-    m_player.SetFrames(std::move(frames), QSize(width, height));
+    if (!m_player.SetFrames(std::move(frames), QSize(width, height))) {
+        return 0;
+    }
     m_nWidth = width;
     m_nHeight = height;
     return PrepareCanvas(width, height);
@@ -148,7 +150,9 @@ int CAnimatedPicture::PrepareCanvas(int width, int height)
     // drawn on yet shows the colour of the dialog around it.
     m_crBackground = palette().color(QPalette::Button).rgb();
     m_canvasFill = palette().color(QPalette::Window);
-    m_player.SetCanvas(m_canvasSize, m_canvasFill, m_crBackground);
+    if (!m_player.SetCanvas(m_canvasSize, m_canvasFill, m_crBackground)) {
+        return 0;
+    }
     m_bCanvasReady = true;
     return 1;
 }
@@ -216,19 +220,24 @@ void CAnimatedPicture::Unload()
 {
     Stop();
     m_pPicture.reset();
-    m_player.Clear();
+    // Stop has joined the worker, so the player takes the call.
+    if (!m_player.Clear()) {
+        qWarning("picture control: the animation player kept its frames");
+    }
     m_animationData.clear();
     ReleaseCanvas();
     m_scanner.Clear();
     m_bIsGif = false;
-    m_crBackground = qRgb(255, 255, 255);
+    m_crBackground = kUnloadedBackground;
     update();  // the screen shows the control empty, not what it showed before
 }
 
 void CAnimatedPicture::ReleaseCanvas()
 {
     m_canvas = QImage();
-    m_player.ReleaseCanvas();
+    if (!m_player.ReleaseCanvas()) {
+        qWarning("picture control: the animation player kept its canvas");
+    }
     m_canvasSize = QSize();
     m_bCanvasReady = false;
 }

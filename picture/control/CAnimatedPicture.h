@@ -57,8 +57,9 @@ public:
     QRgb BackgroundColor() const { return m_crBackground; }
     QColor CanvasFill() const { return m_canvasFill; }
 
-    // Replaces the event the worker waits on; ignored while a worker runs.
-    void SetStopEvent(std::shared_ptr<StopEvent> event) { m_player.SetStopEvent(std::move(event)); }
+    // Replaces the event the worker waits on; false, changing nothing,
+    // while a worker runs.
+    bool SetStopEvent(std::shared_ptr<StopEvent> event) { return m_player.SetStopEvent(std::move(event)); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -82,7 +83,7 @@ private:
 
     int m_nWidth = 0;  // natural size, also while shown at another size
     int m_nHeight = 0;
-    QRgb m_crBackground = qRgb(255, 255, 255);
+    QRgb m_crBackground = kUnloadedBackground;
     bool m_bIsGif = false;
     bool m_bCanvasReady = false;
 

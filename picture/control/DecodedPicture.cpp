@@ -17,14 +17,11 @@ namespace {
 // A reader over bytes in memory; the buffer shares the bytes, no copy.
 class MemoryReader {
 public:
-    explicit MemoryReader(const QByteArray& data, const char* format = nullptr)
+    explicit MemoryReader(const QByteArray& data)
     {
         m_buffer.setData(data);
         m_buffer.open(QIODevice::ReadOnly);
         m_reader.setDevice(&m_buffer);
-        if (format) {
-            m_reader.setFormat(format);
-        }
         // Pixels as stored: only a JPEG's EXIF orientation turns a picture,
         // as the command-line calculator counts it too.
         m_reader.setAutoTransform(false);
@@ -94,16 +91,6 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromData(const QByteArray& data,
     }
     const QSize size = image.size();
     return std::shared_ptr<DecodedPicture>(new DecodedPicture(data, size, std::move(image), false));
-}
-
-std::shared_ptr<DecodedPicture> DecodedPicture::Decode(const QByteArray& data, const char* format)
-{
-    MemoryReader reader(data, format);
-    QImage image = reader->read();
-    if (image.isNull()) {
-        return nullptr;
-    }
-    return FromImage(std::move(image));
 }
 
 std::shared_ptr<DecodedPicture> DecodedPicture::FromImage(QImage image)

@@ -26,10 +26,6 @@ public:
     static std::shared_ptr<DecodedPicture>
     FromData(const QByteArray& data, std::optional<QSize> displaySize = std::nullopt, qreal pixelRatio = 1.0);
 
-    // Decodes all of the data now; a known format saves the reader's guess.
-    // Null when that fails.
-    static std::shared_ptr<DecodedPicture> Decode(const QByteArray& data, const char* format = nullptr);
-
     // Wraps pixels decoded elsewhere; null for a null image.
     static std::shared_ptr<DecodedPicture> FromImage(QImage image);
 

@@ -68,8 +68,7 @@ int CAnimatedPicture::ExtractFrames(const QByteArray& data, const GifHeader& hea
     if (frames.empty()) {
         return 0;
     }
-    m_player.SetFrames(std::move(frames), QSize(m_nWidth, m_nHeight));
-    return 1;
+    return m_player.SetFrames(std::move(frames), QSize(m_nWidth, m_nHeight)) ? 1 : 0;
 }
 
 }  // namespace pixmetra

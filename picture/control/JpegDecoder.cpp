@@ -3,6 +3,7 @@
 #include "picture/control/PictureLimits.h"
 #include "picture/control/UprightPixels.h"
 #include "picture/header/ExifOrientation.h"
+#include "picture/header/FormatSignatures.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -217,8 +218,8 @@ void Run(DecodeState& state, const QByteArray& data)
 
 bool LooksLikeJpeg(const QByteArray& data)
 {
-    return data.size() >= 3 && static_cast<unsigned char>(data[0]) == 0xFF &&
-           static_cast<unsigned char>(data[1]) == 0xD8 && static_cast<unsigned char>(data[2]) == 0xFF;
+    return FormatFromSignature(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                               static_cast<std::size_t>(data.size())) == ImageFormat::Jpeg;
 }
 
 int JpegScaleEighths(QSize size, QSize cover)

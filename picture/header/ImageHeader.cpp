@@ -1,6 +1,7 @@
 #include "picture/header/ImageHeader.h"
 
 #include "picture/header/ChunkedSource.h"
+#include "picture/header/FormatSignatures.h"
 #include "picture/header/HeaderReaders.h"
 #include "picture/header/RegularFile.h"
 
@@ -15,19 +16,12 @@ namespace {
 
 using header::ByteSource;
 
-constexpr std::size_t kSignatureBytes = 16;
-
 HeaderResult FileFailure(HeaderError error, const std::string& reason)
 {
     HeaderResult result;
     result.error = error;
     result.reason = reason;
     return result;
-}
-
-bool Starts(const std::uint8_t* bytes, std::size_t length, const char* signature, std::size_t count, std::size_t at = 0)
-{
-    return length >= at + count && std::memcmp(bytes + at, signature, count) == 0;
 }
 
 }  // namespace
@@ -41,18 +35,16 @@ HeaderResult header::ReadImageHeaderFrom(ByteSource& source)
             return FileFailure(HeaderError::ReadFailed, "Lesefehler");
         return FileFailure(HeaderError::Truncated, "die Datei ist leer");
     }
-    if (Starts(start, length, "\xFF\xD8", 2))
-        return header::ReadJpeg(source);
-    if (Starts(start, length, "\x89PNG\r\n\x1A\n", 8))
-        return header::ReadPng(source);
-    if (Starts(start, length, "GIF87a", 6) || Starts(start, length, "GIF89a", 6))
-        return header::ReadGif(source);
-    if (Starts(start, length, "BM", 2))
-        return header::ReadBmp(source);
-    if (Starts(start, length, "II*\0", 4) || Starts(start, length, "MM\0*", 4))
-        return header::ReadTiff(source);
-    if (Starts(start, length, "RIFF", 4) && Starts(start, length, "WEBP", 4, 8))
-        return header::ReadWebP(source);
+    if (const std::optional<ImageFormat> format = FormatFromSignature(start, length)) {
+        switch (*format) {
+        case ImageFormat::Jpeg: return header::ReadJpeg(source);
+        case ImageFormat::Png: return header::ReadPng(source);
+        case ImageFormat::Gif: return header::ReadGif(source);
+        case ImageFormat::Bmp: return header::ReadBmp(source);
+        case ImageFormat::Tiff: return header::ReadTiff(source);
+        case ImageFormat::WebP: return header::ReadWebP(source);
+        }
+    }
     if (source.Failed())
         return FileFailure(HeaderError::ReadFailed, "Lesefehler");
     return FileFailure(HeaderError::UnknownFormat, "kein Bild im Format JPEG, PNG, GIF, BMP, TIFF oder WebP");
