@@ -52,19 +52,6 @@ HeaderResult header::ReadImageHeaderFrom(ByteSource& source)
 
 namespace {
 
-std::string OpenFailureReason(int error)
-{
-    switch (error) {
-    case ENOENT: return "Datei nicht gefunden";
-    case EACCES:
-    case EPERM: return "keine Leseberechtigung";
-    case ENOTDIR: return "ein Teil des Pfads ist kein Ordner";
-    case ENAMETOOLONG: return "der Pfad ist zu lang";
-    case ELOOP: return "zu viele symbolische Verknüpfungen";
-    default: return "lässt sich nicht öffnen (Fehler " + std::to_string(error) + ")";
-    }
-}
-
 HeaderResult Refused(const struct stat& info)
 {
     if (S_ISDIR(info.st_mode))
@@ -87,19 +74,37 @@ HeaderResult ReadImageHeaderFile(const std::string& path)
     case RegularFile::Failure::None: break;
     case RegularFile::Failure::CannotOpen: return FileFailure(HeaderError::CannotOpen, OpenFailureReason(file.Error()));
     case RegularFile::Failure::NotRegular: return Refused(file.Info());
-    case RegularFile::Failure::ReadFailed: return FileFailure(HeaderError::ReadFailed, "Lesefehler");
+    case RegularFile::Failure::ReadFailed: return FileFailure(HeaderError::ReadFailed, ReadFailureReason(file.Error()));
     }
 
     const int fd = file.Descriptor();
-    header::ChunkedSource source(static_cast<std::uint64_t>(file.Info().st_size),
-                                 [fd](std::uint64_t pos, std::uint8_t* out, std::size_t count) {
-                                     for (;;) {
-                                         const ssize_t n = pread(fd, out, count, static_cast<off_t>(pos));
-                                         if (n >= 0 || errno != EINTR)
-                                             return static_cast<long long>(n);
-                                     }
-                                 });
-    return header::ReadImageHeaderFrom(source);
+    int readError = 0;
+    const auto fetch = [fd, &readError](std::uint64_t pos, std::uint8_t* out, std::size_t count) {
+        for (;;) {
+            const ssize_t n = pread(fd, out, count, static_cast<off_t>(pos));
+            if (n >= 0 || errno != EINTR) {
+                if (n < 0)
+                    readError = errno;
+                return static_cast<long long>(n);
+            }
+        }
+    };
+    if (file.Info().st_size == 0) {
+        // A kernel's pseudo file tells no size but may still give bytes or
+        // fail: the reason is what reading it does.
+        std::uint8_t probe = 0;
+        const long long n = fetch(0, &probe, 1);
+        if (n < 0)
+            return FileFailure(HeaderError::ReadFailed, ReadFailureReason(readError));
+        if (n > 0)
+            return FileFailure(HeaderError::NotRegularFile, "ist keine Bilddatei (eine Datei des Systems ohne Grösse)");
+        return FileFailure(HeaderError::Truncated, "die Datei ist leer");
+    }
+    header::ChunkedSource source(static_cast<std::uint64_t>(file.Info().st_size), fetch);
+    HeaderResult result = header::ReadImageHeaderFrom(source);
+    if (result.error == HeaderError::ReadFailed && readError != 0)
+        result.reason = ReadFailureReason(readError);
+    return result;
 }
 
 }  // namespace pixmetra
