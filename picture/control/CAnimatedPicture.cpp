@@ -86,7 +86,8 @@ LoadResult CAnimatedPicture::LoadData(const QByteArray& data, std::optional<QSiz
     std::atomic<bool> cancel{false};
     m_bLoading = true;
     LoadInBackground(
-        this, [&] { prepared = PreparePicture(data, displaySize, pixelRatio, std::move(previous)); }, cancel);
+        this, [&] { prepared = PreparePicture(data, displaySize, pixelRatio, std::move(previous)); }, cancel,
+        m_loadProgressDelay);
     m_bLoading = false;
     if (cancel && prepared.result) {
         prepared = PreparedPicture();  // "Abbrechen" came as the decode ended

@@ -7,6 +7,7 @@
 #include "picture/PictureControl.h"
 #include "picture/control/AnimationPlayer.h"
 #include "picture/control/DecodedPicture.h"
+#include "picture/control/LoadInBackground.h"
 #include "picture/control/LoadResult.h"
 #include "picture/control/PictureFileReader.h"
 #include "picture/control/PicturePreparation.h"
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,6 +43,9 @@ public:
     // size the picture shows at its natural size. The path is the file
     // system's name of the file, bytes as QFile::encodeName gives them.
     LoadResult LoadPicture(const std::string& path, std::optional<QSize> displaySize);
+
+    // How long a load runs before its progress dialog shows.
+    void SetLoadProgressDelay(std::chrono::milliseconds delay) { m_loadProgressDelay = delay; }
 
     // What the last load came to.
     const LoadResult& LastLoad() const { return m_lastLoad; }
@@ -94,6 +99,7 @@ private:
     bool m_bIsGif = false;
     bool m_bCanvasReady = false;
     bool m_bLoading = false;  // a load runs; the window answers meanwhile
+    std::chrono::milliseconds m_loadProgressDelay = kLoadProgressDelay;
 
     // The canvas has the display size in logical pixels (a still picture's
     // canvas holds the screen's device pixels); its pixels are made when first

@@ -26,7 +26,8 @@ void RunHere(const std::function<void()>& work, std::atomic<bool>& cancel)
 
 }  // namespace
 
-void LoadInBackground(QWidget* owner, const std::function<void()>& work, std::atomic<bool>& cancel)
+void LoadInBackground(QWidget* owner, const std::function<void()>& work, std::atomic<bool>& cancel,
+                      std::chrono::milliseconds progressDelay)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr || QThread::currentThread() != app->thread()) {
@@ -53,7 +54,7 @@ void LoadInBackground(QWidget* owner, const std::function<void()>& work, std::at
     const auto started = std::chrono::steady_clock::now();
     std::unique_ptr<QProgressDialog> progress;
     while (!done) {
-        if (!progress && std::chrono::steady_clock::now() - started >= kLoadProgressDelay) {
+        if (!progress && std::chrono::steady_clock::now() - started >= progressDelay) {
             progress = std::make_unique<QProgressDialog>(QString::fromUtf8(kLoadProgressText),
                                                          QString::fromUtf8(kLoadCancelText), 0, 0,
                                                          owner ? owner->window() : nullptr);
@@ -61,14 +62,19 @@ void LoadInBackground(QWidget* owner, const std::function<void()>& work, std::at
             progress->setMinimumDuration(0);
             progress->setAutoClose(false);
             progress->setAutoReset(false);
-            QObject::connect(progress.get(), &QProgressDialog::canceled, [&cancel] { cancel = true; });
             progress->show();
+        }
+        if (progress && progress->wasCanceled()) {
+            cancel = true;
         }
         // Until the dialog shows, clicks and keys wait: the form's handlers
         // run one at a time. Once it shows, it takes them, and keeps every
         // other window from getting any.
         QCoreApplication::processEvents((progress ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents) |
                                         QEventLoop::WaitForMoreEvents);
+    }
+    if (progress && progress->wasCanceled()) {
+        cancel = true;
     }
     worker.join();
 }

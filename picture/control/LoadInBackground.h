@@ -21,6 +21,7 @@ constexpr char kLoadCancelText[] = "Abbrechen";
 // Runs work, which sees cancel through LoadCancelled(), and returns once it
 // has ended; cancel is set when the user chose "Abbrechen". Without an
 // application object, or off its thread, work runs on the calling thread.
-void LoadInBackground(QWidget* owner, const std::function<void()>& work, std::atomic<bool>& cancel);
+void LoadInBackground(QWidget* owner, const std::function<void()>& work, std::atomic<bool>& cancel,
+                      std::chrono::milliseconds progressDelay = kLoadProgressDelay);
 
 }  // namespace pixmetra
