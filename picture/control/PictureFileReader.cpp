@@ -18,6 +18,24 @@ LoadResult SizeFailure(const struct stat& info)
     return LoadFailed(info.st_size <= 0 ? LoadFailure::Empty : LoadFailure::FileTooLarge);
 }
 
+// A kernel's pseudo file tells no size but may still give bytes or fail:
+// the reason is what reading it does.
+LoadResult SizelessFailure(int fd)
+{
+    char probe = 0;
+    ssize_t n = 0;
+    do {
+        n = ::read(fd, &probe, 1);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        return LoadFailed(LoadFailure::ReadFailed, ReadFailureReason(errno));
+    }
+    if (n > 0) {
+        return LoadFailed(LoadFailure::NotRegularFile, "ist keine Bilddatei (eine Datei des Systems ohne Grösse)");
+    }
+    return LoadFailed(LoadFailure::Empty);
+}
+
 LoadResult OpenFailure(const RegularFile& file)
 {
     switch (file.Why()) {
@@ -82,7 +100,11 @@ std::optional<QByteArray> PictureFileReader::Read(const QByteArray& name, LoadRe
         return std::nullopt;
     }
     const struct stat& info = file.Info();
-    if (info.st_size <= 0 || info.st_size > kMaxFileBytes) {
+    if (info.st_size == 0) {
+        failure = SizelessFailure(file.Descriptor());
+        return std::nullopt;
+    }
+    if (info.st_size < 0 || info.st_size > kMaxFileBytes) {
         failure = SizeFailure(info);
         return std::nullopt;
     }

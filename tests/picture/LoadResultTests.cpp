@@ -56,6 +56,14 @@ INSTANTIATE_TEST_SUITE_P(
                     JpegFailure::None, "Einzelbild"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
+TEST(LoadResults, SizelessSystemFileNamesWhatReadingItDoes)
+{
+    CAnimatedPicture picture;
+    EXPECT_EQ(picture.LoadPicture("/proc/self/mem", std::nullopt).reason, "Lesefehler (Ein-/Ausgabefehler)");
+    EXPECT_EQ(picture.LoadPicture("/proc/self/auxv", std::nullopt).failure, LoadFailure::NotRegularFile);
+    EXPECT_EQ(picture.LoadPicture("/dev/zero", std::nullopt).failure, LoadFailure::NotRegularFile);
+}
+
 TEST(LoadResults, DrawTellsAnAnimationFromAFailure)
 {
     PictureFiles files;
