@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <utility>
 
 namespace pixmetra {
 
@@ -46,9 +47,23 @@ LoadResult CAnimatedPicture::LoadPicture(const std::string& path, std::optional<
         m_lastLoad = why;
         return m_lastLoad;  // nothing was opened: the previous picture stays
     }
+    const PictureOrigin& origin = file->Origin();
+    // After "Abbrechen" the form goes on to show what the load gave: that
+    // next load of the same file is refused as well, not decoded again.
+    const std::optional<PictureOrigin> cancelled = std::exchange(m_cancelledOrigin, std::nullopt);
+    if (cancelled && cancelled->name == origin.name && cancelled->identity == origin.identity) {
+        Unload();
+        m_lastLoad = LoadFailed(LoadFailure::Cancelled);
+        return m_lastLoad;
+    }
+    // Nothing shows at an empty size: no decode for it.
+    if (displaySize && displaySize->isEmpty()) {
+        Unload();
+        m_lastLoad = LoadFailed(LoadFailure::NoCanvas);
+        return m_lastLoad;
+    }
     // The same file again (Load to learn the size, then LoadScaled): the
     // frames are decoded already, only the canvas is new.
-    const PictureOrigin& origin = file->Origin();
     if (IsAnimation() && m_animationOrigin && m_animationOrigin->name == origin.name &&
         m_animationOrigin->identity == origin.identity) {
         m_lastLoad = ReshowAnimation(displaySize);
@@ -60,6 +75,9 @@ LoadResult CAnimatedPicture::LoadPicture(const std::string& path, std::optional<
         });
     if (m_lastLoad && IsAnimation()) {
         m_animationOrigin = origin;
+    }
+    if (m_lastLoad.failure == LoadFailure::Cancelled) {
+        m_cancelledOrigin = origin;
     }
     return m_lastLoad;
 }

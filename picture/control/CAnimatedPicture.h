@@ -117,6 +117,7 @@ private:
     // a file, of which only its name and identity are kept.
     QByteArray m_baAnimationData;
     std::optional<PictureOrigin> m_animationOrigin;
+    std::optional<PictureOrigin> m_cancelledOrigin;  // the file whose load "Abbrechen" ended
     LoadResult m_lastLoad;
     AnimationPlayer m_player;  // the frames, their canvas and the worker
 };

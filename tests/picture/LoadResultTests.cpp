@@ -110,7 +110,9 @@ TEST(LoadResults, AbbrechenEndsTheLoadAsAFailedOne)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog is gone";
 
     picture.SetLoadProgressDelay(kLoadProgressDelay);
-    EXPECT_TRUE(picture.LoadPicture(big, QSize(400, 300))) << "the next load works again";
+    EXPECT_EQ(picture.LoadPicture(big, QSize(400, 300)).failure, LoadFailure::Cancelled)
+        << "the form's next load of that file, to show it, is not decoded again";
+    EXPECT_TRUE(picture.LoadPicture(big, QSize(400, 300))) << "choosing it again loads it";
 }
 
 }  // namespace
