@@ -3,6 +3,7 @@
 #include "picture/control/JpegDecoder.h"
 #include "picture/control/LoadCancel.h"
 #include "picture/control/PictureLimits.h"
+#include "picture/control/UprightPixels.h"
 #include "picture/header/FormatSignatures.h"
 #include "picture/header/RegularFile.h"
 
@@ -71,11 +72,11 @@ namespace {
 
 LoadResult JpegLoadFailure(JpegFailure failure)
 {
-    const bool limits =
-        failure == JpegFailure::TooLarge || failure == JpegFailure::TooManyScans || failure == JpegFailure::TooMuchWork;
-    const LoadFailure kind = failure == JpegFailure::Cancelled ? LoadFailure::Cancelled
-                             : limits                          ? LoadFailure::OverLimits
-                                                               : LoadFailure::Undecodable;
+    const bool work = failure == JpegFailure::TooManyScans || failure == JpegFailure::TooMuchWork;
+    const LoadFailure kind = failure == JpegFailure::Cancelled  ? LoadFailure::Cancelled
+                             : failure == JpegFailure::TooLarge ? LoadFailure::OverLimits
+                             : work                             ? LoadFailure::TooMuchWork
+                                                                : LoadFailure::Undecodable;
     return LoadFailed(kind, failure);
 }
 
@@ -143,7 +144,7 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromData(const QByteArray& data,
 }
 
 std::shared_ptr<DecodedPicture> DecodedPicture::FromFile(const PictureFile& file, std::optional<QSize> displaySize,
-                                                         qreal pixelRatio, LoadResult* why)
+                                                         qreal pixelRatio, LoadResult* why, int orientation)
 {
     LoadResult ignored;
     LoadResult& failure = why ? *why : ignored;
@@ -166,6 +167,13 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromFile(const PictureFile& file
     QImage image = ReadWhole(device, failure);
     if (image.isNull()) {
         return nullptr;
+    }
+    if (orientation != 1) {
+        image = UprightImage(image, orientation);
+        if (image.isNull()) {
+            failure = LoadFailed(LoadFailure::OverLimits);
+            return nullptr;
+        }
     }
     const QSize size = image.size();
     return std::shared_ptr<DecodedPicture>(

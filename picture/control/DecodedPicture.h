@@ -33,9 +33,12 @@ public:
 
     // The same from a file, read through bounded reads and never whole. The
     // picture keeps the file's name and identity, not its bytes.
+    // A format other than JPEG, whose decoder does not turn it, is turned
+    // upright by orientation, as its header gives it.
     static std::shared_ptr<DecodedPicture> FromFile(const PictureFile& file,
                                                     std::optional<QSize> displaySize = std::nullopt,
-                                                    qreal pixelRatio = 1.0, LoadResult* why = nullptr);
+                                                    qreal pixelRatio = 1.0, LoadResult* why = nullptr,
+                                                    int orientation = 1);
 
     // Wraps pixels decoded elsewhere; null for a null image.
     static std::shared_ptr<DecodedPicture> FromImage(QImage image);

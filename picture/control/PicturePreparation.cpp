@@ -4,6 +4,7 @@
 #include "picture/control/LoadCancel.h"
 #include "picture/control/PictureLimits.h"
 #include "picture/gif/GifScanner.h"
+#include "picture/header/ImageHeader.h"
 #include "picture/header/RegularFile.h"
 
 #include <algorithm>
@@ -68,6 +69,47 @@ PreparedPicture PrepareGifStill(const QByteArray& data, const std::optional<Pict
                                                         frame.pPicture->Image(), QPoint(frame.nLeft, frame.nTop));
     if (!prepared.pStill) {
         return Failed(LoadFailed(LoadFailure::OverLimits), true);
+    }
+    return prepared;
+}
+
+// A still from a file: its size from the header reader the command line
+// uses too, so that one file gives one size in both. When the header is
+// sound but the preview cannot be made within the limits, the size still
+// counts and the preview shows the paper only.
+PreparedPicture PrepareStillFile(const PictureFile& file, const PictureDisplay& display,
+                                 std::shared_ptr<DecodedPicture> previous)
+{
+    PreparedPicture prepared;
+    const HeaderResult facts = ReadImageHeaderFetched(
+        static_cast<std::uint64_t>(file.Size()),
+        [&file](std::uint64_t pos, std::uint8_t* out, std::size_t count) { return file.ReadAt(pos, out, count); });
+    const bool sound = facts && HeaderIsPlausible(facts.header, static_cast<std::uint64_t>(file.Size()));
+    const QSize upright = sound ? QSize(UprightWidth(facts.header), UprightHeight(facts.header)) : QSize();
+    if (previous && previous->Serves(file.Origin(), display.size, display.pixelRatio)) {
+        prepared.natural = sound ? upright : previous->Size();
+        prepared.pStill = std::move(previous);
+        return prepared;
+    }
+    previous.reset();  // released before the new decode needs its memory
+    const bool jpeg = facts.header.format == ImageFormat::Jpeg;
+    // Qt's readers decode whole: past the canvas limit they cannot.
+    const bool decodable = !sound || jpeg || FitsCanvasLimit(facts.header.width, facts.header.height);
+    if (decodable) {
+        // The JPEG decoder turns by its own reading of the EXIF orientation.
+        const int orientation = sound && !jpeg ? facts.header.orientation : 1;
+        prepared.pStill =
+            DecodedPicture::FromFile(file, display.size, display.pixelRatio, &prepared.result, orientation);
+    } else {
+        prepared.result = LoadFailed(LoadFailure::OverLimits);
+    }
+    if (prepared.pStill) {
+        prepared.natural = sound ? upright : prepared.pStill->Size();
+        return prepared;
+    }
+    if (sound && prepared.result.failure == LoadFailure::OverLimits) {
+        prepared.result = LoadResult();
+        prepared.natural = upright;
     }
     return prepared;
 }
@@ -154,15 +196,8 @@ PreparedPicture PreparePicture(const PictureFile& file, const PictureDisplay& di
             return Failed(why, true);
         }
         prepared = PrepareGif(*data, file.Origin(), display, std::move(previous));
-    } else if (previous && previous->Serves(file.Origin(), display.size, display.pixelRatio)) {
-        prepared.natural = previous->Size();
-        prepared.pStill = std::move(previous);
     } else {
-        previous.reset();  // released before the new decode needs its memory
-        prepared.pStill = DecodedPicture::FromFile(file, display.size, display.pixelRatio, &prepared.result);
-        if (prepared.pStill) {
-            prepared.natural = prepared.pStill->Size();
-        }
+        prepared = PrepareStillFile(file, display, std::move(previous));
     }
     if (!prepared.result && LoadCancelled()) {
         prepared.result = LoadFailed(LoadFailure::Cancelled);
