@@ -2,6 +2,7 @@
 
 #include "calculator/Calculate.h"
 #include "calculator/CalculatorRecord.h"
+#include "calculator/Modes.h"
 #include "calculator/NumberText.h"
 #include "calculator/PaperPresets.h"
 #include "calculator/Texts.h"
@@ -68,12 +69,10 @@ std::optional<bool> OnOff(const std::string& text)
 // The short names, and the spelling with ß that the window's list does not carry.
 std::string ModeText(const std::string& text)
 {
-    if (text == "paper-pixels" || text == "Papiergröße und Pixel")
-        return kModePaperAndPixels;
-    if (text == "pixels-dpi")
-        return kModePixelsAndDpi;
-    if (text == "dpi-paper" || text == "DPI und Papiergröße")
-        return kModeDpiAndPaper;
+    for (const ModeEntry& entry : ModeTable()) {
+        if (text == entry.commandName || (entry.sharpSText != nullptr && text == entry.sharpSText))
+            return entry.text;
+    }
     return text;
 }
 
