@@ -1,6 +1,9 @@
 #include "tools/pixmetra-calc/HelpText.h"
 
+#include "calculator/InputLimits.h"
 #include "calculator/Modes.h"
+#include "calculator/NumberText.h"
+#include "calculator/QualityRating.h"
 
 namespace pixmetra::cli {
 
@@ -61,7 +64,9 @@ std::string HelpText()
            "  --check                 für jedes BILD jedes Papier aus --list-papers: die\n"
            "                          Auflösung mit weissem Rand und beschnitten (randlos), ihre\n"
            "                          Bewertung und das grösste Papier, das --min-dpi erreicht\n"
-           "  --min-dpi N             die Mindestauflösung für --check (Vorgabe: 200)\n"
+           "  --min-dpi N             die Mindestauflösung für --check (Vorgabe: " +
+           FormatInteger(kDefaultMinDpi) +
+           ")\n"
            "  --list-papers           die Papiernamen mit ihren Grössen\n"
            "  -h, --help              diese Hilfe anzeigen\n"
            "  --version               die Version anzeigen\n"
@@ -73,13 +78,24 @@ std::string HelpText()
            "stderr; die übrigen werden berechnet.\n"
            "\n"
            "Nicht angegebene Werte sind 0. Jeder Wert wird wie eine Eingabe im Fenster\n"
-           "gelesen: Dezimalpunkt statt Komma, Pixel 0 bis 20000, dpi 0 bis 1000,\n"
-           "Papier 0 bis 10000 cm. Jede Option höchstens einmal.\n"
+           "gelesen: Dezimalpunkt statt Komma, Pixel " +
+           FormatInteger(kMinPixels) + " bis " + FormatInteger(kMaxPixels) + ", dpi " + FormatInteger(kMinDpi) +
+           " bis " + FormatInteger(kMaxDpi) +
+           ",\n"
+           "Papier " +
+           FormatGeneral15(kMinPaperCm) + " bis " + FormatGeneral15(kMaxPaperCm) +
+           " cm. Jede Option höchstens einmal.\n"
            "\n"
            "Ausgabe: die sechs Ergebniszeilen, wie das Fenster sie zeigt, zum Beispiel\n"
            "  Papiergrösse: 20.00 x 10.00 cm\n"
-           "Die Auflösung trägt ihre Bewertung: ab 300 dpi \"sehr gut\", ab 200 \"gut\",\n"
-           "ab 150 \"ausreichend\", darunter \"schwach\".\n"
+           "Die Auflösung trägt ihre Bewertung: ab " +
+           FormatInteger(kDpiVeryGood) + " dpi \"" + PrintQualityText(PrintQuality::VeryGood) + "\", ab " +
+           FormatInteger(kDpiGood) + " \"" + PrintQualityText(PrintQuality::Good) +
+           "\",\n"
+           "ab " +
+           FormatInteger(kDpiSufficient) + " \"" + PrintQualityText(PrintQuality::Sufficient) + "\", darunter \"" +
+           PrintQualityText(PrintQuality::Weak) +
+           "\".\n"
            "\n"
            "Rückgabewerte: 0 Ergebnis berechnet; 1 eine benötigte Eingabe ist 0\n"
            "(\"Bitte füllen Sie alle Felder aus. \") oder ein Bild liess sich nicht lesen;\n"

@@ -20,8 +20,9 @@ using namespace pixmetra::res;
 
 namespace {
 
+// A check against 0 dpi would pass every paper.
 constexpr int kMinDpiLowest = 1;
-constexpr int kMinDpiHighest = 1000;
+constexpr int kMinDpiHighest = kMaxDpi;
 
 // The sensor's name on the command line, its radio button and the record's value.
 struct Sensor {
