@@ -13,6 +13,9 @@ namespace {
 
 using namespace res;
 
+// The system keeps the low four bits of a system command for itself.
+constexpr unsigned kSystemCommandMask = 0xFFF0u;
+
 // Everything but the mode box and its button until a mode is applied.
 constexpr std::array<int, 42> kDisabledAtStart = {
     IDC_IMAGE_PATH,     IDC_CHOOSE_IMAGE,     IDC_PIXELS_H,        IDC_PIXELS_H_UNIT,
@@ -151,7 +154,7 @@ void CPixmetraDlg::OnOK()
 
 void CPixmetraDlg::OnSysCommand(unsigned id)
 {
-    if ((id & 0xFFF0u) == IDM_INFO)
+    if ((id & kSystemCommandMask) == IDM_INFO)
         OnMenuInfo();
 }
 
