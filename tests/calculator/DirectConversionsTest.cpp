@@ -3,6 +3,7 @@
 #include "calculator/Texts.h"
 #include "tests/calculator/FakeForm.h"
 #include "tests/calculator/ResultRows.h"
+#include "tests/calculator/WorkedExample.h"
 
 #include <gtest/gtest.h>
 
@@ -19,65 +20,15 @@ using test::ResultRows;
 using test::RowsOf;
 using test::StartedRecord;
 
-// One worked example, built by named steps; an input not named is 0.
-struct DirectCase {
-    const char* name = "";
-    const char* mode = "";
-    double paperH = 0.0, paperV = 0.0;
-    int dpiH = 0, dpiV = 0;
-    int pixelsH = 0, pixelsV = 0;
-    int ccd = kCcdNone;
-    ResultRows rows;
+struct DirectCase : WorkedExample<DirectCase> {};
 
-    DirectCase& Paper(double h, double v)
-    {
-        paperH = h;
-        paperV = v;
-        return *this;
-    }
-    DirectCase& Dpi(int h, int v)
-    {
-        dpiH = h;
-        dpiV = v;
-        return *this;
-    }
-    DirectCase& Pixels(int h, int v)
-    {
-        pixelsH = h;
-        pixelsV = v;
-        return *this;
-    }
-    DirectCase& Ccd(int type)
-    {
-        ccd = type;
-        return *this;
-    }
-    DirectCase& Shows(const ResultRows& results)
-    {
-        rows = results;
-        return *this;
-    }
-};
-
-DirectCase Example(const char* name, const char* mode)
-{
-    DirectCase c;
-    c.name = name;
-    c.mode = mode;
-    return c;
-}
 DirectCase DpiAndPaper(const char* name)
 {
-    return Example(name, kModeDpiAndPaper);
+    return DirectCase::Named(name, kModeDpiAndPaper);
 }
 DirectCase PixelsAndDpi(const char* name)
 {
-    return Example(name, kModePixelsAndDpi);
-}
-
-std::ostream& operator<<(std::ostream& out, const DirectCase& c)
-{
-    return out << c.name;
+    return DirectCase::Named(name, kModePixelsAndDpi);
 }
 
 class DirectMode : public ::testing::TestWithParam<DirectCase> {};

@@ -4,6 +4,7 @@
 #include "calculator/Texts.h"
 #include "tests/calculator/FakeForm.h"
 #include "tests/calculator/ResultRows.h"
+#include "tests/calculator/WorkedExample.h"
 
 #include <gtest/gtest.h>
 
@@ -24,31 +25,14 @@ constexpr double kUntouched = 99.0;  // m_dCalcLoss before the fit
 constexpr bool kVertical = true;
 constexpr bool kSideways = false;
 
-// One worked example, built by named steps; an option not named keeps the
-// start-up setting (proportions kept, borders accepted, paper not turned).
-struct FitCase {
-    const char* name = "";
-    int pixelsH = 0, pixelsV = 0;
-    double paperH = 0.0, paperV = 0.0;
+// An option not named keeps the start-up setting (proportions kept, borders
+// accepted, paper not turned).
+struct FitCase : WorkedExample<FitCase> {
     int keepAspect = 1, acceptBorders = 1, maxSize = 0;
-    int ccd = kCcdNone;
-    ResultRows rows;
     bool clamped = false;      // m_bFitClamped right after the fit
     double loss = kUntouched;  // m_dCalcLoss; kUntouched when the fit must not write it
     bool vertical = false;     // m_bLossVertical, when the loss is written
 
-    FitCase& Pixels(int h, int v)
-    {
-        pixelsH = h;
-        pixelsV = v;
-        return *this;
-    }
-    FitCase& Paper(double h, double v)
-    {
-        paperH = h;
-        paperV = v;
-        return *this;
-    }
     FitCase& Stretched()
     {
         keepAspect = 0;
@@ -64,11 +48,6 @@ struct FitCase {
         maxSize = 1;
         return *this;
     }
-    FitCase& Ccd(int type)
-    {
-        ccd = type;
-        return *this;
-    }
     FitCase& Clamped()
     {
         clamped = true;
@@ -80,29 +59,17 @@ struct FitCase {
         vertical = lossVertical;
         return *this;
     }
-    FitCase& Shows(const ResultRows& results)
-    {
-        rows = results;
-        return *this;
-    }
 };
 
 FitCase Example(const char* name)
 {
-    FitCase c;
-    c.name = name;
-    return c;
-}
-
-std::ostream& operator<<(std::ostream& out, const FitCase& c)
-{
-    return out << c.name;
+    return FitCase::Named(name, kModePaperAndPixels);
 }
 
 CalculatorRecord FitRecord(const FitCase& c)
 {
     CalculatorRecord r = StartedRecord();
-    r.m_strMode = kModePaperAndPixels;
+    r.m_strMode = c.mode;
     r.m_nPixelsH = c.pixelsH;
     r.m_nPixelsV = c.pixelsV;
     r.m_dPaperH = c.paperH;
