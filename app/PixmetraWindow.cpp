@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,7 +53,7 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
     ConnectCommands();
     new PictureDrop(
         *this, [this] { return Control(res::IDC_CHOOSE_IMAGE)->isEnabled(); },
-        [this](const QString& path) { m_dlg->OnImageDropped(path.toStdString()); });
+        [this](const QByteArray& path) { m_dlg->OnImageDropped(path.toStdString()); });
     new PaperPresetMenu(*qobject_cast<QLineEdit*>(Control(res::IDC_PAPER_H)),
                         *qobject_cast<QLineEdit*>(Control(res::IDC_PAPER_V)),
                         [this] { return PictureIsLandscape(*m_controls); });
@@ -146,7 +147,8 @@ std::optional<std::string> PixmetraWindow::ChooseFileToOpen(const std::string& f
     const std::optional<QString> path = m_dialogs.OpenFile(this, ParseFileFilter(filter));
     if (!path)
         return std::nullopt;
-    return path->toStdString();
+    // The picture control opens the file system's bytes.
+    return QFile::encodeName(*path).toStdString();
 }
 
 // Qt gives no access to the window manager's menu of a window, so the Info

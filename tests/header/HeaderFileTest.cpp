@@ -103,6 +103,18 @@ TEST_F(HeaderFiles, DeviceIsRefused)
     EXPECT_EQ(result.error, HeaderError::NotRegularFile);
 }
 
+// Kernel files tell no size; the reason is what reading them does, never
+// "nicht gefunden" or "leer".
+TEST_F(HeaderFiles, SizelessSystemFileNamesWhatReadingItDoes)
+{
+    const HeaderResult failing = ReadImageHeaderFile("/proc/self/mem");
+    EXPECT_EQ(failing.error, HeaderError::ReadFailed);
+    EXPECT_EQ(failing.reason, "Lesefehler (Ein-/Ausgabefehler)");
+    const HeaderResult giving = ReadImageHeaderFile("/proc/self/auxv");
+    EXPECT_EQ(giving.error, HeaderError::NotRegularFile);
+    EXPECT_EQ(giving.reason, "ist keine Bilddatei (eine Datei des Systems ohne Grösse)");
+}
+
 TEST_F(HeaderFiles, SymbolicLinkToAFileIsFollowed)
 {
     const std::string target = Write("target.gif", Gif(40, 30));
