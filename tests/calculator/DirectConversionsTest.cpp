@@ -102,12 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DirectModeNumbers, ArithmeticRunsInDoublePrecisionInTheWrittenOrder)
 {
     // 20 cm at 300 dpi before rounding, and with the Bayer surcharge.
-    EXPECT_EQ(RequiredPixels(0, 20 * kInchesPerCm * 300), 2362);
-    EXPECT_EQ(RequiredPixels(1, 20 * kInchesPerCm * 300), 3050);
+    EXPECT_EQ(RequiredPixels(kCcdNone, 20 * kInchesPerCm * 300), 2362);
+    EXPECT_EQ(RequiredPixels(kCcdBayer, 20 * kInchesPerCm * 300), 3050);
     EXPECT_EQ(10 * kInchesPerCm * 254, 999.9999999999999);
-    EXPECT_EQ(RequiredPixels(0, 999.9999999999999), 1000);
-    EXPECT_EQ(RequiredPixels(0, 2.4999), 2);
-    EXPECT_EQ(RequiredPixels(0, -2.6), -2);  // truncated toward zero after adding 0.5
+    EXPECT_EQ(RequiredPixels(kCcdNone, 999.9999999999999), 1000);
+    EXPECT_EQ(RequiredPixels(kCcdNone, 2.4999), 2);
+    EXPECT_EQ(RequiredPixels(kCcdNone, -2.6), -2);  // truncated toward zero after adding 0.5
 
     EXPECT_EQ(1550.0 / 100.0 * 2.54 * 100.0, 3936.9999999999995);
     EXPECT_EQ(PrintLengthCm(1550, 100), 3936 * 0.01);
@@ -115,13 +115,13 @@ TEST(DirectModeNumbers, ArithmeticRunsInDoublePrecisionInTheWrittenOrder)
     EXPECT_EQ(FloorToHundredths(4.02), 401 * 0.01);
     EXPECT_EQ(FloorToHundredths(-0.001), -0.01);
 
-    EXPECT_NEAR(EffectivePixels(1, 3000), 2323.791, 1e-9);
-    EXPECT_NEAR(EffectivePixels(1, 3050), 2373.791, 1e-9);
-    EXPECT_NEAR(EffectivePixels(1, 2000), 1549.194, 1e-9);
-    EXPECT_EQ(EffectivePixels(1, 99), 99.0);
-    EXPECT_EQ(EffectivePixels(1, 100), 100 - 22.5403);
-    EXPECT_EQ(EffectivePixels(1, -150), -150 + 22.5403);  // quotient truncated toward zero
-    for (int type : {-1, 0, 2})
+    EXPECT_NEAR(EffectivePixels(kCcdBayer, 3000), 2323.791, 1e-9);
+    EXPECT_NEAR(EffectivePixels(kCcdBayer, 3050), 2373.791, 1e-9);
+    EXPECT_NEAR(EffectivePixels(kCcdBayer, 2000), 1549.194, 1e-9);
+    EXPECT_EQ(EffectivePixels(kCcdBayer, 99), 99.0);
+    EXPECT_EQ(EffectivePixels(kCcdBayer, 100), 100 - 22.5403);
+    EXPECT_EQ(EffectivePixels(kCcdBayer, -150), -150 + 22.5403);  // quotient truncated toward zero
+    for (int type : {kCcdUnset, kCcdNone, kCcdFoveon})
         EXPECT_EQ(EffectivePixels(type, 3050), 3050.0) << type;
 }
 
@@ -129,7 +129,7 @@ TEST(DirectModeNumbers, EffectivePixelsFeedTheLengthsOnly)
 {
     CalculatorRecord r = StartedRecord();
     r.m_strMode = kModePixelsAndDpi;
-    r.m_nCcdType = 1;
+    r.m_nCcdType = kCcdBayer;
     r.m_nPixelsH = 3000;
     r.m_nPixelsV = 2000;
     r.m_nDpiH = r.m_nDpiV = 300;
@@ -147,16 +147,16 @@ TEST(DirectModeNumbers, EffectivePixelsFeedTheLengthsOnly)
 // range check, must neither wrap nor reach an undefined conversion.
 TEST(DirectModeLimits, RequiredPixelsSaturates)
 {
-    EXPECT_EQ(RequiredPixels(0, 1e10), INT_MAX);
-    EXPECT_EQ(RequiredPixels(0, -1e10), INT_MIN);
-    EXPECT_EQ(RequiredPixels(1, 2e9), INT_MAX);
-    EXPECT_EQ(RequiredPixels(0, 2147483646.6), INT_MAX);
-    EXPECT_EQ(RequiredPixels(0, 2147483647.6), INT_MAX);
-    EXPECT_EQ(RequiredPixels(0, -2147483648.9), INT_MIN);
-    EXPECT_EQ(RequiredPixels(0, std::numeric_limits<double>::infinity()), INT_MAX);
-    EXPECT_EQ(RequiredPixels(1, -std::numeric_limits<double>::infinity()), INT_MIN);
-    EXPECT_EQ(RequiredPixels(0, std::numeric_limits<double>::quiet_NaN()), 0);
-    EXPECT_EQ(RequiredPixels(1, std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(RequiredPixels(kCcdNone, 1e10), INT_MAX);
+    EXPECT_EQ(RequiredPixels(kCcdNone, -1e10), INT_MIN);
+    EXPECT_EQ(RequiredPixels(kCcdBayer, 2e9), INT_MAX);
+    EXPECT_EQ(RequiredPixels(kCcdNone, 2147483646.6), INT_MAX);
+    EXPECT_EQ(RequiredPixels(kCcdNone, 2147483647.6), INT_MAX);
+    EXPECT_EQ(RequiredPixels(kCcdNone, -2147483648.9), INT_MIN);
+    EXPECT_EQ(RequiredPixels(kCcdNone, std::numeric_limits<double>::infinity()), INT_MAX);
+    EXPECT_EQ(RequiredPixels(kCcdBayer, -std::numeric_limits<double>::infinity()), INT_MIN);
+    EXPECT_EQ(RequiredPixels(kCcdNone, std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(RequiredPixels(kCcdBayer, std::numeric_limits<double>::quiet_NaN()), 0);
 
     EXPECT_EQ(TruncToInt(2147483647.9), INT_MAX);
     EXPECT_EQ(TruncToInt(2147483648.0), INT_MAX);
@@ -173,10 +173,10 @@ TEST(DirectModeLimits, HugePaperShowsTheSaturatedPixelCount)
         int ccd;
         const char* format;
     } cases[] = {
-        {1e9, 0, "2147483647"},
-        {-1e9, 0, "-2147483648"},
-        {std::numeric_limits<double>::infinity(), 1, "2147483647"},
-        {5000, 1, "2541339"},
+        {1e9, kCcdNone, "2147483647"},
+        {-1e9, kCcdNone, "-2147483648"},
+        {std::numeric_limits<double>::infinity(), kCcdBayer, "2147483647"},
+        {5000, kCcdBayer, "2541339"},
     };
     for (const auto& c : cases) {
         CalculatorRecord r = StartedRecord();

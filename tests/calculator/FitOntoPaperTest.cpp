@@ -191,7 +191,7 @@ TEST(FitNumbers, BayerUsesEffectiveCountsForTheResolution)
 {
     CalculatorRecord r = StartedRecord();
     r.m_strMode = kModePaperAndPixels;
-    r.m_nCcdType = 1;
+    r.m_nCcdType = kCcdBayer;
     r.m_nPixelsH = 3000;
     r.m_nPixelsV = 2000;
     r.m_dPaperH = 15;

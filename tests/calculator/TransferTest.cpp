@@ -81,7 +81,7 @@ TEST(ReadRecord, ReadsEveryFieldOfAValidForm)
     EXPECT_EQ(r.m_bMaxSize, 0);
     EXPECT_EQ(r.m_bKeepAspect, 1);
     EXPECT_EQ(r.m_bAcceptBorders, 1);
-    EXPECT_EQ(r.m_nCcdType, 1);
+    EXPECT_EQ(r.m_nCcdType, kCcdBayer);
     EXPECT_EQ(r.m_strResolutionH, "rh");
     EXPECT_EQ(r.m_strResolutionV, "rv");
     EXPECT_EQ(r.m_strFormatH, "fh");
@@ -203,7 +203,7 @@ TEST_P(ReadFailure, StopsAtTheFirstFailingField)
     EXPECT_EQ(got.pixelsV, c.after.pixelsV);
     // Everything before the numeric fields was read.
     EXPECT_EQ(r.m_strMode, kModePixelsAndDpi);
-    EXPECT_EQ(r.m_nCcdType, 1);
+    EXPECT_EQ(r.m_nCcdType, kCcdBayer);
 }
 
 const std::string kIntegerPrompt = "Geben Sie bitte eine ganze Zahl ein.";
@@ -260,7 +260,7 @@ TEST(WriteRecord, WritesValuesAsTheFormShowsThem)
     r.m_bMaxSize = 1;
     r.m_bKeepAspect = 0;
     r.m_bAcceptBorders = 1;
-    r.m_nCcdType = 2;
+    r.m_nCcdType = kCcdFoveon;
     r.m_strResolutionH = "508";
     r.m_strBorderV = "10.00";
     r.m_strImagePath = "bild.jpg";
@@ -373,7 +373,7 @@ TEST(Transfer, WriteThenReadGivesTheSameInputs)
     CalculatorRecord written;
     written.m_bMaxSize = 1;
     written.m_bKeepAspect = 1;
-    written.m_nCcdType = 1;
+    written.m_nCcdType = kCcdBayer;
     written.m_strMode = kModePaperAndPixels;
     written.m_strLossV = "-0.01";
     written.m_dPaperH = 13.33;
@@ -390,7 +390,7 @@ TEST(Transfer, WriteThenReadGivesTheSameInputs)
     EXPECT_EQ(read.m_bMaxSize, 1);
     EXPECT_EQ(read.m_bKeepAspect, 1);
     EXPECT_EQ(read.m_bAcceptBorders, 0);
-    EXPECT_EQ(read.m_nCcdType, 1);
+    EXPECT_EQ(read.m_nCcdType, kCcdBayer);
     EXPECT_EQ(read.m_strMode, written.m_strMode);
     EXPECT_EQ(read.m_strLossV, "-0.01");
     EXPECT_EQ(read.m_dPaperH, 13.33);
@@ -410,7 +410,7 @@ TEST(ClearInputsAndResults, EmptiesResultsAndZeroesInputsOnly)
         *t = "x";
     }
     r.m_strMode = kModePixelsAndDpi;
-    r.m_nCcdType = 1;
+    r.m_nCcdType = kCcdBayer;
     r.m_dPaperH = r.m_dPaperV = 5.0;
     r.m_nDpiH = r.m_nDpiV = r.m_nPixelsH = r.m_nPixelsV = 9;
     r.m_nCalcPixelsH = 77;
@@ -426,7 +426,7 @@ TEST(ClearInputsAndResults, EmptiesResultsAndZeroesInputsOnly)
         EXPECT_EQ(controls.texts.at(id), "0") << id;
     }
     EXPECT_EQ(r.m_strMode, kModePixelsAndDpi);
-    EXPECT_EQ(r.m_nCcdType, 1);
+    EXPECT_EQ(r.m_nCcdType, kCcdBayer);
     EXPECT_EQ(r.m_bKeepAspect, 1);
     EXPECT_EQ(r.m_bMaxSize, 1);
     EXPECT_EQ(r.m_nCalcPixelsH, 77);
@@ -436,13 +436,13 @@ TEST(ClearInputsAndResults, EmptiesResultsAndZeroesInputsOnly)
 TEST(StartupDefaults, OpenWithAllOptionsOnAndNoSensorCorrection)
 {
     CalculatorRecord r;
-    EXPECT_EQ(r.m_nCcdType, -1);
+    EXPECT_EQ(r.m_nCcdType, kCcdUnset);
     EXPECT_EQ(r.m_bMaxSize + r.m_bKeepAspect + r.m_bAcceptBorders, 0);
     ApplyStartupDefaults(r);
     EXPECT_EQ(r.m_bMaxSize, 1);
     EXPECT_EQ(r.m_bKeepAspect, 1);
     EXPECT_EQ(r.m_bAcceptBorders, 1);
-    EXPECT_EQ(r.m_nCcdType, 0);
+    EXPECT_EQ(r.m_nCcdType, kCcdNone);
 }
 
 }  // namespace
