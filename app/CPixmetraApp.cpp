@@ -15,6 +15,8 @@ bool CPixmetraApp::InitInstance()
         // Modal only to its (absent) owner, so the help window beside it
         // takes input while the form runs.
         window.setWindowModality(Qt::WindowModal);
+        if (!m_startPicture.isEmpty())
+            window.OpenAtStart(m_startPicture);
         window.exec();
     }
     return false;

@@ -4,6 +4,7 @@
 #include "app/PictureDrop.h"
 #include "app/RatingMarks.h"
 #include "app/WidestResultTexts.h"
+#include "calculator/Texts.h"
 #include "app/toolkit/ControlPlacement.h"
 #include "app/toolkit/RadioButtons.h"
 #include "app/toolkit/ResourceIcons.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +64,15 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
 }
 
 PixmetraWindow::~PixmetraWindow() = default;
+
+void PixmetraWindow::OpenAtStart(const QString& path)
+{
+    auto* mode = qobject_cast<QComboBox*>(Control(res::IDC_MODE));
+    mode->setCurrentIndex(mode->findText(Text(kModePaperAndPixels)));
+    m_dlg->OnCommand(res::IDC_APPLY_MODE);
+    // The file dialog hands over full paths.
+    m_dlg->OnImageDropped(QFileInfo(path).absoluteFilePath().toStdString());
+}
 
 void PixmetraWindow::ConnectCommands()
 {

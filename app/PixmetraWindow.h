@@ -26,6 +26,9 @@ public:
     const BuiltDialog& Built() const { return m_built; }
     QWidget* Control(int id) const { return m_built.Control(id); }
     CAnimatedPicture& Picture() { return *m_picture; }
+    // The mode "Papiergrösse und Pixel" applied and path chosen, as a user
+    // does with "OK" and "Bild wählen".
+    void OpenAtStart(const QString& path);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
