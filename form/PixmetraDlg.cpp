@@ -1,4 +1,4 @@
-#include "calculator/form/PixmetraDlg.h"
+#include "form/PixmetraDlg.h"
 
 #include "calculator/ResultLabels.h"
 #include "calculator/Texts.h"
@@ -100,6 +100,7 @@ bool CPixmetraDlg::OnInitDialog()
     }
     m_toolkit.SetWindowIcons();
     ApplyStartupDefaults(*this);
+    ApplyPreviewBox(*this);
     EnableControls(kDisabledAtStart.data(), kDisabledAtStart.size(), false);
     HidePaperAndMarkers(*this, *this);
     PlaceStartPicture(*this, *this);
@@ -157,7 +158,7 @@ void CPixmetraDlg::ChooseImage(const std::function<std::optional<std::string>()>
             const PictureSize size = m_picture.GetSize();
             m_nPixelsH = size.cx;
             m_nPixelsV = size.cy;
-            FitNewPicture(*this);
+            FitNewPicture(*this, *this);
             PlaceControl(*this, *this, IDC_PICTURE);
         }
         ShowPicture(m_nFitWidth, m_nFitHeight);
@@ -217,7 +218,7 @@ void CPixmetraDlg::ShowMessage(const std::string& text, const std::string& capti
 
 void CPixmetraDlg::LayoutPreview()
 {
-    ResultLayout(*this, *this);
+    ResultLayout(*this, *this, *this);
 }
 
 void CPixmetraDlg::MoveControl(int id, const Rect& rect)
