@@ -197,7 +197,7 @@ void PixmetraWindow::OpenHelpFile(const std::string& path)
 
 std::string PixmetraWindow::ProgramDirectory()
 {
-    return QCoreApplication::applicationDirPath().toStdString();
+    return m_dialogs.ProgramFolder().toStdString();
 }
 
 }  // namespace pixmetra

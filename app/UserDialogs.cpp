@@ -3,6 +3,7 @@
 #include "app/help/HelpWindow.h"
 #include "app/toolkit/InfoDlg.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -73,6 +74,13 @@ void DesktopDialogs::RunInfoBox(QWidget* owner)
 void DesktopDialogs::OpenWithDesktop(const QString& path)
 {
     help::HelpWindow::Show(path);
+}
+
+QString DesktopDialogs::ProgramFolder()
+{
+    // The folder of the program file itself: /proc/self/exe, through the
+    // link in bin/ and whatever the current folder is.
+    return QCoreApplication::applicationDirPath();
 }
 
 }  // namespace pixmetra

@@ -24,6 +24,8 @@ public:
     // Shows the help file in the program's own help window without waiting
     // for it; a file that cannot be read shows nothing.
     virtual void OpenWithDesktop(const QString& path) = 0;
+    // The folder the program's own files (help, start animation) lie in.
+    virtual QString ProgramFolder() = 0;
 };
 
 // The real thing: QMessageBox, QFileDialog, the Info box, the help window.
@@ -34,6 +36,7 @@ public:
     std::optional<QString> OpenFile(QWidget* owner, const std::vector<FilterEntry>& filter) override;
     void RunInfoBox(QWidget* owner) override;
     void OpenWithDesktop(const QString& path) override;
+    QString ProgramFolder() override;
 
 private:
     QString m_lastFolder;
