@@ -4,10 +4,12 @@
 #include "app/toolkit/InfoDlg.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 namespace pixmetra {
 namespace {
@@ -18,6 +20,17 @@ QStringList Patterns(const FilterEntry& entry)
     for (const std::string& p : DialogPatterns(entry))
         patterns << QString::fromStdString(p);
     return patterns;
+}
+
+// The user's picture folder (XDG_PICTURES_DIR of user-dirs.dirs) when it
+// exists, else the home folder; never the current folder, which is wherever
+// the program happened to be started.
+QString FirstFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return pictures;
+    return QDir::homePath();
 }
 
 }  // namespace
@@ -31,8 +44,7 @@ void DesktopDialogs::Warning(QWidget* owner, const QString& caption, const QStri
 std::optional<QString> DesktopDialogs::OpenFile(QWidget* owner, const std::vector<FilterEntry>& filter)
 {
     QFileDialog dialog(owner);
-    if (!m_lastFolder.isEmpty())
-        dialog.setDirectory(m_lastFolder);
+    dialog.setDirectory(m_lastFolder.isEmpty() ? FirstFolder() : m_lastFolder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name of a file that does not exist is accepted too.
     dialog.setFileMode(QFileDialog::AnyFile);

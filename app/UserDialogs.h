@@ -29,7 +29,8 @@ public:
 };
 
 // The real thing: QMessageBox, QFileDialog, the Info box, the help window.
-// The file dialog opens in the folder of the file chosen last in this run.
+// The file dialog first opens in the user's picture folder (the home folder
+// when there is none), then in the folder of the file chosen last in this run.
 class DesktopDialogs : public UserDialogs {
 public:
     void Warning(QWidget* owner, const QString& caption, const QString& text) override;
