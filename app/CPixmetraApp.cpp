@@ -2,10 +2,17 @@
 
 #include "app/PixmetraWindow.h"
 
+#include <QGuiApplication>
+
 namespace pixmetra {
 
 CPixmetraApp::CPixmetraApp(UserDialogs& dialogs) : m_dialogs(dialogs)
 {
+}
+
+void CPixmetraApp::SetDesktopFileName()
+{
+    QGuiApplication::setDesktopFileName(QStringLiteral(PIXMETRA_APP_ID));
 }
 
 bool CPixmetraApp::InitInstance()

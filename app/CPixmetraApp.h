@@ -10,6 +10,9 @@ class UserDialogs;
 class CPixmetraApp {
 public:
     explicit CPixmetraApp(UserDialogs& dialogs);
+    // Names the program's desktop entry, so that a desktop ties the window
+    // to its entry (and its icon).
+    static void SetDesktopFileName();
     // A picture given on the command line, opened as the window comes up.
     void SetStartPicture(const QString& path) { m_startPicture = path; }
     // Always false: nothing runs after the window has closed.

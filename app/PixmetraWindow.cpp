@@ -4,6 +4,7 @@
 #include "app/PictureDrop.h"
 #include "app/RatingMarks.h"
 #include "app/WidestResultTexts.h"
+#include "app/WindowPlacement.h"
 #include "calculator/Texts.h"
 #include "app/toolkit/ControlPlacement.h"
 #include "app/toolkit/RadioButtons.h"
@@ -22,7 +23,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
 
 namespace pixmetra {
 namespace {
@@ -88,6 +92,14 @@ void PixmetraWindow::ConnectCommands()
                 reject();
         });
     }
+    // F1 for the help and F10 for the menu bar, as in other desktop
+    // programs; Alt and the access letters are the menu bar's own.
+    if (QAction* help = m_built.Command(ID_MENU_HELP))
+        help->setShortcut(QKeySequence::HelpContents);
+    if (QMenuBar* bar = m_built.menuBar; bar != nullptr && !bar->actions().isEmpty()) {
+        auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+        connect(f10, &QShortcut::activated, bar, [bar] { bar->setActiveAction(bar->actions().front()); });
+    }
 }
 
 // Either Enter key, with any modifier, presses a focused push button and
@@ -106,6 +118,26 @@ void PixmetraWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     m_dlg->OnCommand(IDOK);
+}
+
+void PixmetraWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    CentreOnScreen(*this);
+    // Looked for every 20 ms for at most two seconds; a platform without
+    // frames never gets one.
+    m_frameWatch = new QTimer(this);
+    connect(m_frameWatch, &QTimer::timeout, this, [this] {
+        const bool framed = frameGeometry() != geometry();
+        if (framed)
+            CentreOnScreen(*this);
+        if (framed || ++m_frameChecks >= 100)
+            m_frameWatch->stop();
+    });
+    m_frameWatch->start(20);
 }
 
 bool PixmetraWindow::focusNextPrevChild(bool next)

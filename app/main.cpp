@@ -24,7 +24,7 @@ int main(int argc, char** argv)
     const pixmetra::CommandLine line = pixmetra::ParseCommandLine(args);
     if (const auto status = pixmetra::AnswerWithoutWindow(line, PIXMETRA_VERSION))
         return *status;
-    QGuiApplication::setDesktopFileName(QStringLiteral(PIXMETRA_APP_ID));
+    pixmetra::CPixmetraApp::SetDesktopFileName();
 
     QTranslator qtGerman;
     pixmetra::InstallGermanQtTranslations(qtGerman);

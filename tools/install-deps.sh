@@ -22,6 +22,7 @@ test_packages=(
     imagemagick
     locales
     desktop-file-utils appstream file man-db lintian
+    xvfb openbox xdotool x11-utils
 )
 testing=false
 if [ "${1:-}" = "--test" ]; then
