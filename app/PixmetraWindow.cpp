@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -58,7 +59,7 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
     ConnectCommands();
     new PictureDrop(
         *this, [this] { return Control(res::IDC_CHOOSE_IMAGE)->isEnabled(); },
-        [this](const QString& path) { m_dlg->OnImageDropped(path.toStdString()); });
+        [this](const QByteArray& path) { m_dlg->OnImageDropped(path.toStdString()); });
     new PaperPresetMenu(*qobject_cast<QLineEdit*>(Control(res::IDC_PAPER_H)),
                         *qobject_cast<QLineEdit*>(Control(res::IDC_PAPER_V)),
                         [this] { return PictureIsLandscape(*m_controls); });
@@ -75,7 +76,7 @@ void PixmetraWindow::OpenAtStart(const QString& path)
     mode->setCurrentIndex(mode->findText(Text(kModePaperAndPixels)));
     m_dlg->OnCommand(res::IDC_APPLY_MODE);
     // The file dialog hands over full paths.
-    m_dlg->OnImageDropped(QFileInfo(path).absoluteFilePath().toStdString());
+    m_dlg->OnImageDropped(QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString());
 }
 
 void PixmetraWindow::ConnectCommands()
@@ -189,7 +190,8 @@ std::optional<std::string> PixmetraWindow::ChooseFileToOpen(const std::string& f
     const std::optional<QString> path = m_dialogs.OpenFile(this, ParseFileFilter(filter));
     if (!path)
         return std::nullopt;
-    return path->toStdString();
+    // The picture control opens the file system's bytes.
+    return QFile::encodeName(*path).toStdString();
 }
 
 // Qt gives no access to the window manager's menu of a window, so the Info
@@ -224,7 +226,7 @@ void PixmetraWindow::RunInfoBox()
 
 void PixmetraWindow::OpenHelpFile(const std::string& path)
 {
-    m_dialogs.OpenWithDesktop(Text(path));
+    m_dialogs.ShowHelp(Text(path));
 }
 
 std::string PixmetraWindow::ProgramDirectory()

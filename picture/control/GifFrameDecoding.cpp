@@ -1,6 +1,7 @@
 #include "picture/control/GifFrameDecoding.h"
 
 #include "picture/control/DecodedPicture.h"
+#include "picture/control/LoadCancel.h"
 #include "picture/gif/GifFrameDecoder.h"
 
 #include <QImage>
@@ -66,8 +67,9 @@ unsigned AvailableCores()
 void DecodeAll(const std::uint8_t* data, std::uint32_t length, std::vector<FrameJob>& jobs, unsigned threads)
 {
     std::atomic<std::size_t> nextJob{0};
+    const std::atomic<bool>* cancel = CurrentLoadCancel();
     const auto work = [&] {
-        for (std::size_t i = nextJob++; i < jobs.size(); i = nextJob++) {
+        for (std::size_t i = nextJob++; i < jobs.size() && !LoadCancelled(cancel); i = nextJob++) {
             jobs[i].frame.pPicture = DecodeFrame(data, length, jobs[i]);
         }
     };

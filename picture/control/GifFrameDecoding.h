@@ -3,6 +3,7 @@
 // table, the transparent index an entry with alpha 0.
 #pragma once
 
+#include "picture/control/PictureFrame.h"
 #include "picture/control/PictureLimits.h"
 #include "picture/gif/GifScanner.h"
 
@@ -19,10 +20,8 @@ struct GifFrameLimits {
     std::int64_t maxFramePixels = kMaxCanvasPixels;
     // The kept pixels of all frames together, in bytes.
     std::int64_t maxKeptBytes = kMaxAnimationBytes;
-    // The declared sizes of all frames together. Eight times a 60-frame
-    // full-HD animation; it bounds the work of frames that lie off the
-    // screen and so keep nothing.
-    std::int64_t maxDecodePixels = std::int64_t{1} << 30;
+    // The declared sizes of all frames together.
+    std::int64_t maxDecodePixels = kMaxGifDecodePixels;
 };
 
 // The frames that decode, in file order, with their facts from the file. A

@@ -28,6 +28,11 @@ constexpr std::int64_t kMaxAnimationBytes = std::int64_t{1} << 30;
 // hundred bytes fill a gigabyte of blank frames.
 constexpr std::int64_t kMaxFramePixelsPerFileByte = 4096;
 
+// The declared sizes of all frames of one GIF together: eight times a
+// 60-frame full-HD animation. It bounds the work of frames that lie off the
+// screen and so keep nothing.
+constexpr std::int64_t kMaxGifDecodePixels = std::int64_t{1} << 30;
+
 // What any GIF may keep whatever its size: one frame at the canvas limit.
 constexpr std::int64_t kMinAnimationBytes = std::int64_t{64} * 1024 * 1024;
 

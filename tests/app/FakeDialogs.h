@@ -31,7 +31,7 @@ public:
     }
     std::optional<QString> OpenFile(QWidget*, const std::vector<FilterEntry>& filter) override;
     void RunInfoBox(QWidget*) override { ++infoBoxes; }
-    void OpenWithDesktop(const QString& path) override { opened.push_back(path); }
+    void ShowHelp(const QString& path) override { opened.push_back(path); }
     QString ProgramFolder() override { return programFolder; }
 };
 

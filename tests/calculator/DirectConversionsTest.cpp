@@ -1,5 +1,6 @@
 #include "calculator/Calculate.h"
 #include "calculator/Conversions.h"
+#include "calculator/Texts.h"
 #include "tests/calculator/FakeForm.h"
 #include "tests/calculator/ResultRows.h"
 
@@ -18,15 +19,61 @@ using test::ResultRows;
 using test::RowsOf;
 using test::StartedRecord;
 
+// One worked example, built by named steps; an input not named is 0.
 struct DirectCase {
-    const char* name;
-    const char* mode;
-    double paperH, paperV;
-    int dpiH, dpiV;
-    int pixelsH, pixelsV;
-    int ccd;
+    const char* name = "";
+    const char* mode = "";
+    double paperH = 0.0, paperV = 0.0;
+    int dpiH = 0, dpiV = 0;
+    int pixelsH = 0, pixelsV = 0;
+    int ccd = kCcdNone;
     ResultRows rows;
+
+    DirectCase& Paper(double h, double v)
+    {
+        paperH = h;
+        paperV = v;
+        return *this;
+    }
+    DirectCase& Dpi(int h, int v)
+    {
+        dpiH = h;
+        dpiV = v;
+        return *this;
+    }
+    DirectCase& Pixels(int h, int v)
+    {
+        pixelsH = h;
+        pixelsV = v;
+        return *this;
+    }
+    DirectCase& Ccd(int type)
+    {
+        ccd = type;
+        return *this;
+    }
+    DirectCase& Shows(const ResultRows& results)
+    {
+        rows = results;
+        return *this;
+    }
 };
+
+DirectCase Example(const char* name, const char* mode)
+{
+    DirectCase c;
+    c.name = name;
+    c.mode = mode;
+    return c;
+}
+DirectCase DpiAndPaper(const char* name)
+{
+    return Example(name, kModeDpiAndPaper);
+}
+DirectCase PixelsAndDpi(const char* name)
+{
+    return Example(name, kModePixelsAndDpi);
+}
 
 std::ostream& operator<<(std::ostream& out, const DirectCase& c)
 {
@@ -53,195 +100,52 @@ TEST_P(DirectMode, ShowsTheWorkedResult)
     EXPECT_EQ(RowsOf(r), c.rows);
 }
 
-constexpr const char* kDpiPaper = "DPI und Papiergrösse";
-constexpr const char* kPixelsDpi = "Pixel und DPI";
 const std::array<std::string, 2> kNone{"0", "0"};
 
 // Inputs the mode does not use are set to values that would show if used.
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, DirectMode,
     ::testing::Values(
-        DirectCase{"A4LikeNone",
-                   kDpiPaper,
-                   20,
-                   30,
-                   300,
-                   300,
-                   7,
-                   7,
-                   0,
-                   {{"20.00", "30.00"}, {"20.00", "30.00"}, {"2362", "3543"}, {"300", "300"}, kNone, kNone}},
-        DirectCase{"A4LikeBayer",
-                   kDpiPaper,
-                   20,
-                   30,
-                   300,
-                   300,
-                   7,
-                   7,
-                   1,
-                   {{"20.00", "30.00"}, {"20.00", "30.00"}, {"3050", "4574"}, {"300", "300"}, kNone, kNone}},
-        DirectCase{"A4LikeFoveon",
-                   kDpiPaper,
-                   20,
-                   30,
-                   300,
-                   300,
-                   7,
-                   7,
-                   2,
-                   {{"20.00", "30.00"}, {"20.00", "30.00"}, {"2362", "3543"}, {"300", "300"}, kNone, kNone}},
-        DirectCase{"A4LikeUnset",
-                   kDpiPaper,
-                   20,
-                   30,
-                   300,
-                   300,
-                   7,
-                   7,
-                   -1,
-                   {{"20.00", "30.00"}, {"20.00", "30.00"}, {"2362", "3543"}, {"300", "300"}, kNone, kNone}},
-        DirectCase{"A4",
-                   kDpiPaper,
-                   21,
-                   29.7,
-                   300,
-                   300,
-                   0,
-                   0,
-                   0,
-                   {{"21.00", "29.70"}, {"21.00", "29.70"}, {"2480", "3508"}, {"300", "300"}, kNone, kNone}},
-        DirectCase{"OwnResolutionPerAxis",
-                   kDpiPaper,
-                   13,
-                   18,
-                   200,
-                   300,
-                   0,
-                   0,
-                   0,
-                   {{"13.00", "18.00"}, {"13.00", "18.00"}, {"1024", "2126"}, {"200", "300"}, kNone, kNone}},
-        DirectCase{"RoundsUpTo1000",
-                   kDpiPaper,
-                   10,
-                   10,
-                   254,
-                   254,
-                   0,
-                   0,
-                   0,
-                   {{"10.00", "10.00"}, {"10.00", "10.00"}, {"1000", "1000"}, {"254", "254"}, kNone, kNone}},
-        DirectCase{"RoundsUpTo1000Bayer",
-                   kDpiPaper,
-                   10,
-                   10,
-                   254,
-                   254,
-                   0,
-                   0,
-                   1,
-                   {{"10.00", "10.00"}, {"10.00", "10.00"}, {"1291", "1291"}, {"254", "254"}, kNone, kNone}},
-        DirectCase{"ThreeByTwoNone",
-                   kPixelsDpi,
-                   9,
-                   9,
-                   300,
-                   300,
-                   3000,
-                   2000,
-                   0,
-                   {{"25.40", "16.93"}, {"25.40", "16.93"}, {"3000", "2000"}, {"300", "300"}, kNone, kNone}},
-        DirectCase{"ThreeByTwoBayer",
-                   kPixelsDpi,
-                   9,
-                   9,
-                   300,
-                   300,
-                   3000,
-                   2000,
-                   1,
-                   {{"19.67", "13.11"}, {"19.67", "13.11"}, {"3000", "2000"}, {"300", "300"}, kNone, kNone}},
-        DirectCase{"ThreeByTwoFoveon",
-                   kPixelsDpi,
-                   9,
-                   9,
-                   300,
-                   300,
-                   3000,
-                   2000,
-                   2,
-                   {{"25.40", "16.93"}, {"25.40", "16.93"}, {"3000", "2000"}, {"300", "300"}, kNone, kNone}},
-        DirectCase{"OwnResolutionPerAxisPixels",
-                   kPixelsDpi,
-                   0,
-                   0,
-                   300,
-                   200,
-                   3000,
-                   2000,
-                   0,
-                   {{"25.40", "25.40"}, {"25.40", "25.40"}, {"3000", "2000"}, {"300", "200"}, kNone, kNone}},
-        DirectCase{"TakenDownNotRounded",
-                   kPixelsDpi,
-                   0,
-                   0,
-                   300,
-                   300,
-                   1000,
-                   1000,
-                   0,
-                   {{"8.46", "8.46"}, {"8.46", "8.46"}, {"1000", "1000"}, {"300", "300"}, kNone, kNone}},
-        DirectCase{"TwoMegapixels",
-                   kPixelsDpi,
-                   0,
-                   0,
-                   200,
-                   200,
-                   2048,
-                   1536,
-                   0,
-                   {{"26.00", "19.50"}, {"26.00", "19.50"}, {"2048", "1536"}, {"200", "200"}, kNone, kNone}},
-        DirectCase{"DoublePrecisionFloor1550",
-                   kPixelsDpi,
-                   0,
-                   0,
-                   100,
-                   100,
-                   1550,
-                   1550,
-                   0,
-                   {{"39.36", "39.36"}, {"39.36", "39.36"}, {"1550", "1550"}, {"100", "100"}, kNone, kNone}},
-        DirectCase{"BayerWholeHundreds3050",
-                   kPixelsDpi,
-                   0,
-                   0,
-                   300,
-                   300,
-                   3050,
-                   3050,
-                   1,
-                   {{"20.09", "20.09"}, {"20.09", "20.09"}, {"3050", "3050"}, {"300", "300"}, kNone, kNone}},
-        DirectCase{"BayerBelowAHundred",
-                   kPixelsDpi,
-                   0,
-                   0,
-                   99,
-                   99,
-                   99,
-                   99,
-                   1,
-                   {{"2.54", "2.54"}, {"2.54", "2.54"}, {"99", "99"}, {"99", "99"}, kNone, kNone}},
+        // clang-format off
+        DpiAndPaper("A4LikeNone").Paper(20, 30).Dpi(300, 300).Pixels(7, 7)
+          .Shows({{"20.00", "30.00"}, {"20.00", "30.00"}, {"2362", "3543"}, {"300", "300"}, kNone, kNone}),
+        DpiAndPaper("A4LikeBayer").Paper(20, 30).Dpi(300, 300).Pixels(7, 7).Ccd(kCcdBayer)
+          .Shows({{"20.00", "30.00"}, {"20.00", "30.00"}, {"3050", "4574"}, {"300", "300"}, kNone, kNone}),
+        DpiAndPaper("A4LikeFoveon").Paper(20, 30).Dpi(300, 300).Pixels(7, 7).Ccd(kCcdFoveon)
+          .Shows({{"20.00", "30.00"}, {"20.00", "30.00"}, {"2362", "3543"}, {"300", "300"}, kNone, kNone}),
+        DpiAndPaper("A4LikeUnset").Paper(20, 30).Dpi(300, 300).Pixels(7, 7).Ccd(kCcdUnset)
+          .Shows({{"20.00", "30.00"}, {"20.00", "30.00"}, {"2362", "3543"}, {"300", "300"}, kNone, kNone}),
+        DpiAndPaper("A4").Paper(21, 29.7).Dpi(300, 300)
+          .Shows({{"21.00", "29.70"}, {"21.00", "29.70"}, {"2480", "3508"}, {"300", "300"}, kNone, kNone}),
+        DpiAndPaper("OwnResolutionPerAxis").Paper(13, 18).Dpi(200, 300)
+          .Shows({{"13.00", "18.00"}, {"13.00", "18.00"}, {"1024", "2126"}, {"200", "300"}, kNone, kNone}),
+        DpiAndPaper("RoundsUpTo1000").Paper(10, 10).Dpi(254, 254)
+          .Shows({{"10.00", "10.00"}, {"10.00", "10.00"}, {"1000", "1000"}, {"254", "254"}, kNone, kNone}),
+        DpiAndPaper("RoundsUpTo1000Bayer").Paper(10, 10).Dpi(254, 254).Ccd(kCcdBayer)
+          .Shows({{"10.00", "10.00"}, {"10.00", "10.00"}, {"1291", "1291"}, {"254", "254"}, kNone, kNone}),
+        PixelsAndDpi("ThreeByTwoNone").Paper(9, 9).Dpi(300, 300).Pixels(3000, 2000)
+          .Shows({{"25.40", "16.93"}, {"25.40", "16.93"}, {"3000", "2000"}, {"300", "300"}, kNone, kNone}),
+        PixelsAndDpi("ThreeByTwoBayer").Paper(9, 9).Dpi(300, 300).Pixels(3000, 2000).Ccd(kCcdBayer)
+          .Shows({{"19.67", "13.11"}, {"19.67", "13.11"}, {"3000", "2000"}, {"300", "300"}, kNone, kNone}),
+        PixelsAndDpi("ThreeByTwoFoveon").Paper(9, 9).Dpi(300, 300).Pixels(3000, 2000).Ccd(kCcdFoveon)
+          .Shows({{"25.40", "16.93"}, {"25.40", "16.93"}, {"3000", "2000"}, {"300", "300"}, kNone, kNone}),
+        PixelsAndDpi("OwnResolutionPerAxisPixels").Dpi(300, 200).Pixels(3000, 2000)
+          .Shows({{"25.40", "25.40"}, {"25.40", "25.40"}, {"3000", "2000"}, {"300", "200"}, kNone, kNone}),
+        PixelsAndDpi("TakenDownNotRounded").Dpi(300, 300).Pixels(1000, 1000)
+          .Shows({{"8.46", "8.46"}, {"8.46", "8.46"}, {"1000", "1000"}, {"300", "300"}, kNone, kNone}),
+        PixelsAndDpi("TwoMegapixels").Dpi(200, 200).Pixels(2048, 1536)
+          .Shows({{"26.00", "19.50"}, {"26.00", "19.50"}, {"2048", "1536"}, {"200", "200"}, kNone, kNone}),
+        PixelsAndDpi("DoublePrecisionFloor1550").Dpi(100, 100).Pixels(1550, 1550)
+          .Shows({{"39.36", "39.36"}, {"39.36", "39.36"}, {"1550", "1550"}, {"100", "100"}, kNone, kNone}),
+        PixelsAndDpi("BayerWholeHundreds3050").Dpi(300, 300).Pixels(3050, 3050).Ccd(kCcdBayer)
+          .Shows({{"20.09", "20.09"}, {"20.09", "20.09"}, {"3050", "3050"}, {"300", "300"}, kNone, kNone}),
+        PixelsAndDpi("BayerBelowAHundred").Dpi(99, 99).Pixels(99, 99).Ccd(kCcdBayer)
+          .Shows({{"2.54", "2.54"}, {"2.54", "2.54"}, {"99", "99"}, {"99", "99"}, kNone, kNone}),
         // A value that failed its range check on reading is used as stored.
-        DirectCase{"NegativePassesTheZeroCheck",
-                   kPixelsDpi,
-                   0,
-                   0,
-                   -5,
-                   300,
-                   3000,
-                   2000,
-                   0,
-                   {{"-1524.00", "16.93"}, {"-1524.00", "16.93"}, {"3000", "2000"}, {"-5", "300"}, kNone, kNone}}),
+        PixelsAndDpi("NegativePassesTheZeroCheck").Dpi(-5, 300).Pixels(3000, 2000)
+          .Shows({{"-1524.00", "16.93"}, {"-1524.00", "16.93"}, {"3000", "2000"}, {"-5", "300"}, kNone, kNone})
+        // clang-format on
+        ),
     [](const ::testing::TestParamInfo<DirectCase>& info) { return std::string(info.param.name); });
 
 TEST(DirectModeNumbers, ArithmeticRunsInDoublePrecisionInTheWrittenOrder)
@@ -273,7 +177,7 @@ TEST(DirectModeNumbers, ArithmeticRunsInDoublePrecisionInTheWrittenOrder)
 TEST(DirectModeNumbers, EffectivePixelsFeedTheLengthsOnly)
 {
     CalculatorRecord r = StartedRecord();
-    r.m_strMode = kPixelsDpi;
+    r.m_strMode = kModePixelsAndDpi;
     r.m_nCcdType = 1;
     r.m_nPixelsH = 3000;
     r.m_nPixelsV = 2000;
@@ -325,7 +229,7 @@ TEST(DirectModeLimits, HugePaperShowsTheSaturatedPixelCount)
     };
     for (const auto& c : cases) {
         CalculatorRecord r = StartedRecord();
-        r.m_strMode = kDpiPaper;
+        r.m_strMode = kModeDpiAndPaper;
         r.m_nCcdType = c.ccd;
         r.m_dPaperH = r.m_dPaperV = c.paper;
         r.m_nDpiH = r.m_nDpiV = 1000;

@@ -47,7 +47,7 @@ MapControlAccess ValidForm()
         {IDC_BORDER_H_TEXT, "bh"},
         {IDC_BORDER_V_TEXT, "bv"},
         {IDC_IMAGE_PATH, "/tmp/b\xC3\xA4r.jpg"},
-        {IDC_MODE, "Pixel und DPI"},
+        {IDC_MODE, kModePixelsAndDpi},
         {IDC_PAPER_H, "30"},
         {IDC_PAPER_V, "40.5"},
         {IDC_DPI_H, "300"},
@@ -95,7 +95,7 @@ TEST(ReadRecord, ReadsEveryFieldOfAValidForm)
     EXPECT_EQ(r.m_strBorderH, "bh");
     EXPECT_EQ(r.m_strBorderV, "bv");
     EXPECT_EQ(r.m_strImagePath, "/tmp/b\xC3\xA4r.jpg");
-    EXPECT_EQ(r.m_strMode, "Pixel und DPI");
+    EXPECT_EQ(r.m_strMode, kModePixelsAndDpi);
     EXPECT_EQ(r.m_dPaperH, 30.0);
     EXPECT_EQ(r.m_dPaperV, 40.5);
     EXPECT_EQ(r.m_nDpiH, 300);
@@ -202,7 +202,7 @@ TEST_P(ReadFailure, StopsAtTheFirstFailingField)
     EXPECT_EQ(got.pixelsH, c.after.pixelsH);
     EXPECT_EQ(got.pixelsV, c.after.pixelsV);
     // Everything before the numeric fields was read.
-    EXPECT_EQ(r.m_strMode, "Pixel und DPI");
+    EXPECT_EQ(r.m_strMode, kModePixelsAndDpi);
     EXPECT_EQ(r.m_nCcdType, 1);
 }
 
@@ -248,7 +248,7 @@ TEST(ReadFailure, OverflowingPaperIsStoredAsInfinity)
 TEST(WriteRecord, WalksTheTableInOrder)
 {
     CalculatorRecord r;
-    r.m_strMode = "Pixel und DPI";
+    r.m_strMode = kModePixelsAndDpi;
     MapControlAccess controls;
     WriteRecord(r, controls);
     EXPECT_EQ(controls.touched, kTableOrder);
@@ -356,13 +356,13 @@ TEST_P(ComboWrite, SelectsTheFirstEntryBeginningWithTheText)
 
 // The list is sorted: "DPI und Papiergrösse", "Papiergrösse und Pixel", "Pixel und DPI".
 INSTANTIATE_TEST_SUITE_P(Texts, ComboWrite,
-                         ::testing::Values(ComboCase{"WholeEntry", "Pixel und DPI", 2, "Pixel und DPI"},
-                                           ComboCase{"FirstEntry", "DPI und Papiergrösse", 0, "DPI und Papiergrösse"},
-                                           ComboCase{"PrefixPicksFirstMatch", "P", 1, "Papiergrösse und Pixel"},
-                                           ComboCase{"PrefixIgnoringCase", "pixel", 2, "Pixel und DPI"},
+                         ::testing::Values(ComboCase{"WholeEntry", kModePixelsAndDpi, 2, kModePixelsAndDpi},
+                                           ComboCase{"FirstEntry", kModeDpiAndPaper, 0, kModeDpiAndPaper},
+                                           ComboCase{"PrefixPicksFirstMatch", "P", 1, kModePaperAndPixels},
+                                           ComboCase{"PrefixIgnoringCase", "pixel", 2, kModePixelsAndDpi},
                                            ComboCase{"UpperCaseEntry", "DPI UND PAPIERGR\xC3\x96SSE", 0,
-                                                     "DPI und Papiergrösse"},
-                                           ComboCase{"UmlautCase", "papiergr\xC3\x96", 1, "Papiergrösse und Pixel"},
+                                                     kModeDpiAndPaper},
+                                           ComboCase{"UmlautCase", "papiergr\xC3\x96", 1, kModePaperAndPixels},
                                            ComboCase{"NoEntry", "Zoll", -1, "Zoll"},
                                            ComboCase{"LongerThanEntry", "Pixel und DPI!", -1, "Pixel und DPI!"},
                                            ComboCase{"Empty", "", -1, ""}),
@@ -374,7 +374,7 @@ TEST(Transfer, WriteThenReadGivesTheSameInputs)
     written.m_bMaxSize = 1;
     written.m_bKeepAspect = 1;
     written.m_nCcdType = 1;
-    written.m_strMode = "Papiergrösse und Pixel";
+    written.m_strMode = kModePaperAndPixels;
     written.m_strLossV = "-0.01";
     written.m_dPaperH = 13.33;
     written.m_dPaperV = 1.0 / 3.0;
@@ -409,7 +409,7 @@ TEST(ClearInputsAndResults, EmptiesResultsAndZeroesInputsOnly)
                            &r.m_strBorderH, &r.m_strBorderV, &r.m_strImagePath}) {
         *t = "x";
     }
-    r.m_strMode = "Pixel und DPI";
+    r.m_strMode = kModePixelsAndDpi;
     r.m_nCcdType = 1;
     r.m_dPaperH = r.m_dPaperV = 5.0;
     r.m_nDpiH = r.m_nDpiV = r.m_nPixelsH = r.m_nPixelsV = 9;
@@ -425,7 +425,7 @@ TEST(ClearInputsAndResults, EmptiesResultsAndZeroesInputsOnly)
     for (int id : {IDC_PAPER_H, IDC_PAPER_V, IDC_DPI_H, IDC_DPI_V, IDC_PIXELS_H, IDC_PIXELS_V}) {
         EXPECT_EQ(controls.texts.at(id), "0") << id;
     }
-    EXPECT_EQ(r.m_strMode, "Pixel und DPI");
+    EXPECT_EQ(r.m_strMode, kModePixelsAndDpi);
     EXPECT_EQ(r.m_nCcdType, 1);
     EXPECT_EQ(r.m_bKeepAspect, 1);
     EXPECT_EQ(r.m_bMaxSize, 1);

@@ -205,7 +205,7 @@ void PrintFrames(const std::string& path, const std::vector<std::uint8_t>& bytes
         pixmetra::GifScanner::kHeaderLength + static_cast<std::uint32_t>(header.nColorTableSize) + 1;
     int frames = 0;
     std::uint32_t chunkLength = 0;
-    pixmetra::PictureFrame frame;
+    pixmetra::GifFrame frame;
     while (scanner.ExtractNextFrame(chunkLength, frame)) {
         std::printf("frame %d: left %d top %d width %d height %d delay %d disposal %d span %u\n", frames, frame.nLeft,
                     frame.nTop, frame.nWidth, frame.nHeight, frame.nDelay, static_cast<int>(frame.nDisposal),
