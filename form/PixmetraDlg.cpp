@@ -64,10 +64,13 @@ bool CPixmetraDlg::OnInitDialog()
     EnableControls(kDisabledAtStart.data(), kDisabledAtStart.size(), false);
     HidePaperAndMarkers(*this, *this);
     PlaceStartPicture(*this, *this);
-    if (m_picture.Load(kStartAnimation))
+    // Beside the program, like the help: the current folder is the user's,
+    // and an animation.gif there is none of ours.
+    const std::string programDir = m_toolkit.ProgramDirectory();
+    if (m_picture.Load(programDir + "/" + kStartAnimation))
         m_picture.Draw();
     UpdateData(false);
-    m_strAppDir = m_toolkit.ProgramDirectory();
+    m_strAppDir = programDir;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "picture/control/CAnimatedPicture.h"
 #include "res/ControlIds.h"
 #include "tests/app/WindowFixture.h"
+#include "tests/picture/support/GifWriter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +24,8 @@ namespace pixmetra::test {
 namespace {
 
 using namespace res;
+using test::SolidFrame;
+using test::WriteGif;
 
 const std::vector<int> kInputs = {IDC_PIXELS_H, IDC_PIXELS_V, IDC_DPI_H, IDC_DPI_V, IDC_PAPER_H, IDC_PAPER_V};
 const std::vector<int> kValueTexts = {IDC_PAPER_H_TEXT,      IDC_PAPER_V_TEXT,  IDC_IMAGE_H_TEXT,
@@ -69,15 +72,29 @@ TEST_F(MainWindowTest, StartsWithInputsDisabledAndDefaultsShown)
     EXPECT_EQ(window->focusWidget(), W(IDC_MODE));
 }
 
-TEST_F(MainWindowTest, StartAnimationFromCurrentDirectoryPlays)
+// Where the start animation is looked for: only beside the program, never
+// in the folder the program was started from.
+TEST_F(MainWindowTest, StartAnimationComesFromTheProgramFolderOnly)
 {
     const QString source = QStringLiteral(PIXMETRA_ANIMATION_SOURCE);
-    if (source.isEmpty() || !QFile::exists(source))
-        GTEST_SKIP() << "no start animation in this build";
-    ASSERT_TRUE(QFile::copy(source, dir.filePath("animation.gif")));
+    ASSERT_TRUE(QFile::exists(source));
+    // Some other program's animation.gif in the current folder.
+    QFile stranger(dir.filePath("animation.gif"));
+    ASSERT_TRUE(stranger.open(QIODevice::WriteOnly));
+    stranger.write(WriteGif({17, 9, {qRgb(255, 0, 0), qRgb(0, 0, 255)}, false,
+                             {SolidFrame(0, 0, 17, 9, 0, 10), SolidFrame(0, 0, 17, 9, 1, 10)}}));
+    stranger.close();
+
+    // Only the current folder holds one: nothing plays.
+    Reopen();
+    EXPECT_EQ(Where(IDC_PICTURE), QRect(54, 60, 0, 0));
+    EXPECT_FALSE(window->Picture().IsPlaying());
+
+    // The program folder's plays, not the current folder's.
+    ASSERT_TRUE(QFile::copy(source, programDir.filePath("animation.gif")));
     Reopen();
     const PictureSize size = window->Picture().GetSize();
-    EXPECT_GT(size.cx, 0);
+    EXPECT_EQ(QSize(size.cx, size.cy), QImage(source).size());
     EXPECT_EQ(Where(IDC_PICTURE), QRect(54, 60, size.cx, size.cy));
     EXPECT_TRUE(window->Picture().IsPlaying());
 
@@ -509,7 +526,7 @@ TEST_F(MainWindowTest, MenuCommands)
     EXPECT_EQ(dialogs.infoBoxes, 1);
     built.Command(ID_MENU_HELP)->trigger();
     ASSERT_EQ(dialogs.opened.size(), 1u);
-    EXPECT_EQ(dialogs.opened[0], QCoreApplication::applicationDirPath() + "/Help.chm");
+    EXPECT_EQ(dialogs.opened[0], programDir.filePath("Help.chm"));
     built.Command(ID_APP_EXIT)->trigger();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->result(), QDialog::Rejected);

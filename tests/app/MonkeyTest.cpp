@@ -130,7 +130,7 @@ protected:
     {
         const QString animation = QStringLiteral(PIXMETRA_ANIMATION_SOURCE);
         if (!animation.isEmpty() && QFile::exists(animation))
-            QFile::copy(animation, dir.filePath("animation.gif"));
+            QFile::copy(animation, programDir.filePath("animation.gif"));
         MakePictures();
     }
 
