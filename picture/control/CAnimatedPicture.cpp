@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QScreen>
 #include <QString>
 
 #include <algorithm>
@@ -80,14 +81,19 @@ LoadResult CAnimatedPicture::LoadData(const QByteArray& data, std::optional<QSiz
     // A still picture decoded from these same bytes may serve again.
     std::shared_ptr<DecodedPicture> previous = std::move(m_pPicture);
     Unload();
-    // Drawn in device pixels, so decoded for them.
-    const qreal pixelRatio = devicePixelRatioF();
+    // A still is drawn in device pixels, so decoded for them; an
+    // animation's frames keep what the screen can show.
+    PictureDisplay display;
+    display.size = displaySize;
+    display.pixelRatio = devicePixelRatioF();
+    if (const QScreen* shownOn = screen()) {
+        display.screen = shownOn->size();
+    }
     PreparedPicture prepared;
     std::atomic<bool> cancel{false};
     m_bLoading = true;
     LoadInBackground(
-        this, [&] { prepared = PreparePicture(data, displaySize, pixelRatio, std::move(previous)); }, cancel,
-        m_loadProgressDelay);
+        this, [&] { prepared = PreparePicture(data, display, std::move(previous)); }, cancel, m_loadProgressDelay);
     m_bLoading = false;
     if (cancel && prepared.result) {
         prepared = PreparedPicture();  // "Abbrechen" came as the decode ended

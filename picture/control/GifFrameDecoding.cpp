@@ -110,6 +110,8 @@ std::vector<PictureFrame> DecodeGifFrames(const std::uint8_t* data, std::uint32_
         if (!ReadGifImageLayout(data, length, header.nColorTableSize, span, job.layout)) {
             continue;  // no image, such as a plain text frame
         }
+        job.layout.nWidth = std::clamp(limits.visibleWidth - job.frame.nLeft, 0, job.layout.nWidth);
+        job.layout.nHeight = std::clamp(limits.visibleHeight - job.frame.nTop, 0, job.layout.nHeight);
         const std::int64_t declared = std::int64_t{job.layout.nFrameWidth} * job.layout.nFrameHeight;
         if (declared > limits.maxFramePixels) {
             continue;

@@ -7,6 +7,7 @@
 #include "picture/control/PictureLimits.h"
 #include "picture/gif/GifScanner.h"
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,11 @@ struct GifFrameLimits {
     std::int64_t maxKeptBytes = kMaxAnimationBytes;
     // The declared sizes of all frames together.
     std::int64_t maxDecodePixels = kMaxGifDecodePixels;
+    // The part of the logical screen that can show, from its top-left
+    // corner: frames are drawn unscaled, so what lies beyond the display
+    // never shows and is not kept.
+    std::int32_t visibleWidth = INT32_MAX;
+    std::int32_t visibleHeight = INT32_MAX;
 };
 
 // The frames that decode, in file order, with their facts from the file. A

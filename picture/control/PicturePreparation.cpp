@@ -69,9 +69,10 @@ PreparedPicture PrepareGifStill(const QByteArray& data, const GifHeader& header,
     return prepared;
 }
 
-PreparedPicture PrepareGif(const QByteArray& data, std::optional<QSize> displaySize,
+PreparedPicture PrepareGif(const QByteArray& data, const PictureDisplay& display,
                            std::shared_ptr<DecodedPicture> previous)
 {
+    const std::optional<QSize>& displaySize = display.size;
     if (data.size() > qsizetype{UINT32_MAX}) {
         return Failed(LoadFailed(LoadFailure::FileTooLarge), true);
     }
@@ -101,7 +102,13 @@ PreparedPicture PrepareGif(const QByteArray& data, std::optional<QSize> displayS
     PreparedPicture prepared;
     prepared.bIsGif = true;
     prepared.natural = QSize(header.nScreenWidth, header.nScreenHeight);
-    prepared.frames = DecodeGifFrames(bytes, length, header);
+    GifFrameLimits limits;
+    if (!display.screen.isEmpty()) {
+        const QSize shown = display.size ? display.size->expandedTo(display.screen) : display.screen;
+        limits.visibleWidth = shown.width();
+        limits.visibleHeight = shown.height();
+    }
+    prepared.frames = DecodeGifFrames(bytes, length, header, limits);
     if (LoadCancelled()) {
         return Failed(LoadFailed(LoadFailure::Cancelled), true);
     }
@@ -113,14 +120,14 @@ PreparedPicture PrepareGif(const QByteArray& data, std::optional<QSize> displayS
 
 }  // namespace
 
-PreparedPicture PreparePicture(const QByteArray& data, std::optional<QSize> displaySize, qreal pixelRatio,
+PreparedPicture PreparePicture(const QByteArray& data, const PictureDisplay& display,
                                std::shared_ptr<DecodedPicture> previous)
 {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
     const auto head = static_cast<std::uint32_t>(std::min<qsizetype>(data.size(), GifScanner::kHeaderLength));
     PreparedPicture prepared = GifScanner::IsGif(bytes, head)
-                                   ? PrepareGif(data, displaySize, std::move(previous))
-                                   : PrepareStill(data, displaySize, pixelRatio, std::move(previous));
+                                   ? PrepareGif(data, display, std::move(previous))
+                                   : PrepareStill(data, display.size, display.pixelRatio, std::move(previous));
     if (!prepared.result && LoadCancelled()) {
         prepared.result = LoadFailed(LoadFailure::Cancelled);
     }

@@ -24,10 +24,19 @@ struct PreparedPicture {
     std::vector<PictureFrame> frames;        // an animated GIF's frames that decode
 };
 
-// Decodes data for display at displaySize (or the first preview) on a
-// screen of pixelRatio device pixels to one; previous, when it was decoded
-// from these same bytes and serves that size, is taken instead.
-PreparedPicture PreparePicture(const QByteArray& data, std::optional<QSize> displaySize, qreal pixelRatio,
+// Where a picture is shown: the display size asked for (none: the first
+// preview, or the natural size for an animation), the screen's device
+// pixels to one logical pixel, and the screen's own size, beyond which an
+// animation's unscaled frames never show.
+struct PictureDisplay {
+    std::optional<QSize> size;
+    qreal pixelRatio = 1.0;
+    QSize screen;  // empty: unknown, frames are kept whole
+};
+
+// Decodes data for display; previous, when it was decoded from these same
+// bytes and serves that size, is taken instead.
+PreparedPicture PreparePicture(const QByteArray& data, const PictureDisplay& display,
                                std::shared_ptr<DecodedPicture> previous);
 
 }  // namespace pixmetra
