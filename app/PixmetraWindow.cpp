@@ -4,6 +4,8 @@
 #include "app/PictureDrop.h"
 #include "app/RatingMarks.h"
 #include "app/WidestResultTexts.h"
+#include "app/WindowPlacement.h"
+#include "calculator/Texts.h"
 #include "app/toolkit/ControlPlacement.h"
 #include "app/toolkit/RadioButtons.h"
 #include "app/toolkit/ResourceIcons.h"
@@ -18,10 +20,14 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
 
 namespace pixmetra {
 namespace {
@@ -64,6 +70,15 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
 
 PixmetraWindow::~PixmetraWindow() = default;
 
+void PixmetraWindow::OpenAtStart(const QString& path)
+{
+    auto* mode = qobject_cast<QComboBox*>(Control(res::IDC_MODE));
+    mode->setCurrentIndex(mode->findText(Text(kModePaperAndPixels)));
+    m_dlg->OnCommand(res::IDC_APPLY_MODE);
+    // The file dialog hands over full paths.
+    m_dlg->OnImageDropped(QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString());
+}
+
 void PixmetraWindow::ConnectCommands()
 {
     for (int id : {res::IDC_APPLY_MODE, res::IDC_CALCULATE, res::IDC_CHOOSE_IMAGE, res::IDC_KEEP_ASPECT}) {
@@ -77,6 +92,14 @@ void PixmetraWindow::ConnectCommands()
             if (!m_dlg->OnCommand(command) && command == ID_APP_EXIT)
                 reject();
         });
+    }
+    // F1 for the help and F10 for the menu bar, as in other desktop
+    // programs; Alt and the access letters are the menu bar's own.
+    if (QAction* help = m_built.Command(ID_MENU_HELP))
+        help->setShortcut(QKeySequence::HelpContents);
+    if (QMenuBar* bar = m_built.menuBar; bar != nullptr && !bar->actions().isEmpty()) {
+        auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+        connect(f10, &QShortcut::activated, bar, [bar] { bar->setActiveAction(bar->actions().front()); });
     }
 }
 
@@ -96,6 +119,26 @@ void PixmetraWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     m_dlg->OnCommand(IDOK);
+}
+
+void PixmetraWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    CentreOnScreen(*this);
+    // Looked for every 20 ms for at most two seconds; a platform without
+    // frames never gets one.
+    m_frameWatch = new QTimer(this);
+    connect(m_frameWatch, &QTimer::timeout, this, [this] {
+        const bool framed = frameGeometry() != geometry();
+        if (framed)
+            CentreOnScreen(*this);
+        if (framed || ++m_frameChecks >= 100)
+            m_frameWatch->stop();
+    });
+    m_frameWatch->start(20);
 }
 
 bool PixmetraWindow::focusNextPrevChild(bool next)
@@ -183,12 +226,12 @@ void PixmetraWindow::RunInfoBox()
 
 void PixmetraWindow::OpenHelpFile(const std::string& path)
 {
-    m_dialogs.OpenWithDesktop(Text(path));
+    m_dialogs.ShowHelp(Text(path));
 }
 
 std::string PixmetraWindow::ProgramDirectory()
 {
-    return QCoreApplication::applicationDirPath().toStdString();
+    return m_dialogs.ProgramFolder().toStdString();
 }
 
 }  // namespace pixmetra

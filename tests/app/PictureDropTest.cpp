@@ -3,6 +3,7 @@
 #include "app/PictureDrop.h"
 
 #include "calculator/ResultLabels.h"
+#include "calculator/Texts.h"
 #include "picture/control/CAnimatedPicture.h"
 #include "res/ControlIds.h"
 #include "tests/app/WindowFixture.h"
@@ -105,7 +106,7 @@ protected:
     // that a drop has something to clear.
     void CalculatedForm(const QString& picture)
     {
-        ApplyMode("Papiergrösse und Pixel");
+        ApplyMode(kModePaperAndPixels);
         ChooseImage(picture);
         Type(IDC_PAPER_H, "10");
         Type(IDC_PAPER_V, "15");
@@ -155,7 +156,7 @@ TEST_F(PictureDropTest, NameThatIsNotUtf8Opens)
 // The file's address is not pasted into the edit it was dropped on.
 TEST_F(PictureDropTest, FileDroppedOnAnEditIsThePicture)
 {
-    ApplyMode("Pixel und DPI");
+    ApplyMode(kModePixelsAndDpi);
     const QString path = WritePicture("wide.png", 640, 480);
     const auto data = Urls({QUrl::fromLocalFile(path)});
     EXPECT_TRUE(Drag(W(IDC_PIXELS_H), *data, true));
@@ -176,13 +177,10 @@ struct RefusedCase {
 TEST_F(PictureDropTest, EverythingElseIsRefused)
 {
     const RefusedCase cases[] = {
-        {"before any mode", nullptr, 1},
-        {"mode without pictures", "DPI und Papiergrösse", 1},
-        {"two files", "Papiergrösse und Pixel", 2},
-        {"no file at all", "Papiergrösse und Pixel", 0},
-        {"plain text", "Papiergrösse und Pixel", -1},
-        {"remote address", "Papiergrösse und Pixel", -2},
-        {"a folder", "Papiergrösse und Pixel", -3},
+        {"before any mode", nullptr, 1},         {"mode without pictures", kModeDpiAndPaper, 1},
+        {"two files", kModePaperAndPixels, 2},   {"no file at all", kModePaperAndPixels, 0},
+        {"plain text", kModePaperAndPixels, -1}, {"remote address", kModePaperAndPixels, -2},
+        {"a folder", kModePaperAndPixels, -3},
     };
     const QString a = WritePicture("a.png", 50, 40);
     const QString b = WritePicture("b.png", 60, 40);
