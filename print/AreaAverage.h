@@ -15,14 +15,14 @@ public:
     AreaAverage(int inWidth, int inHeight, int outWidth, int outHeight);
 
     // Takes the next input row (inWidth RGB triples); for each output row
-    // it completes, calls emit(outRow, pixels).
-    template <typename Emit>
-    void AddRow(const std::uint8_t* row, Emit&& emit)
+    // it completes, calls deliver(outRow, pixels).
+    template <typename Deliver>
+    void AddRow(const std::uint8_t* row, Deliver&& deliver)
     {
         AccumulateRow(row);
         while (m_ready) {
             m_ready = false;
-            emit(m_outRow - 1, m_finished.data());
+            deliver(m_outRow - 1, m_finished.data());
         }
     }
 
