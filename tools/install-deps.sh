@@ -14,6 +14,7 @@ packages=(
     help2man
     dpkg-dev
     libjpeg62-turbo-dev
+    liblcms2-dev
     fonts-dejavu-core
 )
 test_packages=(
@@ -23,6 +24,7 @@ test_packages=(
     imagemagick
     locales
     desktop-file-utils appstream file man-db
+    poppler-utils cups printer-driver-cups-pdf
 )
 testing=false
 if [ "${1:-}" = "--test" ]; then

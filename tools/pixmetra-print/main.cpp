@@ -21,6 +21,7 @@
 #include <QPrinterInfo>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -197,7 +198,13 @@ int main(int argc, char** argv)
         Print(PaperList(args.output));
         return 0;
     }
-    // Painting and the printers need a GUI application, not a window.
-    QGuiApplication app(argc, argv);
+    // The printers need a GUI application (not a window); a PDF needs only
+    // Qt's image plugins, and no display or runtime folder to be there.
+    std::unique_ptr<QCoreApplication> app;
+    if (print.printer) {
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     return Run(args, print, errors);
 }
