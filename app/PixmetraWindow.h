@@ -14,6 +14,7 @@
 namespace pixmetra {
 
 class CAnimatedPicture;
+class PrintCommands;
 class RatingMarks;
 class WidgetControlAccess;
 
@@ -26,6 +27,7 @@ public:
     const BuiltDialog& Built() const { return m_built; }
     QWidget* Control(int id) const { return m_built.Control(id); }
     CAnimatedPicture& Picture() { return *m_picture; }
+    PrintCommands& Printing() { return *m_print; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -33,6 +35,8 @@ protected:
 
 private:
     void ConnectCommands();
+    // Runs a command of the form, then lets the print commands follow it.
+    void RunCommand(unsigned id);
 
     // DialogToolkit
     ControlAccess& Controls() override;
@@ -56,6 +60,7 @@ private:
     std::unique_ptr<WidgetControlAccess> m_controls;
     RatingMarks* m_ratedControls = nullptr;  // the form's way to m_controls
     std::unique_ptr<CPixmetraDlg> m_dlg;
+    std::unique_ptr<PrintCommands> m_print;
 };
 
 }  // namespace pixmetra
