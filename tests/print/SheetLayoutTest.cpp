@@ -78,8 +78,10 @@ TEST_P(SheetAgainstPreview, SameProportionsOffsetsAndCuts)
 {
     const SheetCase& c = GetParam();
     CalculatorRecord r = Calculated(c);
+    PreviewState preview;
+    ApplyPreviewBox(preview);
     LastPlacements host;
-    ResultLayout(r, host);
+    ResultLayout(r, preview, host);
     const std::optional<SheetLayout> sheet = LayoutSheet(r);
     ASSERT_TRUE(sheet);
 
