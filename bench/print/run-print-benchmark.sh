@@ -10,7 +10,10 @@ cd "$(dirname "$0")/../.."
 build=${1:-build/release}
 runs=${2:-3}
 print=$build/tools/pixmetra-print/pixmetra-print
-[ -x "$print" ] || { echo "no $print: build first" >&2; exit 1; }
+photo=$build/bench/print/print_bench_photo
+for program in "$print" "$photo"; do
+    [ -x "$program" ] || { echo "no $program: build first" >&2; exit 1; }
+done
 for tool in convert pdfimages /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "needs $tool" >&2; exit 1; }
 done
@@ -20,11 +23,8 @@ export QT_QPA_PLATFORM=offscreen
 
 echo "cores: $(nproc)"
 echo "writing the photos ..."
-# Noise on a gradient: a photo's JPEG size, not a flat colour's.
-convert -size 6000x4000 gradient:'#c04020'-'#2060c0' -seed 1 -attenuate 0.4 +noise Gaussian \
-    -quality 90 "$work/photo.jpg"
-convert -size 12248x8165 gradient:'#c04020'-'#2060c0' -seed 2 -attenuate 0.4 +noise Gaussian \
-    -quality 90 "$work/huge.jpg"
+"$photo" 6000 4000 "$work/photo.jpg"
+"$photo" 12248 8165 "$work/huge.jpg"
 ls -l "$work"/*.jpg | awk '{print "  " $NF ": " $5 " bytes"}'
 
 # best-of-N wall time and the peak resident memory of that run
