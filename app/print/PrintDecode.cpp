@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 #include <jpeglib.h>
+// after jpeglib.h, which it needs
+#include <jerror.h>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -76,8 +78,11 @@ void OnJpegError(j_common_ptr cinfo)
     std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
 }
 
-void OnJpegMessage(j_common_ptr, int)
+// A file that ends early would print with its missing rows grey: refuse it.
+void OnJpegMessage(j_common_ptr cinfo, int level)
 {
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
+        OnJpegError(cinfo);
 }
 
 // Adobe's CMYK JPEGs store the inks inverted.
