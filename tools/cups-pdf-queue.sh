@@ -11,7 +11,8 @@ set -euo pipefail
 action=${1:?start or stop}
 folder=$(realpath -m "${2:?folder}")
 queue=pixmetra-pdf
-instance=pixmetra
+# One instance per folder, so that runs in other folders keep theirs.
+instance=pixmetra-$(printf '%s' "$folder" | cksum | cut -d' ' -f1)
 # cups-pdf reads the settings of a queue named cups-pdf:/NAME from here.
 instance_conf=/etc/cups/cups-pdf-$instance.conf
 
