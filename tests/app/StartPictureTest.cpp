@@ -73,13 +73,22 @@ TEST_F(StartPictureTest, AppOpensThePictureAsOkAndChoosingItWould)
     FakeDialogs appDialogs;
     CPixmetraApp app(appDialogs);
     app.SetStartPicture("foto.png");
-    QTimer::singleShot(0, [&] {
-        auto* shown = dynamic_cast<PixmetraWindow*>(QApplication::activeModalWidget());
-        ASSERT_NE(shown, nullptr);
-        seen = Snapshot(*shown);
-        pictureSize = shown->Picture().size();
-        shown->reject();
+    // The picture may load through an event loop of its own before the
+    // window is shown, so wait for the application's window to show.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* shown = dynamic_cast<PixmetraWindow*>(widget);
+            if (shown == nullptr || shown == window.get() || !shown->isVisible())
+                continue;
+            poll.stop();
+            seen = Snapshot(*shown);
+            pictureSize = shown->Picture().size();
+            shown->reject();
+            return;
+        }
     });
+    poll.start(10);
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(seen[res::IDC_IMAGE_PATH].text, photo);
