@@ -73,20 +73,17 @@ TEST_F(StartPictureTest, AppOpensThePictureAsOkAndChoosingItWould)
     FakeDialogs appDialogs;
     CPixmetraApp app(appDialogs);
     app.SetStartPicture("foto.png");
-    // The picture may load through an event loop of its own before the
-    // window is shown, so wait for the application's window to show.
+    // The picture loads in a nested event loop before the window runs, so
+    // wait for the window itself rather than taking the first modal widget.
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* shown = dynamic_cast<PixmetraWindow*>(widget);
-            if (shown == nullptr || shown == window.get() || !shown->isVisible())
-                continue;
-            poll.stop();
-            seen = Snapshot(*shown);
-            pictureSize = shown->Picture().size();
-            shown->reject();
+        auto* shown = dynamic_cast<PixmetraWindow*>(QApplication::activeModalWidget());
+        if (shown == nullptr)
             return;
-        }
+        poll.stop();
+        seen = Snapshot(*shown);
+        pictureSize = shown->Picture().size();
+        shown->reject();
     });
     poll.start(10);
     EXPECT_FALSE(app.InitInstance());
