@@ -25,6 +25,8 @@ if [ "$action" = stop ]; then
 fi
 
 ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+# A cupsd left from an earlier run in the same folder goes first.
+"$0" stop "$folder"
 if [ "$(id -u)" -ne 0 ] || [ ! -x /usr/sbin/cupsd ] || [ ! -f "$ppd" ] || [ ! -e /usr/lib/cups/backend/cups-pdf ]; then
     echo "no CUPS test queue: needs root, cups and printer-driver-cups-pdf" >&2
     exit 0
