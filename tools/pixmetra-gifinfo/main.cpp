@@ -122,7 +122,7 @@ bool WalkEndsInside(const std::vector<std::uint8_t>& bytes)
     pixmetra::GifScanner scanner;
     scanner.SetData(bytes.data(), length, header.nColorTableSize);
     pixmetra::GifFrameSpan span;
-    pixmetra::PictureFrame frame;
+    pixmetra::GifFrame frame;
     while (scanner.NextFrameSpan(span, frame)) {
     }
     if (static_cast<std::uint32_t>(scanner.ScanPos()) >= length)
