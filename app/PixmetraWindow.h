@@ -35,10 +35,12 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
     void ConnectCommands();
+    void MatchPictureCanvasToButtons();
 
     // DialogToolkit
     ControlAccess& Controls() override;
