@@ -127,7 +127,7 @@ std::optional<UsageError> SetValue(const std::string& option, const std::string&
             return UsageError{option, std::string(kMessageChooseMode) + "(\"" + value + "\" ist keiner der Modi)"};
     } else if (option == "--paper" && FindPaperPreset(value) != nullptr) {
         const PaperPreset& preset = *FindPaperPreset(value);
-        args.paper = Pair{preset.widthText, preset.heightText};
+        args.paper = Pair{PaperSideText(preset.widthCm), PaperSideText(preset.heightCm)};
         args.paperName = preset.name;
     } else if (option == "--paper" && NamesAPaper(value)) {
         return UsageError{option, "unbekannter Papiername: " + value + " (die Namen zeigt --list-papers)"};

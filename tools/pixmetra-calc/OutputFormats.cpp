@@ -1,5 +1,6 @@
 #include "tools/pixmetra-calc/OutputFormats.h"
 
+#include "calculator/Conversions.h"
 #include "calculator/NumberText.h"
 #include "calculator/PaperPresets.h"
 #include "calculator/QualityRating.h"
@@ -119,26 +120,33 @@ std::string PaperList(OutputFormat format)
 {
     std::string out;
     if (format == OutputFormat::Csv)
-        out = "name,description,width_cm,height_cm\n";
+        out = "name,group,description,width_cm,height_cm,width_in,height_in\n";
     if (format == OutputFormat::Json)
         out = "{\"papers\":[";
     bool first = true;
     for (const PaperPreset& p : PaperPresets()) {
+        const std::string widthCm = PaperSideText(p.widthCm);
+        const std::string heightCm = PaperSideText(p.heightCm);
+        const std::string widthIn = FormatHundredths(p.widthCm / kCmPerInch);
+        const std::string heightIn = FormatHundredths(p.heightCm / kCmPerInch);
         switch (format) {
         case OutputFormat::Rows: {
-            char line[128];
-            const std::string size = std::string(p.widthText) + " x " + p.heightText + " cm";
-            std::snprintf(line, sizeof line, "%-7s %-17s %s\n", p.name, size.c_str(), p.description);
+            char line[160];
+            const std::string cm = widthCm + " x " + heightCm + " cm";
+            const std::string in = widthIn + " x " + heightIn + " in";
+            std::snprintf(line, sizeof line, "%-11s %-17s %-18s %s\n", p.name, cm.c_str(), in.c_str(), p.title);
             out += line;
             break;
         }
         case OutputFormat::Csv:
-            out += CsvField(p.name) + "," + CsvField(p.description) + "," + p.widthText + "," + p.heightText + "\n";
+            out += CsvField(p.name) + "," + PaperGroupTitle(p.group) + "," + CsvField(p.title) + "," + widthCm + "," +
+                   heightCm + "," + widthIn + "," + heightIn + "\n";
             break;
         case OutputFormat::Json:
             out += std::string(first ? "" : ",") + "{\"name\":" + JsonString(p.name) +
-                   ",\"description\":" + JsonString(p.description) + ",\"width_cm\":" + JsonNumber(p.widthText) +
-                   ",\"height_cm\":" + JsonNumber(p.heightText) + "}";
+                   ",\"group\":" + JsonString(PaperGroupTitle(p.group)) + ",\"description\":" + JsonString(p.title) +
+                   ",\"width_cm\":" + JsonNumber(widthCm) + ",\"height_cm\":" + JsonNumber(heightCm) +
+                   ",\"width_in\":" + JsonNumber(widthIn) + ",\"height_in\":" + JsonNumber(heightIn) + "}";
             break;
         }
         first = false;

@@ -72,7 +72,7 @@ int RunCheck(const Arguments& args)
             status = kExitCalculationError;
             continue;
         }
-        const PictureCheck check = CheckPicture(pixels, args.ccdButton, args.minDpi);
+        const PictureCheck check = CheckPicture(pixels, args.ccdButton, args.minDpi, {});
         switch (args.output) {
         case OutputFormat::Rows: Print((firstBlock ? "" : "\n") + CheckRows(file, pixels, check, args.minDpi)); break;
         case OutputFormat::Csv: Print(CheckCsvRows(file, pixels, check, args.minDpi)); break;
