@@ -9,8 +9,12 @@
 
 namespace pixmetra {
 
-PictureDrop::PictureDrop(QWidget& window, std::function<bool()> accepting, std::function<void(const QString&)> dropped)
-    : QObject(&window), m_accepting(std::move(accepting)), m_dropped(std::move(dropped))
+PictureDrop::PictureDrop(QWidget& window, std::function<bool()> accepting, std::function<void(const QString&)> dropped,
+                         std::function<void(const QStringList&)> droppedSet)
+    : QObject(&window),
+      m_accepting(std::move(accepting)),
+      m_dropped(std::move(dropped)),
+      m_droppedSet(std::move(droppedSet))
 {
     window.setAcceptDrops(true);
     window.installEventFilter(this);
@@ -32,6 +36,21 @@ std::optional<QString> PictureDrop::DroppedFile(const QMimeData* data)
     return path;
 }
 
+std::optional<QStringList> PictureDrop::DroppedSet(const QMimeData* data)
+{
+    if (data == nullptr || !data->hasUrls())
+        return std::nullopt;
+    QStringList paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile() || url.toLocalFile().isEmpty())
+            return std::nullopt;
+        paths << url.toLocalFile();
+    }
+    if (paths.isEmpty() || (paths.size() == 1 && !QFileInfo(paths.front()).isDir()))
+        return std::nullopt;
+    return paths;
+}
+
 bool PictureDrop::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
@@ -43,7 +62,8 @@ bool PictureDrop::eventFilter(QObject* watched, QEvent* event)
     if (overEdit && !drop->mimeData()->hasUrls())
         return false;
     const std::optional<QString> file = DroppedFile(drop->mimeData());
-    if (!file || !m_accepting()) {
+    const std::optional<QStringList> set = file ? std::nullopt : DroppedSet(drop->mimeData());
+    if ((!file || !m_accepting()) && !set) {
         drop->ignore();
         return true;
     }
@@ -52,8 +72,13 @@ bool PictureDrop::eventFilter(QObject* watched, QEvent* event)
     drop->accept();
     if (type == QEvent::Drop) {
         // After the drop has ended: the source waits for its answer, not for the decode.
-        QMetaObject::invokeMethod(
-            this, [this, path = *file] { m_dropped(path); }, Qt::QueuedConnection);
+        if (file) {
+            QMetaObject::invokeMethod(
+                this, [this, path = *file] { m_dropped(path); }, Qt::QueuedConnection);
+        } else {
+            QMetaObject::invokeMethod(
+                this, [this, paths = *set] { m_droppedSet(paths); }, Qt::QueuedConnection);
+        }
     }
     return true;
 }

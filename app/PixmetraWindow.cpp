@@ -1,6 +1,7 @@
 #include "app/PixmetraWindow.h"
 
 #include "app/PaperPresetMenu.h"
+#include "app/printcheck/PrintCheckWindow.h"
 #include "app/PictureDrop.h"
 #include "app/RatingMarks.h"
 #include "app/WidestResultTexts.h"
@@ -52,7 +53,8 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
     ConnectCommands();
     new PictureDrop(
         *this, [this] { return Control(res::IDC_CHOOSE_IMAGE)->isEnabled(); },
-        [this](const QString& path) { m_dlg->OnImageDropped(path.toStdString()); });
+        [this](const QString& path) { m_dlg->OnImageDropped(path.toStdString()); },
+        [this](const QStringList& paths) { OpenPrintCheck(paths); });
     new PaperPresetMenu(*qobject_cast<QLineEdit*>(Control(res::IDC_PAPER_H)),
                         *qobject_cast<QLineEdit*>(Control(res::IDC_PAPER_V)),
                         [this] { return PictureIsLandscape(*m_controls); });
@@ -62,6 +64,22 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
 }
 
 PixmetraWindow::~PixmetraWindow() = default;
+
+PrintCheckWindow* PixmetraWindow::OpenPrintCheck(const QStringList& paths)
+{
+    auto* check = new PrintCheckWindow(paths, m_dialogs, [this](const QString& path) { return TakePicture(path); }, this);
+    check->show();
+    return check;
+}
+
+bool PixmetraWindow::TakePicture(const QString& path)
+{
+    // The form takes a picture only while "Bild wählen" is offered.
+    if (!Control(res::IDC_CHOOSE_IMAGE)->isEnabled())
+        return false;
+    m_dlg->OnImageDropped(path.toStdString());
+    return true;
+}
 
 void PixmetraWindow::ConnectCommands()
 {

@@ -8,12 +8,14 @@
 #include "calculator/form/PixmetraDlg.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <memory>
 
 namespace pixmetra {
 
 class CAnimatedPicture;
+class PrintCheckWindow;
 class RatingMarks;
 class WidgetControlAccess;
 
@@ -26,6 +28,11 @@ public:
     const BuiltDialog& Built() const { return m_built; }
     QWidget* Control(int id) const { return m_built.Control(id); }
     CAnimatedPicture& Picture() { return *m_picture; }
+
+    // A "Druckprüfung" window of its own for the files and folders; it closes with this window.
+    PrintCheckWindow* OpenPrintCheck(const QStringList& paths);
+    // What a drop of the one file does; false while the form takes no picture.
+    bool TakePicture(const QString& path);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

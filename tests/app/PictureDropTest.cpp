@@ -1,5 +1,6 @@
 // Dropping picture files on the real window: one local file does what
-// "Bild wählen" does with that file confirmed; everything else is refused.
+// "Bild wählen" does with that file confirmed; several files or a folder go
+// to a print check window (its own tests); everything else is refused.
 #include "app/PictureDrop.h"
 
 #include "calculator/ResultLabels.h"
@@ -8,6 +9,7 @@
 #include "tests/app/WindowFixture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QImage>
@@ -156,14 +158,12 @@ TEST_F(PictureDropTest, EverythingElseIsRefused)
     const RefusedCase cases[] = {
         {"before any mode", nullptr, 1},
         {"mode without pictures", "DPI und Papiergrösse", 1},
-        {"two files", "Papiergrösse und Pixel", 2},
         {"no file at all", "Papiergrösse und Pixel", 0},
         {"plain text", "Papiergrösse und Pixel", -1},
         {"remote address", "Papiergrösse und Pixel", -2},
-        {"a folder", "Papiergrösse und Pixel", -3},
+        {"a file and a remote address", "Papiergrösse und Pixel", -3},
     };
     const QString a = WritePicture("a.png", 50, 40);
-    const QString b = WritePicture("b.png", 60, 40);
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.name);
         Reopen();
@@ -173,8 +173,7 @@ TEST_F(PictureDropTest, EverythingElseIsRefused)
         switch (c.urls) {
         case -1: data = PlainText(a); break;
         case -2: data = Urls({QUrl("https://example.invalid/a.png")}); break;
-        case -3: data = Urls({QUrl::fromLocalFile(dir.path())}); break;
-        case 2: data = Urls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)}); break;
+        case -3: data = Urls({QUrl::fromLocalFile(a), QUrl("https://example.invalid/b.png")}); break;
         case 1: data = Urls({QUrl::fromLocalFile(a)}); break;
         default: data = Urls({}); break;
         }
@@ -196,6 +195,20 @@ TEST(PictureDropData, NamesOnlyOneLocalFile)
     EXPECT_EQ(PictureDrop::DroppedFile(Urls({QUrl("file:///tmp/%C3%BC.jpg")}).get()), QString::fromUtf8("/tmp/ü.jpg"));
     EXPECT_EQ(PictureDrop::DroppedFile(Urls({QUrl("sftp://host/x.jpg")}).get()), std::nullopt);
     EXPECT_EQ(PictureDrop::DroppedFile(PlainText("/tmp/x.jpg").get()), std::nullopt);
+}
+
+TEST(PictureDropData, ASetIsSeveralLocalPathsOrOneFolder)
+{
+    const QString folder = QDir::tempPath();
+    EXPECT_EQ(PictureDrop::DroppedSet(nullptr), std::nullopt);
+    EXPECT_EQ(PictureDrop::DroppedSet(Urls({QUrl::fromLocalFile("/tmp/x.jpg")}).get()), std::nullopt);
+    EXPECT_EQ(PictureDrop::DroppedSet(Urls({QUrl::fromLocalFile(folder)}).get()), QStringList{folder});
+    EXPECT_EQ(PictureDrop::DroppedSet(Urls({QUrl::fromLocalFile("/tmp/a.jpg"), QUrl::fromLocalFile(folder)}).get()),
+              QStringList({"/tmp/a.jpg", folder}));
+    EXPECT_EQ(PictureDrop::DroppedSet(Urls({QUrl::fromLocalFile("/tmp/a.jpg"), QUrl("sftp://host/b.jpg")}).get()),
+              std::nullopt);
+    EXPECT_EQ(PictureDrop::DroppedSet(Urls({}).get()), std::nullopt);
+    EXPECT_EQ(PictureDrop::DroppedSet(PlainText("/tmp").get()), std::nullopt);
 }
 
 }  // namespace
