@@ -199,7 +199,7 @@ void PixmetraWindow::RunInfoBox()
 
 void PixmetraWindow::OpenHelpFile(const std::string& path)
 {
-    m_dialogs.OpenWithDesktop(Text(path));
+    m_dialogs.ShowHelp(Text(path));
 }
 
 std::string PixmetraWindow::ProgramDirectory()

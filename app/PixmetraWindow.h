@@ -4,8 +4,8 @@
 
 #include "app/UserDialogs.h"
 #include "app/toolkit/DialogBuilder.h"
-#include "calculator/form/DialogToolkit.h"
-#include "calculator/form/PixmetraDlg.h"
+#include "form/DialogToolkit.h"
+#include "form/PixmetraDlg.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -80,7 +80,7 @@ void DesktopDialogs::RunInfoBox(QWidget* owner)
     info.exec();
 }
 
-void DesktopDialogs::OpenWithDesktop(const QString& path)
+void DesktopDialogs::ShowHelp(const QString& path)
 {
     help::HelpWindow::Show(path);
 }

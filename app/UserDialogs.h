@@ -1,5 +1,5 @@
-// The modal boxes and the desktop hand-overs of the main window, behind one
-// seam so tests answer them without a modal loop.
+// The modal boxes and the help window of the main window, behind one seam so
+// tests answer them without a modal loop.
 #pragma once
 
 #include "app/FileFilter.h"
@@ -25,7 +25,7 @@ public:
     virtual void RunInfoBox(QWidget* owner) = 0;
     // Shows the help file in the program's own help window without waiting
     // for it; a file that cannot be read shows nothing.
-    virtual void OpenWithDesktop(const QString& path) = 0;
+    virtual void ShowHelp(const QString& path) = 0;
 };
 
 // The real thing: QMessageBox, QFileDialog, the Info box, the help window.
@@ -36,7 +36,7 @@ public:
     std::optional<QString> OpenFile(QWidget* owner, const std::vector<FilterEntry>& filter) override;
     std::optional<QString> SaveFile(QWidget* owner, const QString& suggestedName, const QString& filter) override;
     void RunInfoBox(QWidget* owner) override;
-    void OpenWithDesktop(const QString& path) override;
+    void ShowHelp(const QString& path) override;
 
 private:
     QString m_lastFolder;

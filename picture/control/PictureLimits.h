@@ -2,6 +2,8 @@
 // hostile file fails to load instead of exhausting memory.
 #pragma once
 
+#include "preview/PreviewState.h"
+
 #include <cstdint>
 
 namespace pixmetra {
@@ -61,10 +63,10 @@ constexpr std::int64_t kFreeJpegBlockVisits = std::int64_t{1} << 20;
 // walks, the bound for files of one scan, which keep no coefficients.
 constexpr std::int64_t kMaxJpegBlockVisits = std::int64_t{1} << 26;
 
-// A chosen photo is first shown in the preview box of this size, so the load
-// that learns its size decodes it scaled to what that box shows.
-constexpr int kFirstPreviewWidth = 350;
-constexpr int kFirstPreviewHeight = 300;
+// A chosen photo is first shown in the preview box, so the load that learns
+// its size decodes it scaled to what that box shows.
+constexpr int kFirstPreviewWidth = kPreviewBox.width;
+constexpr int kFirstPreviewHeight = kPreviewBox.height;
 
 inline bool FitsCanvasLimit(std::int64_t width, std::int64_t height)
 {

@@ -2,7 +2,7 @@
 // then answered.
 #include "app/QtTranslations.h"
 #include "app/UserDialogs.h"
-#include "calculator/form/PixmetraDlg.h"
+#include "form/PixmetraDlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -31,7 +31,7 @@ public:
     std::deque<QString> saveAnswers;  // next answers of the save dialog; a null text cancels
     std::optional<QString> SaveFile(QWidget*, const QString&, const QString&) override;
     void RunInfoBox(QWidget*) override { ++infoBoxes; }
-    void OpenWithDesktop(const QString& path) override { opened.push_back(path); }
+    void ShowHelp(const QString& path) override { opened.push_back(path); }
 };
 
 }  // namespace pixmetra::test

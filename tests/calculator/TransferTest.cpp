@@ -443,10 +443,6 @@ TEST(StartupDefaults, OpenWithAllOptionsOnAndNoSensorCorrection)
     EXPECT_EQ(r.m_bKeepAspect, 1);
     EXPECT_EQ(r.m_bAcceptBorders, 1);
     EXPECT_EQ(r.m_nCcdType, 0);
-    EXPECT_EQ(r.m_nBoxWidth, 350);
-    EXPECT_EQ(r.m_nBoxHeight, 300);
-    EXPECT_EQ(r.m_nBoxLeft, 29);
-    EXPECT_EQ(r.m_nBoxTop, 34);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The dialog logic against recording fakes of the toolkit and the picture.
 #include "calculator/MapControlAccess.h"
-#include "calculator/form/PixmetraDlg.h"
+#include "form/PixmetraDlg.h"
 #include "res/ControlIds.h"
 
 #include <gtest/gtest.h>
