@@ -46,6 +46,11 @@ std::optional<QStringList> PictureDrop::DroppedSet(const QMimeData* data)
             return std::nullopt;
         paths << url.toLocalFile();
     }
+    return PrintCheckSet(paths);
+}
+
+std::optional<QStringList> PictureDrop::PrintCheckSet(const QStringList& paths)
+{
     if (paths.isEmpty() || (paths.size() == 1 && !QFileInfo(paths.front()).isDir()))
         return std::nullopt;
     return paths;

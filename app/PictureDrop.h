@@ -28,6 +28,8 @@ public:
     static std::optional<QString> DroppedFile(const QMimeData* data);
     // Several local files or folders, or one folder: what a print check reads.
     static std::optional<QStringList> DroppedSet(const QMimeData* data);
+    // The same for paths named otherwise, as on the command line.
+    static std::optional<QStringList> PrintCheckSet(const QStringList& paths);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -69,6 +69,8 @@ PrintCheckWindow* PixmetraWindow::OpenPrintCheck(const QStringList& paths)
 {
     auto* check = new PrintCheckWindow(paths, m_dialogs, [this](const QString& path) { return TakePicture(path); }, this);
     check->show();
+    check->raise();
+    check->activateWindow();
     return check;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/printcheck/CheckedPicture.h"
+#include "calculator/InputLimits.h"
 #include "calculator/PrintFit.h"
 #include "calculator/QualityRating.h"
 
@@ -21,7 +22,7 @@ public:
     static constexpr int kPathRole = Qt::UserRole + 1;
 
     struct Settings {
-        int minDpi = 200;
+        int minDpi = kDefaultMinDpi;
         std::size_t paper = 0;  // index into PaperPresets()
         bool cut = false;       // cut to fill the paper rather than bordered
         int ccdType = 0;

@@ -1,8 +1,8 @@
 #include "app/printcheck/PrintCheckWindow.h"
 
 #include "app/UserDialogs.h"
+#include "calculator/InputLimits.h"
 #include "calculator/PaperPresets.h"
-#include "calculator/QualityRating.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -25,9 +25,10 @@ namespace pixmetra {
 
 namespace {
 
+// A minimum of 0 dpi would let every paper pass.
 constexpr int kMinDpiLowest = 1;
-constexpr int kMinDpiHighest = 1000;
 constexpr int kPollMs = 40;
+constexpr int kRowsMeasured = 100;
 // Two readers leave the window's own thread a core on a two-core machine;
 // more than four only wait on the disk.
 constexpr unsigned kMostReaders = 4;
@@ -69,8 +70,8 @@ PrintCheckWindow::PrintCheckWindow(const QStringList& paths, UserDialogs& dialog
     setAttribute(Qt::WA_DeleteOnClose);
 
     m_minDpi = new QSpinBox;
-    m_minDpi->setRange(kMinDpiLowest, kMinDpiHighest);
-    m_minDpi->setValue(kDpiGood);
+    m_minDpi->setRange(kMinDpiLowest, kMaxDpi);
+    m_minDpi->setValue(kDefaultMinDpi);
     m_minDpi->setSuffix(" dpi");
     m_minDpi->setObjectName("minDpi");
     m_paper = new QComboBox;
@@ -114,6 +115,8 @@ PrintCheckWindow::PrintCheckWindow(const QStringList& paths, UserDialogs& dialog
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setWordWrap(false);
+    // Widths from the first rows only: measuring ten thousand would stall the window.
+    m_table->horizontalHeader()->setResizeContentsPrecision(kRowsMeasured);
 
     m_progress = new QProgressBar;
     m_cancel = new QPushButton("Abbrechen");
@@ -129,7 +132,7 @@ PrintCheckWindow::PrintCheckWindow(const QStringList& paths, UserDialogs& dialog
     layout->addLayout(settings);
     layout->addWidget(m_table, 1);
     layout->addLayout(bottom);
-    resize(960, 560);
+    resize(1100, 600);
 
     connect(m_minDpi, &QSpinBox::valueChanged, this, [this] { SettingsChanged(); });
     connect(m_paper, &QComboBox::currentIndexChanged, this, [this] { SettingsChanged(); });
@@ -164,7 +167,10 @@ bool PrintCheckWindow::Reading() const
 void PrintCheckWindow::Poll()
 {
     const bool finished = m_reader->Finished();  // before taking, so no row is left behind
+    const bool first = m_model.rowCount() == 0;
     m_model.Append(m_reader->TakeRows());
+    if (first && m_model.rowCount() > 0)
+        m_table->resizeColumnsToContents();
     const std::size_t total = m_reader->Total();
     m_progress->setRange(0, total == 0 && !finished ? 0 : static_cast<int>(total));
     m_progress->setValue(static_cast<int>(m_reader->Done()));
@@ -175,6 +181,7 @@ void PrintCheckWindow::Poll()
     m_poll->stop();
     m_cancel->setEnabled(false);
     m_progress->hide();
+    m_table->resizeColumnsToContents();
     m_status->setText(QString(m_reader->Cancelled() ? "abgebrochen: %1 Dateien gelesen" : "%1 Dateien gelesen")
                           .arg(m_model.rowCount()));
 }
