@@ -2,6 +2,7 @@
 
 #include "calculator/Calculate.h"
 #include "calculator/CalculatorRecord.h"
+#include "calculator/Conversions.h"
 #include "calculator/FitOntoPaper.h"
 
 #include <algorithm>
@@ -60,12 +61,14 @@ PrintFit FitPrint(int pixelsH, int pixelsV, double paperH, double paperV, int cc
 }
 
 std::vector<PresetCheck> CheckPresets(int pixelsH, int pixelsV, int ccdType,
-                                      const std::vector<const PaperPreset*>& papers)
+                                      const std::vector<const PaperPreset*>& papers, double trimCm)
 {
     std::vector<PresetCheck> checks;
     const auto check = [&](const PaperPreset& preset) {
-        checks.push_back({&preset, FitPrint(pixelsH, pixelsV, preset.widthCm, preset.heightCm, ccdType, false),
-                          FitPrint(pixelsH, pixelsV, preset.widthCm, preset.heightCm, ccdType, true)});
+        const double h = TrimmedSide(preset.widthCm, trimCm);
+        const double v = TrimmedSide(preset.heightCm, trimCm);
+        checks.push_back({&preset, FitPrint(pixelsH, pixelsV, h, v, ccdType, false),
+                          FitPrint(pixelsH, pixelsV, h, v, ccdType, true)});
     };
     if (papers.empty()) {
         for (const PaperPreset& preset : PaperPresets())
@@ -75,6 +78,21 @@ std::vector<PresetCheck> CheckPresets(int pixelsH, int pixelsV, int ccdType,
             check(*preset);
     }
     return checks;
+}
+
+double TrimmedSide(double sideCm, double trimCm)
+{
+    return trimCm == 0.0 ? sideCm : sideCm - 2.0 * trimCm;
+}
+
+PaperSides VariableLengthPaper(double shortCm, int pixelsH, int pixelsV)
+{
+    if (pixelsH <= 0 || pixelsV <= 0)
+        return {};
+    // The picture's longer side over its shorter one, as the fit's aspect ratio.
+    const double ratio = pixelsH > pixelsV ? double(pixelsH) / double(pixelsV) : double(pixelsV) / double(pixelsH);
+    const double longCm = FloorToHundredths(shortCm * ratio);
+    return pixelsH > pixelsV ? PaperSides{longCm, shortCm} : PaperSides{shortCm, longCm};
 }
 
 const PaperPreset* LargestReaching(const std::vector<PresetCheck>& checks, int minDpi, bool cut)

@@ -41,9 +41,23 @@ struct PresetCheck {
     PrintFit cut;
 };
 
-// The named papers (every preset when empty) in the table's order.
+// The named papers (every preset when empty) in the table's order, each with
+// trimCm taken off every side first.
 std::vector<PresetCheck> CheckPresets(int pixelsH, int pixelsV, int ccdType,
-                                      const std::vector<const PaperPreset*>& papers = {});
+                                      const std::vector<const PaperPreset*>& papers = {}, double trimCm = 0.0);
+
+// A paper side once the lab has trimmed trimCm off both its ends.
+double TrimmedSide(double sideCm, double trimCm);
+
+struct PaperSides {
+    double h = 0.0;
+    double v = 0.0;
+};
+
+// "Formatbelichtung": the short side fixed, the long side from the picture's
+// proportions taken down to the hundredth, so the print needs no border and
+// cuts nothing; turned like the picture. Zero pixels give zero sides.
+PaperSides VariableLengthPaper(double shortCm, int pixelsH, int pixelsV);
 
 // The preset whose print is largest among those reaching minDpi, bordered or
 // cut; null when none reaches it.

@@ -90,6 +90,49 @@ TEST(PrintFitTest, OnlyTheNamedPapers)
     EXPECT_STREQ(LargestReaching(checks, 300, false)->name, "A4");
 }
 
+TEST(PrintFitTest, TheLabsTrimComesOffEverySide)
+{
+    EXPECT_DOUBLE_EQ(TrimmedSide(10.2, 0.15), 9.9);
+    EXPECT_EQ(TrimmedSide(10.2, 0.0), 10.2);
+    const std::vector<PresetCheck> trimmed = CheckPresets(3000, 2000, kCcdNone, {FindPaperPreset("foto-10x15")}, 0.2);
+    ASSERT_EQ(trimmed.size(), 1u);
+    const PrintFit direct = FitPrint(3000, 2000, 10.2 - 0.4, 15.2 - 0.4, kCcdNone, false);
+    EXPECT_EQ(trimmed[0].borders.paperH, direct.paperH);
+    EXPECT_EQ(trimmed[0].borders.paperV, direct.paperV);
+    EXPECT_EQ(trimmed[0].borders.dpiH, direct.dpiH);
+}
+
+struct VariableCase {
+    const char* name;
+    double shortCm;
+    int pixelsH;
+    int pixelsV;
+    double paperH;
+    double paperV;
+};
+
+TEST(PrintFitTest, AVariableLengthPrintNeedsNoBorderAndCutsNothing)
+{
+    const VariableCase cases[] = {
+        {"landscape 3:2", 10, 3000, 2000, 15, 10},
+        {"portrait 4:3, 13.5999... taken down", 10.2, 3000, 4000, 10.2, 13.59},
+        {"square", 20.3, 2000, 2000, 20.3, 20.3},
+        {"panorama, long side taken down", 10, 5000, 1600, 31.25, 10},
+        {"no pixels", 10, 0, 2000, 0, 0},
+    };
+    for (const VariableCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PaperSides paper = VariableLengthPaper(c.shortCm, c.pixelsH, c.pixelsV);
+        EXPECT_DOUBLE_EQ(paper.h, c.paperH);
+        EXPECT_DOUBLE_EQ(paper.v, c.paperV);
+        if (c.pixelsH == 0)
+            continue;
+        const PrintFit bordered = FitPrint(c.pixelsH, c.pixelsV, paper.h, paper.v, kCcdNone, false);
+        EXPECT_EQ(PercentText(bordered.borderPercent), "0.0");
+        EXPECT_EQ(PercentText(FitPrint(c.pixelsH, c.pixelsV, paper.h, paper.v, kCcdNone, true).cutPercent), "0.0");
+    }
+}
+
 TEST(PrintFitTest, SidesForPeopleAndForScripts)
 {
     EXPECT_STREQ(FitSidesText(FitSides::LeftRight), "links und rechts");
