@@ -11,7 +11,6 @@ namespace pixmetra {
 
 namespace {
 
-const char* const kFolderNotWalked = "ist ein Ordner (Ordner durchsucht -r)";
 const char* const kFolderUnreadable = "Ordner lässt sich nicht lesen";
 
 using FileId = std::pair<dev_t, ino_t>;
@@ -72,10 +71,8 @@ std::vector<WalkedFile> WalkPaths(const std::vector<std::string>& paths, bool re
         if (walk.Stopped())
             break;
         struct stat info {};
-        if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        if (!recursive || stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
             out.push_back({path, ""});
-        } else if (!recursive) {
-            out.push_back({path, kFolderNotWalked});
         } else {
             walk.Folder(path, info);
         }

@@ -16,8 +16,8 @@ struct WalkedFile {
 };
 
 // Named files stay as they are, in their order, whatever they are (reading
-// them tells why one is no picture); a named folder is walked when recursive,
-// otherwise it is listed with its reason. stop is asked between entries.
+// them tells why one is no picture); a named folder is walked when
+// recursive, otherwise it stays like a file. stop is asked between entries.
 std::vector<WalkedFile> WalkPaths(const std::vector<std::string>& paths, bool recursive,
                                   const std::function<bool()>& stop = {});
 

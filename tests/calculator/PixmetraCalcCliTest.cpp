@@ -147,12 +147,13 @@ TEST(CalcJson, PrintsModeInputsTextsRatingAndNumbersAsOneObject)
                                     "--accept-borders", "off", "--json"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
-              "{\"mode\":\"Papiergrösse und Pixel\",\"inputs\":{\"pixels\":[2000,2000],\"dpi\":[0,0],"
+              "{\"mode\":\"Papiergrösse und Pixel\",\"mode_code\":\"paper-pixels\",\"inputs\":{\"pixels\":[2000,2000],"
+              "\"dpi\":[0,0],"
               "\"paper\":[4.02,4.02],\"ccd\":\"none\",\"keep_aspect\":true,\"accept_borders\":false,"
               "\"max_size\":true},"
               "\"paper\":[\"4.02\",\"4.02\"],\"image\":[\"4.01\",\"4.02\"],\"format\":[\"2000\",\"2000\"],"
               "\"resolution\":[\"1267\",\"1264\"],\"border\":[\"0.00\",\"0.00\"],\"loss\":[\"-0.01\",\"4.02\"],"
-              "\"rating\":[\"sehr gut\",\"sehr gut\"],"
+              "\"rating\":[\"sehr gut\",\"sehr gut\"],\"rating_code\":[\"very_good\",\"very_good\"],"
               "\"numbers\":{\"paper\":[4.02,4.02],\"image\":[4.01,4.02],\"format\":[2000,2000],"
               "\"resolution\":[1267,1264],\"border\":[0.00,0.00],\"loss\":[-0.01,4.02]}}\n");
 }

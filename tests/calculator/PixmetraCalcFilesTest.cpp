@@ -80,6 +80,9 @@ TEST_F(CalcFiles, AnUnreadableFileIsNamedAndTheOthersGoOn)
                            m_dir +
                            ": ist ein Ordner, keine Bilddatei\n"
                            "pixmetra-calc: " +
+                           m_dir +
+                           ": -r liest die Bilder im Ordner\n"
+                           "pixmetra-calc: " +
                            huge +
                            ": Bildformat 30000 x 100 px: Geben Sie bitte eine ganze Zahl zwischen 0 und 20000 ein.\n");
     EXPECT_EQ(run.out, good + ":\n"
@@ -127,11 +130,11 @@ TEST_F(CalcFiles, JsonCarriesFileTurnInputsAndNumbers)
     EXPECT_EQ(run.out,
               "{\"file\":\"" + path +
                   "\",\"stored_pixels\":[4000,3000],\"orientation\":6,\"mode\":\"Pixel und DPI\","
-                  "\"inputs\":{\"pixels\":[3000,4000],\"dpi\":[200,150],\"paper\":[0,0],\"ccd\":\"bayer\","
+                  "\"mode_code\":\"pixels-dpi\",\"inputs\":{\"pixels\":[3000,4000],\"dpi\":[200,150],\"paper\":[0,0],\"ccd\":\"bayer\","
                   "\"keep_aspect\":true,\"accept_borders\":true,\"max_size\":true},"
                   "\"paper\":[\"29.51\",\"52.46\"],\"image\":[\"29.51\",\"52.46\"],\"format\":[\"3000\",\"4000\"],"
                   "\"resolution\":[\"200\",\"150\"],\"border\":[\"0\",\"0\"],\"loss\":[\"0\",\"0\"],"
-                  "\"rating\":[\"gut\",\"ausreichend\"],"
+                  "\"rating\":[\"gut\",\"ausreichend\"],\"rating_code\":[\"good\",\"sufficient\"],"
                   "\"numbers\":{\"paper\":[29.51,52.46],\"image\":[29.51,52.46],\"format\":[3000,4000],"
                   "\"resolution\":[200,150],\"border\":[0,0],\"loss\":[0,0]}}\n");
 }

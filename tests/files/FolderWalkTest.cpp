@@ -78,8 +78,8 @@ TEST_F(FolderWalkTest, NamedPathsKeepTheirOrderAndFoldersNeedRecursion)
     ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
     // Named files stay, even one missing or a pipe: reading them gives the reason.
     EXPECT_EQ(Paths(WalkPaths({sub, gone, a, pipe}, true)), (std::vector<std::string>{inside, gone, a, pipe}));
-    EXPECT_EQ(Paths(WalkPaths({a, sub}, false)),
-              (std::vector<std::string>{a, sub + " (ist ein Ordner (Ordner durchsucht -r))"}));
+    // Not walked, a folder stays for the reader to refuse.
+    EXPECT_EQ(Paths(WalkPaths({a, sub}, false)), (std::vector<std::string>{a, sub}));
 }
 
 TEST_F(FolderWalkTest, AnUnreadableFolderIsNamedAndAStopEndsTheWalk)

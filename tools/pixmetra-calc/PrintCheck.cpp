@@ -13,8 +13,6 @@ namespace pixmetra::cli {
 
 using namespace pixmetra::res;
 
-namespace {
-
 const char* Rating(const PrintFit& fit)
 {
     return PrintQualityText(RateResolution(fit.LowestDpi()));
@@ -25,6 +23,8 @@ const char* RatingCode(const PrintFit& fit)
     return PrintQualityCode(RateResolution(fit.LowestDpi()));
 }
 
+namespace {
+
 const char* NameOr(const PaperPreset* preset, const char* none)
 {
     return preset != nullptr ? preset->name : none;
@@ -34,6 +34,8 @@ std::string JsonName(const PaperPreset* preset)
 {
     return preset != nullptr ? JsonString(preset->name) : "null";
 }
+
+}  // namespace
 
 std::string JsonFit(const PrintFit& fit, int minDpi)
 {
@@ -46,8 +48,6 @@ std::string JsonFit(const PrintFit& fit, int minDpi)
     }
     return out + "}";
 }
-
-}  // namespace
 
 std::optional<std::string> PixelRangeFailure(const PicturePixels& pixels)
 {
@@ -63,10 +63,10 @@ std::optional<std::string> PixelRangeFailure(const PicturePixels& pixels)
 }
 
 PictureCheck CheckPicture(const PicturePixels& pixels, int ccdButton, int minDpi,
-                          const std::vector<const PaperPreset*>& papers)
+                          const std::vector<const PaperPreset*>& papers, double trimCm)
 {
     PictureCheck check;
-    check.papers = CheckPresets(pixels.width, pixels.height, CcdType(ccdButton), papers);
+    check.papers = CheckPresets(pixels.width, pixels.height, CcdType(ccdButton), papers, trimCm);
     check.largestWithBorders = LargestReaching(check.papers, minDpi, false);
     check.largestCut = LargestReaching(check.papers, minDpi, true);
     return check;
@@ -114,7 +114,7 @@ std::string CheckCsvRows(const PictureFile& file, const PicturePixels& pixels, c
 std::string CheckJson(const PictureFile& file, const PicturePixels& pixels, const PictureCheck& check, int minDpi,
                       int ccdButton)
 {
-    std::string out = "{\"file\":" + JsonString(file.path) + ",\"mode\":\"check\",\"inputs\":{\"pixels\":" +
+    std::string out = "{" + JsonFile(file.path) + ",\"mode\":\"check\",\"inputs\":{\"pixels\":" +
                       JsonPair(FormatInteger(pixels.width), FormatInteger(pixels.height)) + ",\"stored_pixels\":" +
                       JsonPair(FormatInteger(file.storedWidth), FormatInteger(file.storedHeight)) +
                       ",\"orientation\":" + FormatInteger(file.orientation) + ",\"min_dpi\":" + FormatInteger(minDpi) +

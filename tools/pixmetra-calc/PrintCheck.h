@@ -23,9 +23,15 @@ struct PictureCheck {
 // The prompt of the pixel fields when the picture is beyond their range.
 std::optional<std::string> PixelRangeFailure(const PicturePixels& pixels);
 
-// papers: the ones --papers named, or empty for all.
+// papers: the ones --papers named, or empty for all; trimCm off every side.
 PictureCheck CheckPicture(const PicturePixels& pixels, int ccdButton, int minDpi,
-                          const std::vector<const PaperPreset*>& papers);
+                          const std::vector<const PaperPreset*>& papers, double trimCm);
+
+// "sehr gut", "very_good" of a fit's lower resolution.
+const char* Rating(const PrintFit& fit);
+const char* RatingCode(const PrintFit& fit);
+// {"resolution":[..],"rating":..,"rating_code":..,"reaches_min_dpi":..} and for a cut its share and sides.
+std::string JsonFit(const PrintFit& fit, int minDpi);
 
 std::string CheckRows(const PictureFile& file, const PicturePixels& pixels, const PictureCheck& check, int minDpi);
 std::string CheckCsvHeader();
