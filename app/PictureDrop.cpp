@@ -1,16 +1,18 @@
 #include "app/PictureDrop.h"
 
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
 
+#include <sys/stat.h>
+
 namespace pixmetra {
 
-PictureDrop::PictureDrop(QWidget& window, std::function<bool()> accepting, std::function<void(const QString&)> dropped,
-                         std::function<void(const QStringList&)> droppedSet)
+PictureDrop::PictureDrop(QWidget& window, std::function<bool()> accepting,
+                         std::function<void(const QByteArray&)> dropped,
+                         std::function<void(const std::vector<std::string>&)> droppedSet)
     : QObject(&window),
       m_accepting(std::move(accepting)),
       m_dropped(std::move(dropped)),
@@ -23,35 +25,56 @@ PictureDrop::PictureDrop(QWidget& window, std::function<bool()> accepting, std::
         edit->installEventFilter(this);
 }
 
-std::optional<QString> PictureDrop::DroppedFile(const QMimeData* data)
+namespace {
+
+// The percent-encoded path holds the name's bytes; decoding it to text
+// would lose a name that is not UTF-8.
+QByteArray PathBytes(const QUrl& url)
+{
+    QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (!url.host().isEmpty())
+        path.prepend(QByteArray("//") + url.host(QUrl::FullyEncoded).toLatin1());
+    return path;
+}
+
+bool IsFolder(const char* path)
+{
+    struct stat info {};
+    return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+std::optional<QByteArray> PictureDrop::DroppedFile(const QMimeData* data)
 {
     if (data == nullptr || !data->hasUrls())
         return std::nullopt;
     const QList<QUrl> urls = data->urls();
     if (urls.size() != 1 || !urls.front().isLocalFile())
         return std::nullopt;
-    const QString path = urls.front().toLocalFile();
-    if (path.isEmpty() || QFileInfo(path).isDir())
+    const QByteArray path = PathBytes(urls.front());
+    if (path.isEmpty() || IsFolder(path.constData()))
         return std::nullopt;
     return path;
 }
 
-std::optional<QStringList> PictureDrop::DroppedSet(const QMimeData* data)
+std::optional<std::vector<std::string>> PictureDrop::DroppedSet(const QMimeData* data)
 {
     if (data == nullptr || !data->hasUrls())
         return std::nullopt;
-    QStringList paths;
+    std::vector<std::string> paths;
     for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile() || url.toLocalFile().isEmpty())
+        const QByteArray path = url.isLocalFile() ? PathBytes(url) : QByteArray();
+        if (path.isEmpty())
             return std::nullopt;
-        paths << url.toLocalFile();
+        paths.push_back(path.toStdString());
     }
     return PrintCheckSet(paths);
 }
 
-std::optional<QStringList> PictureDrop::PrintCheckSet(const QStringList& paths)
+std::optional<std::vector<std::string>> PictureDrop::PrintCheckSet(const std::vector<std::string>& paths)
 {
-    if (paths.isEmpty() || (paths.size() == 1 && !QFileInfo(paths.front()).isDir()))
+    if (paths.empty() || (paths.size() == 1 && !IsFolder(paths.front().c_str())))
         return std::nullopt;
     return paths;
 }
@@ -66,8 +89,8 @@ bool PictureDrop::eventFilter(QObject* watched, QEvent* event)
     // Text without addresses stays the edit's to take.
     if (overEdit && !drop->mimeData()->hasUrls())
         return false;
-    const std::optional<QString> file = DroppedFile(drop->mimeData());
-    const std::optional<QStringList> set = file ? std::nullopt : DroppedSet(drop->mimeData());
+    const std::optional<QByteArray> file = DroppedFile(drop->mimeData());
+    const std::optional<std::vector<std::string>> set = file ? std::nullopt : DroppedSet(drop->mimeData());
     if ((!file || !m_accepting()) && !set) {
         drop->ignore();
         return true;

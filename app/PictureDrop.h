@@ -4,12 +4,13 @@
 // the window and over its edits alike (an edit keeps its own text drops).
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
-#include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 class QMimeData;
 class QWidget;
@@ -20,24 +21,26 @@ class PictureDrop : public QObject {
 public:
     // Watches window and every edit in it; dropped gets the file's local path
     // once the drop has ended, from the event loop.
-    PictureDrop(QWidget& window, std::function<bool()> accepting, std::function<void(const QString&)> dropped,
-                std::function<void(const QStringList&)> droppedSet);
+    PictureDrop(QWidget& window, std::function<bool()> accepting, std::function<void(const QByteArray&)> dropped,
+                std::function<void(const std::vector<std::string>&)> droppedSet);
 
-    // The one local file the data names, or nothing: several files, a folder,
-    // a remote address or data that names no file at all.
-    static std::optional<QString> DroppedFile(const QMimeData* data);
-    // Several local files or folders, or one folder: what a print check reads.
-    static std::optional<QStringList> DroppedSet(const QMimeData* data);
+    // The one local file the data names, as the file system's bytes (the
+    // address's own, so a name that is not UTF-8 stays itself), or nothing:
+    // several files, a folder, a remote address or data that names no file.
+    static std::optional<QByteArray> DroppedFile(const QMimeData* data);
+    // Several local files or folders, or one folder, as the file system's
+    // bytes: what a print check reads.
+    static std::optional<std::vector<std::string>> DroppedSet(const QMimeData* data);
     // The same for paths named otherwise, as on the command line.
-    static std::optional<QStringList> PrintCheckSet(const QStringList& paths);
+    static std::optional<std::vector<std::string>> PrintCheckSet(const std::vector<std::string>& paths);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::function<bool()> m_accepting;
-    std::function<void(const QString&)> m_dropped;
-    std::function<void(const QStringList&)> m_droppedSet;
+    std::function<void(const QByteArray&)> m_dropped;
+    std::function<void(const std::vector<std::string>&)> m_droppedSet;
 };
 
 }  // namespace pixmetra

@@ -5,6 +5,8 @@
 #include "app/PictureDrop.h"
 #include "app/RatingMarks.h"
 #include "app/WidestResultTexts.h"
+#include "app/WindowPlacement.h"
+#include "calculator/Texts.h"
 #include "app/toolkit/ControlPlacement.h"
 #include "app/toolkit/RadioButtons.h"
 #include "app/toolkit/ResourceIcons.h"
@@ -18,10 +20,15 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
 
 namespace pixmetra {
 namespace {
@@ -53,8 +60,8 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
     ConnectCommands();
     new PictureDrop(
         *this, [this] { return Control(res::IDC_CHOOSE_IMAGE)->isEnabled(); },
-        [this](const QString& path) { m_dlg->OnImageDropped(path.toStdString()); },
-        [this](const QStringList& paths) { OpenPrintCheck(paths); });
+        [this](const QByteArray& path) { m_dlg->OnImageDropped(path.toStdString()); },
+        [this](const std::vector<std::string>& paths) { OpenPrintCheck(paths); });
     new PaperPresetMenu(*qobject_cast<QLineEdit*>(Control(res::IDC_PAPER_H)),
                         *qobject_cast<QLineEdit*>(Control(res::IDC_PAPER_V)),
                         [this] { return PictureIsLandscape(*m_controls); });
@@ -65,22 +72,32 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
 
 PixmetraWindow::~PixmetraWindow() = default;
 
-PrintCheckWindow* PixmetraWindow::OpenPrintCheck(const QStringList& paths)
+PrintCheckWindow* PixmetraWindow::OpenPrintCheck(const std::vector<std::string>& paths)
 {
-    auto* check = new PrintCheckWindow(paths, m_dialogs, [this](const QString& path) { return TakePicture(path); }, this);
+    auto* check =
+        new PrintCheckWindow(paths, m_dialogs, [this](const std::string& path) { return TakePicture(path); }, this);
     check->show();
     check->raise();
     check->activateWindow();
     return check;
 }
 
-bool PixmetraWindow::TakePicture(const QString& path)
+bool PixmetraWindow::TakePicture(const std::string& path)
 {
     // The form takes a picture only while "Bild wählen" is offered.
     if (!Control(res::IDC_CHOOSE_IMAGE)->isEnabled())
         return false;
-    m_dlg->OnImageDropped(path.toStdString());
+    m_dlg->OnImageDropped(path);
     return true;
+}
+
+void PixmetraWindow::OpenAtStart(const QString& path)
+{
+    auto* mode = qobject_cast<QComboBox*>(Control(res::IDC_MODE));
+    mode->setCurrentIndex(mode->findText(Text(kModePaperAndPixels)));
+    m_dlg->OnCommand(res::IDC_APPLY_MODE);
+    // The file dialog hands over full paths.
+    m_dlg->OnImageDropped(QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString());
 }
 
 void PixmetraWindow::ConnectCommands()
@@ -96,6 +113,14 @@ void PixmetraWindow::ConnectCommands()
             if (!m_dlg->OnCommand(command) && command == ID_APP_EXIT)
                 reject();
         });
+    }
+    // F1 for the help and F10 for the menu bar, as in other desktop
+    // programs; Alt and the access letters are the menu bar's own.
+    if (QAction* help = m_built.Command(ID_MENU_HELP))
+        help->setShortcut(QKeySequence::HelpContents);
+    if (QMenuBar* bar = m_built.menuBar; bar != nullptr && !bar->actions().isEmpty()) {
+        auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+        connect(f10, &QShortcut::activated, bar, [bar] { bar->setActiveAction(bar->actions().front()); });
     }
 }
 
@@ -115,6 +140,26 @@ void PixmetraWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     m_dlg->OnCommand(IDOK);
+}
+
+void PixmetraWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    CentreOnScreen(*this);
+    // Looked for every 20 ms for at most two seconds; a platform without
+    // frames never gets one.
+    m_frameWatch = new QTimer(this);
+    connect(m_frameWatch, &QTimer::timeout, this, [this] {
+        const bool framed = frameGeometry() != geometry();
+        if (framed)
+            CentreOnScreen(*this);
+        if (framed || ++m_frameChecks >= 100)
+            m_frameWatch->stop();
+    });
+    m_frameWatch->start(20);
 }
 
 bool PixmetraWindow::focusNextPrevChild(bool next)
@@ -166,7 +211,8 @@ std::optional<std::string> PixmetraWindow::ChooseFileToOpen(const std::string& f
     const std::optional<QString> path = m_dialogs.OpenFile(this, ParseFileFilter(filter));
     if (!path)
         return std::nullopt;
-    return path->toStdString();
+    // The picture control opens the file system's bytes.
+    return QFile::encodeName(*path).toStdString();
 }
 
 // Qt gives no access to the window manager's menu of a window, so the Info
@@ -206,7 +252,7 @@ void PixmetraWindow::OpenHelpFile(const std::string& path)
 
 std::string PixmetraWindow::ProgramDirectory()
 {
-    return QCoreApplication::applicationDirPath().toStdString();
+    return m_dialogs.ProgramFolder().toStdString();
 }
 
 }  // namespace pixmetra

@@ -8,9 +8,12 @@
 #include "form/PixmetraDlg.h"
 
 #include <QDialog>
-#include <QStringList>
 
 #include <memory>
+#include <string>
+#include <vector>
+
+class QTimer;
 
 namespace pixmetra {
 
@@ -28,14 +31,19 @@ public:
     const BuiltDialog& Built() const { return m_built; }
     QWidget* Control(int id) const { return m_built.Control(id); }
     CAnimatedPicture& Picture() { return *m_picture; }
+    // The mode "Papiergrösse und Pixel" applied and path chosen, as a user
+    // does with "OK" and "Bild wählen".
+    void OpenAtStart(const QString& path);
 
     // A "Druckprüfung" window of its own for the files and folders; it closes with this window.
-    PrintCheckWindow* OpenPrintCheck(const QStringList& paths);
-    // What a drop of the one file does; false while the form takes no picture.
-    bool TakePicture(const QString& path);
+    PrintCheckWindow* OpenPrintCheck(const std::vector<std::string>& paths);
+    // What a drop of the one file does (the path as the file system's bytes);
+    // false while the form takes no picture.
+    bool TakePicture(const std::string& path);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -63,6 +71,11 @@ private:
     std::unique_ptr<WidgetControlAccess> m_controls;
     RatingMarks* m_ratedControls = nullptr;  // the form's way to m_controls
     std::unique_ptr<CPixmetraDlg> m_dlg;
+    // Centred when first shown, and again once the window manager has put
+    // its frame around the window, which it tells nobody.
+    bool m_placed = false;
+    QTimer* m_frameWatch = nullptr;
+    int m_frameChecks = 0;
 };
 
 }  // namespace pixmetra

@@ -26,10 +26,13 @@ public:
     // Shows the help file in the program's own help window without waiting
     // for it; a file that cannot be read shows nothing.
     virtual void ShowHelp(const QString& path) = 0;
+    // The folder the program's own files (help, start animation) lie in.
+    virtual QString ProgramFolder() = 0;
 };
 
 // The real thing: QMessageBox, QFileDialog, the Info box, the help window.
-// The file dialog opens in the folder of the file chosen last in this run.
+// The file dialog first opens in the user's picture folder (the home folder
+// when there is none), then in the folder of the file chosen last in this run.
 class DesktopDialogs : public UserDialogs {
 public:
     void Warning(QWidget* owner, const QString& caption, const QString& text) override;
@@ -37,6 +40,7 @@ public:
     std::optional<QString> SaveFile(QWidget* owner, const QString& suggestedName, const QString& filter) override;
     void RunInfoBox(QWidget* owner) override;
     void ShowHelp(const QString& path) override;
+    QString ProgramFolder() override;
 
 private:
     QString m_lastFolder;

@@ -4,6 +4,7 @@
 #include "calculator/ResultLabels.h"
 #include "calculator/Texts.h"
 #include "calculator/Transfer.h"
+#include "form/StartupControls.h"
 #include "res/ControlIds.h"
 
 #include <array>
@@ -15,21 +16,6 @@ using namespace res;
 
 // The system keeps the low four bits of a system command for itself.
 constexpr unsigned kSystemCommandMask = 0xFFF0u;
-
-// Everything but the mode box and its button until a mode is applied.
-constexpr std::array<int, 42> kDisabledAtStart = {
-    IDC_IMAGE_PATH,     IDC_CHOOSE_IMAGE,     IDC_PIXELS_H,        IDC_PIXELS_H_UNIT,
-    IDC_PIXELS_V,       IDC_PIXELS_V_UNIT,    IDC_DPI_H,           IDC_DPI_H_UNIT,
-    IDC_DPI_V,          IDC_DPI_V_UNIT,       IDC_PAPER_H,         IDC_PAPER_H_UNIT,
-    IDC_PAPER_V,        IDC_PAPER_V_UNIT,     IDC_CCD_GROUP,       IDC_CCD_NONE,
-    IDC_CCD_BAYER,      IDC_CCD_FOVEON,       IDC_OPTIONS_GROUP,   IDC_KEEP_ASPECT,
-    IDC_ACCEPT_BORDERS, IDC_MAX_SIZE,         IDC_CALCULATE,       IDC_PREVIEW_GROUP,
-    IDC_PAPER_LABEL,    IDC_PAPER_UNIT,       IDC_PAPER_X,         IDC_IMAGE_LABEL,
-    IDC_IMAGE_UNIT,     IDC_IMAGE_X,          IDC_FORMAT_LABEL,    IDC_FORMAT_UNIT,
-    IDC_FORMAT_X,       IDC_RESOLUTION_LABEL, IDC_RESOLUTION_UNIT, IDC_RESOLUTION_X,
-    IDC_BORDER_LABEL,   IDC_BORDER_UNIT,      IDC_BORDER_X,        IDC_LOSS_LABEL,
-    IDC_LOSS_UNIT,      IDC_LOSS_X,
-};
 
 }  // namespace
 
@@ -78,10 +64,13 @@ bool CPixmetraDlg::OnInitDialog()
     EnableControls(kDisabledAtStart.data(), kDisabledAtStart.size(), false);
     HidePaperAndMarkers(*this, *this);
     PlaceStartPicture(*this, *this);
-    if (m_picture.Load(kStartAnimation))
+    // Beside the program, like the help: the current folder is the user's,
+    // and an animation.gif there is none of ours.
+    const std::string programDir = m_toolkit.ProgramDirectory();
+    if (m_picture.Load(programDir + "/" + kStartAnimation))
         m_picture.Draw();
     UpdateData(false);
-    m_strAppDir = m_toolkit.ProgramDirectory();
+    m_strAppDir = programDir;
     return true;
 }
 

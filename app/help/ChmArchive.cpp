@@ -82,7 +82,7 @@ ChmArchive::~ChmArchive()
     chm_close(m_file);
 }
 
-std::optional<std::string> ChmArchive::Read(const std::string& objectPath) const
+std::optional<std::string> ChmArchive::Read(const std::string& objectPath, std::uint64_t maxBytes) const
 {
     const std::string path = WithLeadingSlash(objectPath);
     if (path.empty())
@@ -90,7 +90,7 @@ std::optional<std::string> ChmArchive::Read(const std::string& objectPath) const
     chmUnitInfo unit{};
     if (chm_resolve_object(m_file, path.c_str(), &unit) != CHM_RESOLVE_SUCCESS)
         return std::nullopt;
-    if (unit.length > kMaxObjectBytes)
+    if (unit.length > std::min(maxBytes, kMaxObjectBytes))
         return std::nullopt;
     std::string bytes(static_cast<std::size_t>(unit.length), '\0');
     if (unit.length == 0)

@@ -1,5 +1,6 @@
 #include "app/help/HelpWindow.h"
 
+#include "app/help/BookPath.h"
 #include "app/help/HelpBrowser.h"
 #include "app/help/HhcContents.h"
 
@@ -8,10 +9,14 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace pixmetra::help {
 namespace {
@@ -23,6 +28,42 @@ QPointer<HelpWindow>& OpenWindow()
 }
 
 constexpr int kTopicRole = Qt::UserRole;
+
+// The size the window asks for, and the share of the screen it never exceeds.
+constexpr int kPreferredWidth = 800;
+constexpr int kPreferredHeight = 600;
+constexpr double kMaxScreenShare = 0.8;
+constexpr int kMinContentsWidth = 240;
+
+// Inside the available part of the screen the asking window is on, centred
+// there, frame included.
+void PlaceOnScreen(QWidget& window, const QWidget* asking)
+{
+    QScreen* screen = asking ? asking->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        window.resize(kPreferredWidth, kPreferredHeight);
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    // The frame is not known before the window is shown; allow what window
+    // managers usually draw.
+    const QMargins frame = window.isVisible() ? QMargins(window.geometry().left() - window.frameGeometry().left(),
+                                                         window.geometry().top() - window.frameGeometry().top(),
+                                                         window.frameGeometry().right() - window.geometry().right(),
+                                                         window.frameGeometry().bottom() - window.geometry().bottom())
+                                              : QMargins(8, 32, 8, 8);
+    const int width = std::min(kPreferredWidth, static_cast<int>(available.width() * kMaxScreenShare) -
+                                                    frame.left() - frame.right());
+    const int height = std::min(kPreferredHeight, static_cast<int>(available.height() * kMaxScreenShare) -
+                                                      frame.top() - frame.bottom());
+    window.resize(std::max(width, 1), std::max(height, 1));
+    const int outerWidth = window.width() + frame.left() + frame.right();
+    const int outerHeight = window.height() + frame.top() + frame.bottom();
+    window.move(available.left() + (available.width() - outerWidth) / 2,
+                available.top() + (available.height() - outerHeight) / 2);
+}
 
 }  // namespace
 
@@ -44,8 +85,10 @@ HelpWindow* HelpWindow::Show(const QString& path)
         open->close();
     auto* window = new HelpWindow(std::move(archive), canonical);
     // The form that asked for help lends its icon.
-    if (QWidget* asking = QApplication::activeWindow())
+    QWidget* asking = QApplication::activeWindow();
+    if (asking)
         window->setWindowIcon(asking->windowIcon());
+    PlaceOnScreen(*window, asking);
     open = window;
     window->show();
     window->raise();
@@ -75,7 +118,7 @@ HelpWindow::HelpWindow(std::unique_ptr<ChmArchive> archive, const QString& path)
     m_browser = new HelpBrowser(*m_archive, splitter);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({240, 560});
+    m_splitter = splitter;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -97,7 +140,7 @@ HelpWindow::HelpWindow(std::unique_ptr<ChmArchive> archive, const QString& path)
     connect(m_contents, &QTreeWidget::itemClicked, this, &HelpWindow::OpenContentsItem);
 
     FillContents();
-    resize(800, 600);
+    resize(kPreferredWidth, kPreferredHeight);
     ShowDefaultTopic();
 }
 
@@ -118,6 +161,25 @@ void HelpWindow::FillContents()
     AddEntries(nullptr, entries);
     m_contents->expandAll();
     m_contents->setVisible(!entries.empty());
+    FitContentsWidth();
+}
+
+void HelpWindow::FitContentsWidth()
+{
+    // Wide enough for the longest title, but never more than half the window.
+    m_contents->resizeColumnToContents(0);
+    const int frame = m_contents->frameWidth() * 2;
+    const int wanted = m_contents->header()->sectionSize(0) + frame + m_contents->verticalScrollBar()->sizeHint().width();
+    const int width = std::clamp(wanted, kMinContentsWidth, std::max(kMinContentsWidth, this->width() / 2));
+    m_contents->setMinimumWidth(std::min(wanted, width));
+    m_splitter->setSizes({width, std::max(this->width() - width, 1)});
+}
+
+void HelpWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_contents->isVisible() && m_contents->width() < m_contents->minimumWidth())
+        FitContentsWidth();
 }
 
 void HelpWindow::AddEntries(QTreeWidgetItem* parent, const std::vector<ContentsEntry>& entries)
@@ -125,9 +187,13 @@ void HelpWindow::AddEntries(QTreeWidgetItem* parent, const std::vector<ContentsE
     for (const ContentsEntry& entry : entries) {
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_contents);
         item->setText(0, QString::fromStdString(entry.name));
-        if (!entry.local.empty()) {
-            const QUrl base = TopicUrl(m_archive->ContentsFile());
-            item->setData(0, kTopicRole, base.resolved(QUrl(QString::fromStdString(entry.local))));
+        // Entries that lead out of the book stay in the tree without a page.
+        if (const auto path = ResolveInBook(m_archive->ContentsFile(), entry.local)) {
+            QUrl url = TopicUrl(*path);
+            const std::size_t hash = entry.local.find('#');
+            if (hash != std::string::npos)
+                url.setFragment(QString::fromStdString(entry.local.substr(hash + 1)));
+            item->setData(0, kTopicRole, url);
         }
         AddEntries(item, entry.children);
     }

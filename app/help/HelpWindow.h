@@ -10,6 +10,7 @@
 #include <memory>
 
 class QAction;
+class QSplitter;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QUrl;
@@ -34,9 +35,13 @@ public:
     QAction* ForwardAction() const { return m_forward; }
     void ShowDefaultTopic();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     HelpWindow(std::unique_ptr<ChmArchive> archive, const QString& path);
     void FillContents();
+    void FitContentsWidth();
     void AddEntries(QTreeWidgetItem* parent, const std::vector<ContentsEntry>& entries);
     void OpenContentsItem(QTreeWidgetItem* item);
     void MarkCurrentTopic(const QUrl& topic);
@@ -46,6 +51,7 @@ private:
     QString m_path;
     HelpBrowser* m_browser;
     QTreeWidget* m_contents;
+    QSplitter* m_splitter;
     QAction* m_back;
     QAction* m_forward;
 };

@@ -5,7 +5,8 @@
 #include "calculator/QualityRating.h"
 
 #include <QColor>
-#include <QFileInfo>
+#include <QByteArray>
+#include <QFile>
 
 namespace pixmetra {
 
@@ -97,8 +98,11 @@ int PrintCheckModel::columnCount(const QModelIndex& parent) const
 
 QString PrintCheckModel::Text(const CheckedPicture& row, const Derived& derived, int column) const
 {
-    if (column == kName)
-        return QFileInfo(QString::fromStdString(row.path)).fileName();
+    if (column == kName) {
+        const std::size_t slash = row.path.rfind('/');
+        return QFile::decodeName(QByteArray::fromStdString(slash == std::string::npos ? row.path
+                                                                                       : row.path.substr(slash + 1)));
+    }
     if (column == kReason)
         return QString::fromStdString(row.reason);
     if (!row.Read())
@@ -147,9 +151,9 @@ QVariant PrintCheckModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole: return Text(row, derived, index.column());
     case kSortRole: return SortKey(row, derived, index.column());
-    case kPathRole: return QString::fromStdString(row.path);
+    case kPathRole: return QByteArray::fromStdString(row.path);
     case Qt::ToolTipRole:
-        return index.column() == kName ? QString::fromStdString(row.path) : QVariant();
+        return index.column() == kName ? QFile::decodeName(QByteArray::fromStdString(row.path)) : QVariant();
     case Qt::BackgroundRole:
         if (index.column() == kRating && row.Read())
             return RatingBackground(RateResolution(derived.fit.LowestDpi()));

@@ -19,7 +19,7 @@ public:
     enum Column { kName, kPixels, kLargest, kDpi, kRating, kShare, kReason, kColumnCount };
     // Numbers to sort by, beside the shown texts.
     static constexpr int kSortRole = Qt::UserRole;
-    static constexpr int kPathRole = Qt::UserRole + 1;
+    static constexpr int kPathRole = Qt::UserRole + 1;  // the file system's bytes
 
     struct Settings {
         int minDpi = kDefaultMinDpi;

@@ -62,8 +62,8 @@ QByteArray CsvText(const std::vector<QStringList>& rows)
     return out;
 }
 
-PrintCheckWindow::PrintCheckWindow(const QStringList& paths, UserDialogs& dialogs,
-                                   std::function<bool(const QString&)> takePicture, QWidget* parent)
+PrintCheckWindow::PrintCheckWindow(const std::vector<std::string>& paths, UserDialogs& dialogs,
+                                   std::function<bool(const std::string&)> takePicture, QWidget* parent)
     : QWidget(parent, Qt::Window), m_dialogs(dialogs), m_takePicture(std::move(takePicture)), m_model(this)
 {
     setWindowTitle("Druckprüfung");
@@ -146,11 +146,8 @@ PrintCheckWindow::PrintCheckWindow(const QStringList& paths, UserDialogs& dialog
     connect(m_table, &QTableView::activated, this, [this](const QModelIndex& index) { Activated(index); });
     SettingsChanged();
 
-    std::vector<std::string> files;
-    for (const QString& path : paths)
-        files.push_back(path.toStdString());
     m_reader = std::make_unique<PrintCheckReader>();
-    m_reader->Start(std::move(files), m_model.CurrentSettings().ccdType, ReaderThreads());
+    m_reader->Start(paths, m_model.CurrentSettings().ccdType, ReaderThreads());
     m_status->setText("Ordner werden durchsucht ...");
     m_poll = new QTimer(this);
     connect(m_poll, &QTimer::timeout, this, [this] { Poll(); });
@@ -230,8 +227,8 @@ void PrintCheckWindow::Activated(const QModelIndex& index)
     const QModelIndex source = m_sorted->mapToSource(index);
     if (!source.isValid())
         return;
-    const QString path = m_model.data(source, PrintCheckModel::kPathRole).toString();
-    if (!m_takePicture(path))
+    const QByteArray path = m_model.data(source, PrintCheckModel::kPathRole).toByteArray();
+    if (!m_takePicture(path.toStdString()))
         m_status->setText("Das Hauptfenster nimmt ein Bild erst, wenn ein Modus mit „OK“ gewählt ist.");
 }
 

@@ -9,6 +9,9 @@
 
 #include <QString>
 #include <QStringList>
+
+#include <string>
+#include <vector>
 #include <QWidget>
 
 #include <functional>
@@ -31,9 +34,10 @@ class PrintCheckWindow : public QWidget {
     Q_OBJECT  // so that the main window's children can be told apart by type
 
 public:
-    // takePicture hands a path to the main form; false when the form takes no picture now.
-    PrintCheckWindow(const QStringList& paths, UserDialogs& dialogs, std::function<bool(const QString&)> takePicture,
-                     QWidget* parent = nullptr);
+    // Paths as the file system's bytes. takePicture hands one to the main
+    // form; false when the form takes no picture now.
+    PrintCheckWindow(const std::vector<std::string>& paths, UserDialogs& dialogs,
+                     std::function<bool(const std::string&)> takePicture, QWidget* parent = nullptr);
     ~PrintCheckWindow() override;
 
     // The rows as shown, in the shown order, headers first: what "Als CSV speichern ..." writes.
@@ -50,7 +54,7 @@ private:
     void Activated(const QModelIndex& index);
 
     UserDialogs& m_dialogs;
-    std::function<bool(const QString&)> m_takePicture;
+    std::function<bool(const std::string&)> m_takePicture;
     PrintCheckModel m_model;
     QSortFilterProxyModel* m_sorted = nullptr;
     std::unique_ptr<PrintCheckReader> m_reader;

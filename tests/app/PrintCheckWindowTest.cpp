@@ -349,7 +349,7 @@ TEST_F(PrintCheckWindowTest, AnswersKeysWhileItReadsTenThousandFiles)
     for (int i = 0; i < kFiles; ++i)
         WriteFile(many + QString("/bild%1.jpg").arg(i, 5, 10, QChar('0')), jpeg);
 
-    auto* check = window->OpenPrintCheck({many});
+    auto* check = window->OpenPrintCheck({many.toStdString()});
     auto* minDpi = check->findChild<QSpinBox*>("minDpi");
     ASSERT_NE(minDpi, nullptr);
     minDpi->setFocus();

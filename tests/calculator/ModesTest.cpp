@@ -60,7 +60,7 @@ TEST(ModeTable, EnabledAndDisabledSplitTheSameInputs)
 TEST(FindMode, TakesOnlyTheWholeTextAsWritten)
 {
     for (const std::string& text : {std::string(kModePixelsAndDpi) + " ", std::string("pixel und dpi"),
-                                   std::string("paper-pixels"), std::string()}) {
+                                    std::string("paper-pixels"), std::string()}) {
         EXPECT_EQ(FindMode(text), nullptr) << text;
     }
 }

@@ -5,11 +5,16 @@
 #include "app/CPixmetraApp.h"
 #include "app/UserDialogs.h"
 #include "app/help/HelpBrowser.h"
+#include "app/help/HelpStyle.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QTextLayout>
+#include <QAbstractTextDocumentLayout>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -17,6 +22,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace pixmetra::test {
 namespace {
@@ -112,9 +119,10 @@ TEST_F(HelpWindowTest, BuiltBookOpensAtItsDefaultTopicBesideTheForm)
     EXPECT_TRUE(browser.toPlainText().contains(QStringLiteral("Pixmetra plant Fotoabzüge.")));
     EXPECT_FALSE(window->BackAction()->isEnabled());
 
-    // The style sheet comes out of the book too: headings are navy.
+    // The style sheet comes out of the book too: headings are large.
     const QTextBlock heading = browser.document()->findBlock(browser.toPlainText().indexOf("Pixmetra\n"));
-    EXPECT_EQ(heading.charFormat().foreground().color(), QColor("#000080"));
+    EXPECT_EQ(heading.blockFormat().headingLevel(), 1);
+    EXPECT_GT(heading.charFormat().font().pointSizeF(), browser.font().pointSizeF());
 }
 
 TEST_F(HelpWindowTest, LinksLeadToOtherTopicsAndBackAndForward)
@@ -230,6 +238,139 @@ TEST_F(HelpWindowTest, UnreadableHelpOpensNothingAndSaysNothing)
         EXPECT_EQ(QApplication::topLevelWidgets().size(), before) << path.toStdString();
     }
 }
+
+TEST_F(HelpWindowTest, OpensWithinMostOfTheScreenAndInsideIt)
+{
+    HelpWindow* window = OpenThroughSeam(PIXMETRA_HELP_SOURCE);
+    ASSERT_NE(window, nullptr);
+    const QRect available = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(available.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                           << frame.height();
+    EXPECT_LE(frame.width(), available.width() * 0.8);
+    EXPECT_LE(frame.height(), available.height() * 0.8);
+}
+
+TEST_F(HelpWindowTest, ContentsShowEveryTitleWhole)
+{
+    HelpWindow* window = OpenThroughSeam(PIXMETRA_HELP_SOURCE);
+    ASSERT_NE(window, nullptr);
+    QTreeWidget& contents = *window->Contents();
+    QCoreApplication::processEvents();
+    int checked = 0;
+    for (QTreeWidgetItemIterator it(&contents); *it; ++it) {
+        const QModelIndex index = contents.indexFromItem(*it);
+        const QRect rect = contents.visualRect(index);
+        EXPECT_GE(rect.width(), contents.sizeHintForIndex(index).width()) << (*it)->text(0).toStdString();
+        EXPECT_LE(rect.right(), contents.viewport()->width()) << (*it)->text(0).toStdString();
+        ++checked;
+    }
+    EXPECT_EQ(checked, 6);
+}
+
+// Where a run of text is drawn in the browser's viewport.
+QRect TextRect(help::HelpBrowser& browser, const QTextBlock& block, int from, int to)
+{
+    const QRectF blockRect = browser.document()->documentLayout()->blockBoundingRect(block);
+    const QTextLine line = block.layout()->lineForTextPosition(from);
+    const int end = std::min(to, line.textStart() + line.textLength());
+    const QRectF rect(blockRect.left() + line.cursorToX(from), blockRect.top() + line.y(),
+                      line.cursorToX(end) - line.cursorToX(from), line.height());
+    return rect.toAlignedRect().translated(-browser.horizontalScrollBar()->value(),
+                                           -browser.verticalScrollBar()->value());
+}
+
+// The contrast of a drawn text against its background: the most frequent
+// colour of its rectangle is the background, the pixel furthest from it is
+// the ink (antialiased edges lie between the two).
+double DrawnContrast(help::HelpBrowser& browser, const QTextBlock& block, int from, int to)
+{
+    const QRect first = TextRect(browser, block, from, to);
+    browser.verticalScrollBar()->setValue(browser.verticalScrollBar()->value() + first.top() - 20);
+    const QRect rect = TextRect(browser, block, from, to);
+    const QImage shot = browser.viewport()->grab().toImage().copy(rect);
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            ++counts[shot.pixel(x, y) | 0xff000000u];
+    }
+    if (counts.empty())
+        return 0.0;
+    const QRgb background =
+        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    double best = 1.0;
+    for (const auto& [colour, count] : counts)
+        best = std::max(best, help::ContrastRatio(QColor(colour), QColor(background)));
+    return best;
+}
+
+QPalette LightPalette()
+{
+    return QPalette(QColor(239, 239, 239));
+}
+
+// A dark desktop's palette (Breeze dark): light text on #232629.
+QPalette DarkPalette()
+{
+    QPalette palette(QColor(0x31, 0x36, 0x3b));
+    palette.setColor(QPalette::Base, QColor(0x23, 0x26, 0x29));
+    palette.setColor(QPalette::AlternateBase, QColor(0x31, 0x36, 0x3b));
+    palette.setColor(QPalette::Text, QColor(0xfc, 0xfc, 0xfc));
+    palette.setColor(QPalette::WindowText, QColor(0xfc, 0xfc, 0xfc));
+    palette.setColor(QPalette::Highlight, QColor(0x3d, 0xae, 0xe9));
+    palette.setColor(QPalette::Link, QColor(0x1d, 0x99, 0xf3));
+    return palette;
+}
+
+struct PaletteCase {
+    const char* name;
+    QPalette (*make)();
+};
+
+void PrintTo(const PaletteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HelpPalette : public HelpWindowTest, public ::testing::WithParamInterface<PaletteCase> {};
+
+TEST_P(HelpPalette, HeadingsAndLinksAreReadableOnEveryPage)
+{
+    HelpWindow* window = OpenThroughSeam(PIXMETRA_HELP_SOURCE);
+    ASSERT_NE(window, nullptr);
+    window->setPalette(GetParam().make());
+    help::HelpBrowser& browser = *window->Browser();
+    QCoreApplication::processEvents();
+    int headings = 0;
+    int links = 0;
+    for (const char* page : {"index.html", "arten.html", "ccd.html", "optionen.html", "vorschau.html",
+                             "eingaben.html"}) {
+        browser.setSource(QUrl(QStringLiteral("chm:/") + page));
+        QCoreApplication::processEvents();
+        for (QTextBlock block = browser.document()->begin(); block.isValid(); block = block.next()) {
+            if (block.blockFormat().headingLevel() > 0 && !block.text().isEmpty()) {
+                EXPECT_GE(DrawnContrast(browser, block, 0, block.length() - 1), help::kMinContrast)
+                    << page << ": " << block.text().toStdString();
+                ++headings;
+            }
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (fragment.charFormat().anchorHref().isEmpty())
+                    continue;
+                const int from = fragment.position() - block.position();
+                EXPECT_GE(DrawnContrast(browser, block, from, from + fragment.length()), help::kMinContrast)
+                    << page << ": link " << fragment.text().toStdString();
+                ++links;
+            }
+        }
+    }
+    EXPECT_GE(headings, 6);
+    EXPECT_GE(links, 36);
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, HelpPalette,
+                         ::testing::Values(PaletteCase{"light", LightPalette}, PaletteCase{"dark", DarkPalette}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pixmetra::test

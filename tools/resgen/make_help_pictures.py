@@ -14,8 +14,10 @@ EDGE = (0, 0, 0, 255)
 SKY = (120, 170, 225, 255)
 GRASS = (70, 150, 60, 255)
 SUN = (250, 210, 40, 255)
-GREY_LINE = (128, 128, 128, 255)
-BLACK_LINE = (0, 0, 0, 255)
+# A marker line as the window draws it: etched, a dark row or column and a
+# light one beside it; both lines look the same.
+ETCH_DARK = (128, 128, 128, 255)
+ETCH_LIGHT = (255, 255, 255, 255)
 ARROW = (170, 0, 0, 255)
 
 SCALE = 8  # pixels per centimetre of paper
@@ -95,8 +97,9 @@ def crop():
     half = (img_h - paper_h) // 2
     sheet = (px, py + half, img_w, paper_h)
     photo(c, px, py, img_w, img_h, faded=sheet)
-    c.fill(px, py + half - 2, img_w, 2, GREY_LINE)
-    c.fill(px, py + img_h - half, img_w, 2, BLACK_LINE)
+    for top in (py + half - 2, py + img_h - half):
+        c.fill(px, top, img_w, 1, ETCH_DARK)
+        c.fill(px, top + 1, img_w, 1, ETCH_LIGHT)
     return c
 
 
