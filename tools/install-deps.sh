@@ -13,6 +13,7 @@ packages=(
     libchm-dev
     dpkg-dev
     libjpeg62-turbo-dev
+    liblcms2-dev
     fonts-dejavu-core
 )
 test_packages=(
@@ -23,6 +24,7 @@ test_packages=(
     locales
     desktop-file-utils appstream file man-db lintian
     xvfb openbox xdotool x11-utils
+    poppler-utils cups printer-driver-cups-pdf
 )
 testing=false
 if [ "${1:-}" = "--test" ]; then

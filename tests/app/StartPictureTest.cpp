@@ -73,13 +73,19 @@ TEST_F(StartPictureTest, AppOpensThePictureAsOkAndChoosingItWould)
     FakeDialogs appDialogs;
     CPixmetraApp app(appDialogs);
     app.SetStartPicture("foto.png");
-    QTimer::singleShot(0, [&] {
+    // The picture loads in a nested event loop before the window runs, so
+    // wait for the window itself rather than taking the first modal widget.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* shown = dynamic_cast<PixmetraWindow*>(QApplication::activeModalWidget());
-        ASSERT_NE(shown, nullptr);
+        if (shown == nullptr)
+            return;
+        poll.stop();
         seen = Snapshot(*shown);
         pictureSize = shown->Picture().size();
         shown->reject();
     });
+    poll.start(10);
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(seen[res::IDC_IMAGE_PATH].text, photo);
