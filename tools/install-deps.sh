@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and packaging Pixmetra
 # need (dpkg-dev finds the package's library dependencies); with
-# --test also what the tests, sanitizer builds, benchmarks, the fuzzer and
-# the package check need, and the German locale the tests run under. Does
-# nothing when all are there.
+# --test also what the tests (among them the help compiler for the crafted
+# help books), sanitizer builds, benchmarks, the fuzzer and the package check
+# need, and the German locale the tests run under. Does nothing when all are
+# there.
 set -euo pipefail
 
 packages=(
@@ -23,6 +24,7 @@ test_packages=(
     imagemagick
     locales
     desktop-file-utils appstream file man-db
+    fp-utils
 )
 testing=false
 if [ "${1:-}" = "--test" ]; then

@@ -228,6 +228,12 @@ private:
         const std::string& name = tag.name;
         if (name == "base")
             return;
+        if (m_elements >= kMaxElements) {
+            if (!IsVoid(name))
+                ++m_dropped[name];
+            m_out.flattened = true;
+            return;
+        }
         if (name == "img") {
             Picture(tag);
             return;
@@ -245,6 +251,7 @@ private:
             return;
         }
         Emit(tag);
+        ++m_elements;
         if (IsVoid(name))
             return;
         if (tag.selfClosing) {
@@ -295,6 +302,7 @@ private:
             return;
         tag.attributes = std::move(kept);
         Emit(tag);
+        ++m_elements;
     }
 
     void Emit(const Tag& tag)
@@ -306,7 +314,9 @@ private:
             const std::string value = attribute.name == "style" ? WithoutUrls(attribute.value) : attribute.value;
             m_out.html += " " + attribute.name + "=" + Quoted(value);
         }
-        m_out.html += ">";
+        // The text engine reads an element without end tag as holding all
+        // that follows: a "link" in the body would hide the rest of the page.
+        m_out.html += IsVoid(tag.name) ? " />" : ">";
     }
 
     // The end tags HTML lets a page leave out: a new item ends the last one
@@ -374,6 +384,7 @@ private:
     std::vector<std::string> m_open;
     std::map<std::string, std::size_t> m_dropped;
     std::size_t m_tables = 0;
+    std::size_t m_elements = 0;
     std::uint64_t m_tableWork = 0;
     std::size_t m_styleBytes = 0;
 };
