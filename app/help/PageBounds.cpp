@@ -121,8 +121,11 @@ std::string Quoted(const std::string& value)
 {
     std::string out = "\"";
     for (const char c : value) {
+        // A '<' in a value would read as a tag to a careless scanner.
         if (c == '"')
             out += "&quot;";
+        else if (c == '<')
+            out += "&lt;";
         else
             out += c;
     }
