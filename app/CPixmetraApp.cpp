@@ -2,10 +2,17 @@
 
 #include "app/PixmetraWindow.h"
 
+#include <QGuiApplication>
+
 namespace pixmetra {
 
 CPixmetraApp::CPixmetraApp(UserDialogs& dialogs) : m_dialogs(dialogs)
 {
+}
+
+void CPixmetraApp::SetDesktopFileName()
+{
+    QGuiApplication::setDesktopFileName(QStringLiteral(PIXMETRA_APP_ID));
 }
 
 bool CPixmetraApp::InitInstance()
@@ -15,6 +22,8 @@ bool CPixmetraApp::InitInstance()
         // Modal only to its (absent) owner, so the help window beside it
         // takes input while the form runs.
         window.setWindowModality(Qt::WindowModal);
+        if (!m_startPicture.isEmpty())
+            window.OpenAtStart(m_startPicture);
         window.exec();
     }
     return false;

@@ -1,15 +1,17 @@
 #include "app/PictureDrop.h"
 
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
 
+#include <sys/stat.h>
+
 namespace pixmetra {
 
-PictureDrop::PictureDrop(QWidget& window, std::function<bool()> accepting, std::function<void(const QString&)> dropped)
+PictureDrop::PictureDrop(QWidget& window, std::function<bool()> accepting,
+                         std::function<void(const QByteArray&)> dropped)
     : QObject(&window), m_accepting(std::move(accepting)), m_dropped(std::move(dropped))
 {
     window.setAcceptDrops(true);
@@ -19,15 +21,21 @@ PictureDrop::PictureDrop(QWidget& window, std::function<bool()> accepting, std::
         edit->installEventFilter(this);
 }
 
-std::optional<QString> PictureDrop::DroppedFile(const QMimeData* data)
+std::optional<QByteArray> PictureDrop::DroppedFile(const QMimeData* data)
 {
     if (data == nullptr || !data->hasUrls())
         return std::nullopt;
     const QList<QUrl> urls = data->urls();
     if (urls.size() != 1 || !urls.front().isLocalFile())
         return std::nullopt;
-    const QString path = urls.front().toLocalFile();
-    if (path.isEmpty() || QFileInfo(path).isDir())
+    const QUrl& url = urls.front();
+    // The percent-encoded path holds the name's bytes; decoding it to text
+    // would lose a name that is not UTF-8.
+    QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (!url.host().isEmpty())
+        path.prepend(QByteArray("//") + url.host(QUrl::FullyEncoded).toLatin1());
+    struct stat info {};
+    if (path.isEmpty() || (::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode)))
         return std::nullopt;
     return path;
 }
@@ -42,7 +50,7 @@ bool PictureDrop::eventFilter(QObject* watched, QEvent* event)
     // Text without addresses stays the edit's to take.
     if (overEdit && !drop->mimeData()->hasUrls())
         return false;
-    const std::optional<QString> file = DroppedFile(drop->mimeData());
+    const std::optional<QByteArray> file = DroppedFile(drop->mimeData());
     if (!file || !m_accepting()) {
         drop->ignore();
         return true;

@@ -3,8 +3,8 @@
 // window and over its edits alike (an edit keeps its own text drops).
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
-#include <QString>
 
 #include <functional>
 #include <optional>
@@ -18,18 +18,19 @@ class PictureDrop : public QObject {
 public:
     // Watches window and every edit in it; dropped gets the file's local path
     // once the drop has ended, from the event loop.
-    PictureDrop(QWidget& window, std::function<bool()> accepting, std::function<void(const QString&)> dropped);
+    PictureDrop(QWidget& window, std::function<bool()> accepting, std::function<void(const QByteArray&)> dropped);
 
-    // The one local file the data names, or nothing: several files, a folder,
-    // a remote address or data that names no file at all.
-    static std::optional<QString> DroppedFile(const QMimeData* data);
+    // The one local file the data names, as the file system's bytes (the
+    // address's own, so a name that is not UTF-8 stays itself), or nothing:
+    // several files, a folder, a remote address or data that names no file.
+    static std::optional<QByteArray> DroppedFile(const QMimeData* data);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::function<bool()> m_accepting;
-    std::function<void(const QString&)> m_dropped;
+    std::function<void(const QByteArray&)> m_dropped;
 };
 
 }  // namespace pixmetra

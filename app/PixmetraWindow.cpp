@@ -4,6 +4,8 @@
 #include "app/PictureDrop.h"
 #include "app/RatingMarks.h"
 #include "app/WidestResultTexts.h"
+#include "app/WindowPlacement.h"
+#include "calculator/Texts.h"
 #include "app/toolkit/ControlPlacement.h"
 #include "app/toolkit/RadioButtons.h"
 #include "app/toolkit/ResourceIcons.h"
@@ -17,10 +19,15 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
 
 namespace pixmetra {
 namespace {
@@ -52,7 +59,7 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
     ConnectCommands();
     new PictureDrop(
         *this, [this] { return Control(res::IDC_CHOOSE_IMAGE)->isEnabled(); },
-        [this](const QString& path) { m_dlg->OnImageDropped(path.toStdString()); });
+        [this](const QByteArray& path) { m_dlg->OnImageDropped(path.toStdString()); });
     new PaperPresetMenu(*qobject_cast<QLineEdit*>(Control(res::IDC_PAPER_H)),
                         *qobject_cast<QLineEdit*>(Control(res::IDC_PAPER_V)),
                         [this] { return PictureIsLandscape(*m_controls); });
@@ -62,6 +69,15 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
 }
 
 PixmetraWindow::~PixmetraWindow() = default;
+
+void PixmetraWindow::OpenAtStart(const QString& path)
+{
+    auto* mode = qobject_cast<QComboBox*>(Control(res::IDC_MODE));
+    mode->setCurrentIndex(mode->findText(Text(kModePaperAndPixels)));
+    m_dlg->OnCommand(res::IDC_APPLY_MODE);
+    // The file dialog hands over full paths.
+    m_dlg->OnImageDropped(QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString());
+}
 
 void PixmetraWindow::ConnectCommands()
 {
@@ -76,6 +92,14 @@ void PixmetraWindow::ConnectCommands()
             if (!m_dlg->OnCommand(command) && command == ID_APP_EXIT)
                 reject();
         });
+    }
+    // F1 for the help and F10 for the menu bar, as in other desktop
+    // programs; Alt and the access letters are the menu bar's own.
+    if (QAction* help = m_built.Command(ID_MENU_HELP))
+        help->setShortcut(QKeySequence::HelpContents);
+    if (QMenuBar* bar = m_built.menuBar; bar != nullptr && !bar->actions().isEmpty()) {
+        auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+        connect(f10, &QShortcut::activated, bar, [bar] { bar->setActiveAction(bar->actions().front()); });
     }
 }
 
@@ -95,6 +119,26 @@ void PixmetraWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     m_dlg->OnCommand(IDOK);
+}
+
+void PixmetraWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    CentreOnScreen(*this);
+    // Looked for every 20 ms for at most two seconds; a platform without
+    // frames never gets one.
+    m_frameWatch = new QTimer(this);
+    connect(m_frameWatch, &QTimer::timeout, this, [this] {
+        const bool framed = frameGeometry() != geometry();
+        if (framed)
+            CentreOnScreen(*this);
+        if (framed || ++m_frameChecks >= 100)
+            m_frameWatch->stop();
+    });
+    m_frameWatch->start(20);
 }
 
 bool PixmetraWindow::focusNextPrevChild(bool next)
@@ -146,7 +190,8 @@ std::optional<std::string> PixmetraWindow::ChooseFileToOpen(const std::string& f
     const std::optional<QString> path = m_dialogs.OpenFile(this, ParseFileFilter(filter));
     if (!path)
         return std::nullopt;
-    return path->toStdString();
+    // The picture control opens the file system's bytes.
+    return QFile::encodeName(*path).toStdString();
 }
 
 // Qt gives no access to the window manager's menu of a window, so the Info
@@ -181,12 +226,12 @@ void PixmetraWindow::RunInfoBox()
 
 void PixmetraWindow::OpenHelpFile(const std::string& path)
 {
-    m_dialogs.OpenWithDesktop(Text(path));
+    m_dialogs.ShowHelp(Text(path));
 }
 
 std::string PixmetraWindow::ProgramDirectory()
 {
-    return QCoreApplication::applicationDirPath().toStdString();
+    return m_dialogs.ProgramFolder().toStdString();
 }
 
 }  // namespace pixmetra

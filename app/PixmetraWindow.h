@@ -4,12 +4,14 @@
 
 #include "app/UserDialogs.h"
 #include "app/toolkit/DialogBuilder.h"
-#include "calculator/form/DialogToolkit.h"
-#include "calculator/form/PixmetraDlg.h"
+#include "form/DialogToolkit.h"
+#include "form/PixmetraDlg.h"
 
 #include <QDialog>
 
 #include <memory>
+
+class QTimer;
 
 namespace pixmetra {
 
@@ -26,9 +28,13 @@ public:
     const BuiltDialog& Built() const { return m_built; }
     QWidget* Control(int id) const { return m_built.Control(id); }
     CAnimatedPicture& Picture() { return *m_picture; }
+    // The mode "Papiergrösse und Pixel" applied and path chosen, as a user
+    // does with "OK" and "Bild wählen".
+    void OpenAtStart(const QString& path);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -56,6 +62,11 @@ private:
     std::unique_ptr<WidgetControlAccess> m_controls;
     RatingMarks* m_ratedControls = nullptr;  // the form's way to m_controls
     std::unique_ptr<CPixmetraDlg> m_dlg;
+    // Centred when first shown, and again once the window manager has put
+    // its frame around the window, which it tells nobody.
+    bool m_placed = false;
+    QTimer* m_frameWatch = nullptr;
+    int m_frameChecks = 0;
 };
 
 }  // namespace pixmetra

@@ -3,10 +3,13 @@
 #include "app/help/HelpWindow.h"
 #include "app/toolkit/InfoDlg.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 namespace pixmetra {
 namespace {
@@ -17,6 +20,17 @@ QStringList Patterns(const FilterEntry& entry)
     for (const std::string& p : DialogPatterns(entry))
         patterns << QString::fromStdString(p);
     return patterns;
+}
+
+// The user's picture folder (XDG_PICTURES_DIR of user-dirs.dirs) when it
+// exists, else the home folder; never the current folder, which is wherever
+// the program happened to be started.
+QString FirstFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return pictures;
+    return QDir::homePath();
 }
 
 }  // namespace
@@ -30,8 +44,7 @@ void DesktopDialogs::Warning(QWidget* owner, const QString& caption, const QStri
 std::optional<QString> DesktopDialogs::OpenFile(QWidget* owner, const std::vector<FilterEntry>& filter)
 {
     QFileDialog dialog(owner);
-    if (!m_lastFolder.isEmpty())
-        dialog.setDirectory(m_lastFolder);
+    dialog.setDirectory(m_lastFolder.isEmpty() ? FirstFolder() : m_lastFolder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name of a file that does not exist is accepted too.
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -70,9 +83,16 @@ void DesktopDialogs::RunInfoBox(QWidget* owner)
     info.exec();
 }
 
-void DesktopDialogs::OpenWithDesktop(const QString& path)
+void DesktopDialogs::ShowHelp(const QString& path)
 {
     help::HelpWindow::Show(path);
+}
+
+QString DesktopDialogs::ProgramFolder()
+{
+    // The folder of the program file itself: /proc/self/exe, through the
+    // link in bin/ and whatever the current folder is.
+    return QCoreApplication::applicationDirPath();
 }
 
 }  // namespace pixmetra

@@ -1,5 +1,5 @@
-// The modal boxes and the desktop hand-overs of the main window, behind one
-// seam so tests answer them without a modal loop.
+// The modal boxes and the help window of the main window, behind one seam so
+// tests answer them without a modal loop.
 #pragma once
 
 #include "app/FileFilter.h"
@@ -23,17 +23,21 @@ public:
     virtual void RunInfoBox(QWidget* owner) = 0;
     // Shows the help file in the program's own help window without waiting
     // for it; a file that cannot be read shows nothing.
-    virtual void OpenWithDesktop(const QString& path) = 0;
+    virtual void ShowHelp(const QString& path) = 0;
+    // The folder the program's own files (help, start animation) lie in.
+    virtual QString ProgramFolder() = 0;
 };
 
 // The real thing: QMessageBox, QFileDialog, the Info box, the help window.
-// The file dialog opens in the folder of the file chosen last in this run.
+// The file dialog first opens in the user's picture folder (the home folder
+// when there is none), then in the folder of the file chosen last in this run.
 class DesktopDialogs : public UserDialogs {
 public:
     void Warning(QWidget* owner, const QString& caption, const QString& text) override;
     std::optional<QString> OpenFile(QWidget* owner, const std::vector<FilterEntry>& filter) override;
     void RunInfoBox(QWidget* owner) override;
-    void OpenWithDesktop(const QString& path) override;
+    void ShowHelp(const QString& path) override;
+    QString ProgramFolder() override;
 
 private:
     QString m_lastFolder;

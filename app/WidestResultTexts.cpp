@@ -1,27 +1,44 @@
 #include "app/WidestResultTexts.h"
 
+#include "calculator/CalculatorRecord.h"
+#include "calculator/Conversions.h"
+#include "calculator/InputLimits.h"
+#include "calculator/NumberText.h"
 #include "res/ControlIds.h"
+
+#include <limits>
 
 namespace pixmetra {
 
 using namespace res;
 
-// Found from the input ranges (pixels up to 20000, dpi 1 to 1000, paper up to
-// 10000 cm) and the formats "%d" and "%.2lf". Digits are all one width, so a
-// text stands for every text of its length. No result is negative; the
-// negative paper text only keeps a sign in reserve.
+namespace {
+
+QString Hundredths(double value)
+{
+    return QString::fromStdString(FormatHundredths(value));
+}
+
+}  // namespace
+
+// Found from the input ranges and the formats "%d" and "%.2lf". Digits are
+// all one width, so a text stands for every text of its length. No result is
+// negative; the negative paper text only keeps a sign in reserve.
 const std::vector<WidestResultText>& WidestResultTexts()
 {
-    // 20000 pixels at 1 dpi; 10000 cm paper.
-    const QStringList paper = {QStringLiteral("50800.00"), QStringLiteral("-10000.00")};
-    // A 20000 x 1 picture cut to cover 0.01 x 10000 cm of paper.
-    const QStringList image = {QStringLiteral("200000000.00")};
-    const QStringList loss = {QStringLiteral("199999999.99")};
-    // 10000 cm at 1000 dpi with the Bayer surcharge.
-    const QStringList format = {QStringLiteral("5082677")};
+    // The most pixels at 1 dpi; the largest paper.
+    const QStringList paper = {Hundredths(PrintLengthCm(kMaxPixels, 1.0)), Hundredths(-kMaxPaperCm)};
+    // A picture of the most pixels by 1 cut to cover 0.01 cm by the largest
+    // paper: the image is that many times the paper, the loss all but 0.01.
+    const double hugeImage = kMaxPaperCm * kMaxPixels;
+    const QStringList image = {Hundredths(hugeImage)};
+    const QStringList loss = {Hundredths(hugeImage - 0.01)};
+    // The largest paper at the most dpi with the Bayer surcharge.
+    const QStringList format = {
+        QString::fromStdString(FormatInteger(RequiredPixels(kCcdBayer, kMaxPaperCm * kInchesPerCm * kMaxDpi)))};
     // A tiny paper size drives the resolution to the largest integer.
-    const QStringList resolution = {QStringLiteral("2147483647")};
-    const QStringList border = {QStringLiteral("10000.00"), QStringLiteral("-10000.00")};
+    const QStringList resolution = {QString::fromStdString(FormatInteger(std::numeric_limits<int>::max()))};
+    const QStringList border = {Hundredths(kMaxPaperCm), Hundredths(-kMaxPaperCm)};
     static const std::vector<WidestResultText> texts = {
         {IDC_PAPER_H_TEXT, paper},
         {IDC_PAPER_V_TEXT, paper},

@@ -22,13 +22,8 @@ void ClearBorderAndLoss(CalculatorRecord& r)
 
 CalcMode ModeFromText(const std::string& text)
 {
-    if (text == kModeDpiAndPaper)
-        return CalcMode::DpiAndPaper;
-    if (text == kModePixelsAndDpi)
-        return CalcMode::PixelsAndDpi;
-    if (text == kModePaperAndPixels)
-        return CalcMode::PaperAndPixels;
-    return CalcMode::None;
+    const ModeEntry* entry = FindMode(text);
+    return entry != nullptr ? entry->mode : CalcMode::None;
 }
 
 void CopyInputsToWorkingValues(CalculatorRecord& r)
@@ -47,9 +42,8 @@ void CopyInputsToWorkingValues(CalculatorRecord& r)
 
 bool ComputePixels(CalculatorRecord& r)
 {
-    if (r.m_dCalcImageH == 0.0 || r.m_dCalcImageV == 0.0 || r.m_nCalcDpiH == 0 || r.m_nCalcDpiV == 0) {
+    if (FirstMissingInput(r, CalcMode::DpiAndPaper))
         return false;
-    }
     r.m_nCalcPixelsH = RequiredPixels(r.m_nCcdType, r.m_dCalcImageH * kInchesPerCm * r.m_nCalcDpiH);
     r.m_nCalcPixelsV = RequiredPixels(r.m_nCcdType, r.m_dCalcImageV * kInchesPerCm * r.m_nCalcDpiV);
     ClearBorderAndLoss(r);
@@ -58,9 +52,8 @@ bool ComputePixels(CalculatorRecord& r)
 
 bool ComputePaperSize(CalculatorRecord& r)
 {
-    if (r.m_nCalcPixelsH == 0 || r.m_nCalcPixelsV == 0 || r.m_nCalcDpiH == 0 || r.m_nCalcDpiV == 0) {
+    if (FirstMissingInput(r, CalcMode::PixelsAndDpi))
         return false;
-    }
     r.m_dPixelsH = EffectivePixels(r.m_nCcdType, r.m_nCalcPixelsH);
     r.m_dDpiH = r.m_nCalcDpiH;
     r.m_dPixelsV = EffectivePixels(r.m_nCcdType, r.m_nCalcPixelsV);

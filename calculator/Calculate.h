@@ -3,6 +3,7 @@
 #pragma once
 
 #include "calculator/CalculatorRecord.h"
+#include "calculator/Modes.h"
 
 #include <string>
 
@@ -20,9 +21,7 @@ public:
     virtual void LayoutPreview() = 0;
 };
 
-enum class CalcMode { None, DpiAndPaper, PixelsAndDpi, PaperAndPixels };
-
-// Whole-text, case-sensitive match against the three mode texts.
+// Whole-text, case-sensitive match against the texts of the mode table.
 CalcMode ModeFromText(const std::string& text);
 
 // The working values from the inputs, before any mode runs.

@@ -23,10 +23,6 @@ void ApplyStartupDefaults(CalculatorRecord& r)
     r.m_bAcceptBorders = 1;
     r.m_bMaxSize = 1;
     r.m_nCcdType = kCcdNone;
-    r.m_nBoxWidth = kPreviewBoxWidth;
-    r.m_nBoxHeight = kPreviewBoxHeight;
-    r.m_nBoxLeft = kPreviewBoxLeft;
-    r.m_nBoxTop = kPreviewBoxTop;
 }
 
 }  // namespace pixmetra

@@ -1,32 +1,11 @@
 // The data of the main dialog: inputs bound to the form, options, the twelve
-// result texts, the working values of the last calculation and the preview
-// box. Plain data so every calculation runs without a window.
+// result texts and the working values of the last calculation. Plain data so
+// every calculation runs without a window.
 #pragma once
 
 #include <string>
 
 namespace pixmetra {
-
-// Left, top, right, bottom in client pixels of the main window.
-struct Rect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    friend bool operator==(const Rect& a, const Rect& b)
-    {
-        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-    }
-};
-
-// The preview box in client pixels: where paper and picture are drawn.
-inline constexpr int kPreviewBoxWidth = 350;
-inline constexpr int kPreviewBoxHeight = 300;
-inline constexpr int kPreviewBoxLeft = 29;
-inline constexpr int kPreviewBoxTop = 34;
 
 enum CcdType : int {
     kCcdNone = 0,
@@ -66,19 +45,10 @@ struct CalculatorRecord {
     double m_dDpiH = 0.0;
     double m_dPixelsV = 0.0;
     double m_dDpiV = 0.0;
-    std::string m_strAppDir;
     double m_dAspectRatio = 0.0;
     double m_dCalcLoss = 0.0;
     bool m_bFitClamped = false;
     bool m_bResultValid = false;
-    Rect m_rcPreview;
-    int m_nBoxWidth = 0;
-    int m_nBoxHeight = 0;
-    double m_dFitRatio = 0.0;
-    int m_nFitWidth = 0;
-    int m_nFitHeight = 0;
-    int m_nBoxLeft = 0;
-    int m_nBoxTop = 0;
     bool m_bLossVertical = false;
     int m_nCalcPixelsH = 0;
     int m_nCalcPixelsV = 0;
@@ -89,10 +59,10 @@ struct CalculatorRecord {
 };
 
 // Empties the result texts and the image path and zeroes the six numeric
-// inputs; mode, options, sensor, working values and preview stay.
+// inputs; mode, options, sensor and working values stay.
 void ClearInputsAndResults(CalculatorRecord& record);
 
-// The options, sensor and preview box the form opens with.
+// The options and sensor the form opens with.
 void ApplyStartupDefaults(CalculatorRecord& record);
 
 }  // namespace pixmetra

@@ -1,6 +1,7 @@
 #include "calculator/FitOntoPaper.h"
 
 #include "calculator/Conversions.h"
+#include "calculator/Modes.h"
 #include "calculator/NumberText.h"
 #include "calculator/Texts.h"
 
@@ -177,9 +178,8 @@ bool FitOntoPaper(CalculatorRecord& r)
     if (r.m_bMaxSize == 1) {
         MatchPaperOrientation(r, r.m_nCalcPixelsH, r.m_nCalcPixelsV, r.m_dCalcImageH, r.m_dCalcImageV);
     }
-    if (r.m_dCalcImageH == 0.0 || r.m_dCalcImageV == 0.0 || r.m_nCalcPixelsH == 0 || r.m_nCalcPixelsV == 0) {
+    if (FirstMissingInput(r, CalcMode::PaperAndPixels))
         return false;
-    }
 
     const bool landscape = r.m_nCalcPixelsH >= r.m_nCalcPixelsV;
     r.m_dAspectRatio = r.m_nCalcPixelsH > r.m_nCalcPixelsV ? r.m_dPixelsH / r.m_dPixelsV : r.m_dPixelsV / r.m_dPixelsH;

@@ -1,12 +1,15 @@
 #include "calculator/MapControlAccess.h"
 
-#include "calculator/Texts.h"
 #include "res/ControlIds.h"
+#include "res/ModeTexts.h"
+
+#include <algorithm>
 
 namespace pixmetra {
 
-MapControlAccess::MapControlAccess() : comboEntries{kModeDpiAndPaper, kModePaperAndPixels, kModePixelsAndDpi}
+MapControlAccess::MapControlAccess() : comboEntries(res::kModeTexts.begin(), res::kModeTexts.end())
 {
+    std::sort(comboEntries.begin(), comboEntries.end());
 }
 
 std::string MapControlAccess::GetText(int id) const

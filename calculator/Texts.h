@@ -1,11 +1,13 @@
 // The calculator's own texts: mode names, messages and input prompts (UTF-8).
 #pragma once
 
+#include "res/ModeTexts.h"
+
 namespace pixmetra {
 
-inline constexpr const char* kModeDpiAndPaper = "DPI und Papiergrösse";
-inline constexpr const char* kModePixelsAndDpi = "Pixel und DPI";
-inline constexpr const char* kModePaperAndPixels = "Papiergrösse und Pixel";
+using res::kModeDpiAndPaper;
+using res::kModePaperAndPixels;
+using res::kModePixelsAndDpi;
 
 inline constexpr const char* kCaptionError = "Fehler";
 inline constexpr const char* kMessageFillAllFields = "Bitte füllen Sie alle Felder aus. ";

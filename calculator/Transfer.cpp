@@ -1,5 +1,6 @@
 #include "calculator/Transfer.h"
 
+#include "calculator/InputLimits.h"
 #include "calculator/NumberText.h"
 #include "calculator/Texts.h"
 #include "res/ControlIds.h"
@@ -62,12 +63,12 @@ const std::array<TransferEntry, kTransferSteps> kTable = {
     Text(IDC_BORDER_V_TEXT, &R::m_strBorderV),
     Text(IDC_IMAGE_PATH, &R::m_strImagePath),
     Combo(IDC_MODE, &R::m_strMode),
-    Real(IDC_PAPER_H, &R::m_dPaperH, 0.0, 10000.0),
-    Real(IDC_PAPER_V, &R::m_dPaperV, 0.0, 10000.0),
-    Integer(IDC_DPI_H, &R::m_nDpiH, 0, 1000),
-    Integer(IDC_DPI_V, &R::m_nDpiV, 0, 1000),
-    Integer(IDC_PIXELS_H, &R::m_nPixelsH, 0, 20000),
-    Integer(IDC_PIXELS_V, &R::m_nPixelsV, 0, 20000),
+    Real(IDC_PAPER_H, &R::m_dPaperH, kMinPaperCm, kMaxPaperCm),
+    Real(IDC_PAPER_V, &R::m_dPaperV, kMinPaperCm, kMaxPaperCm),
+    Integer(IDC_DPI_H, &R::m_nDpiH, kMinDpi, kMaxDpi),
+    Integer(IDC_DPI_V, &R::m_nDpiV, kMinDpi, kMaxDpi),
+    Integer(IDC_PIXELS_H, &R::m_nPixelsH, kMinPixels, kMaxPixels),
+    Integer(IDC_PIXELS_V, &R::m_nPixelsV, kMinPixels, kMaxPixels),
 };
 
 std::string Fill(std::string text, const std::string& first, const std::string& second)

@@ -24,7 +24,7 @@ using pixmetra::GifFrameSpan;
 using pixmetra::GifHeader;
 using pixmetra::GifImageLayout;
 using pixmetra::GifScanner;
-using pixmetra::PictureFrame;
+using pixmetra::GifFrame;
 
 constexpr std::uint32_t kUntouchedLength = 0xDEADBEEF;
 constexpr std::int32_t kUntouchedField = std::numeric_limits<std::int32_t>::min();
@@ -41,7 +41,7 @@ bool Within(const GifScanner& scanner)
     return scanner.ScanPos() >= 0 && static_cast<std::uint32_t>(scanner.ScanPos()) <= scanner.DataLength();
 }
 
-void CheckFacts(const PictureFrame& frame)
+void CheckFacts(const GifFrame& frame)
 {
     CHECK(frame.nDelay >= -1 && frame.nDelay <= kMaxField);
     CHECK(static_cast<int>(frame.nDisposal) >= 0 && static_cast<int>(frame.nDisposal) <= 7);
@@ -51,7 +51,7 @@ void CheckFacts(const PictureFrame& frame)
     CHECK(frame.nHeight >= 0 && frame.nHeight <= kMaxField);
 }
 
-bool SameFacts(const PictureFrame& a, const PictureFrame& b)
+bool SameFacts(const GifFrame& a, const GifFrame& b)
 {
     return a.nDelay == b.nDelay && a.nDisposal == b.nDisposal && a.nLeft == b.nLeft && a.nTop == b.nTop &&
            a.nWidth == b.nWidth && a.nHeight == b.nHeight;
@@ -119,7 +119,7 @@ void CheckFrameDecodes(const std::uint8_t* data, std::uint32_t length, std::int3
 
 // The chunk, scanned on its own, holds exactly the frame it was cut from.
 void CheckChunkIsOneFrame(const std::uint8_t* chunk, std::uint32_t length, std::int32_t tableSize,
-                          const PictureFrame& frame)
+                          const GifFrame& frame)
 {
     GifScanner single;
     single.SetData(chunk, length, tableSize);
@@ -127,7 +127,7 @@ void CheckChunkIsOneFrame(const std::uint8_t* chunk, std::uint32_t length, std::
     CHECK(single.CurrentBlockKind() == GifBlockKind::Trailer);
     single.ResetScan();
     std::uint32_t againLength = 0;
-    PictureFrame again;
+    GifFrame again;
     const auto againChunk = single.ExtractNextFrame(againLength, again);
     CHECK(againChunk != nullptr);
     CHECK(againLength == length);
@@ -178,7 +178,7 @@ void CheckFrames(const std::uint8_t* data, std::uint32_t length, std::int32_t ta
     for (;;) {
         const std::int32_t before = cutter.ScanPos();
         std::uint32_t chunkLength = kUntouchedLength;
-        PictureFrame frame;
+        GifFrame frame;
         frame.nDelay = kUntouchedField;
         const auto chunk = cutter.ExtractNextFrame(chunkLength, frame);
         const bool skipped = skipper.SkipFrame();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Checks a built pixmetra .deb: its file list, its dependencies against the
-# libraries its programs load, the desktop entry and metainfo with the
-# desktop's validators, the man pages, and that the unpacked program comes
-# up offscreen and stays up until it is told to quit.
+# Checks a built pixmetra .deb: lintian finds no error and no warning, its
+# file list, its dependencies against the libraries its programs load (each
+# named once), the desktop entry and metainfo with the desktop's validators,
+# the man pages, and that the unpacked program comes up offscreen and stays
+# up until it is told to quit.
 # Usage: packaging/check-package.sh PACKAGE.deb
 set -euo pipefail
 deb=$(readlink -f "$1")
@@ -10,6 +11,9 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "package check: $*" >&2; exit 1; }
+
+# Informational tags stay visible; overridden ones are listed with their reason.
+lintian --fail-on error,warning --display-info --pedantic --show-overrides "$deb" || fail "lintian reports an error or a warning"
 
 dpkg-deb -x "$deb" "$scratch/root"
 root=$scratch/root
@@ -24,7 +28,11 @@ expected=(
     ./usr/lib/pixmetra/animation.gif
     ./usr/lib/pixmetra/pixmetra
     ./usr/share/applications/$app.desktop
+    ./usr/share/doc/pixmetra/changelog.gz
+    ./usr/share/doc/pixmetra/copyright
+    ./usr/share/lintian/overrides/pixmetra
     ./usr/share/metainfo/$app.metainfo.xml
+    ./usr/share/man/man1/pixmetra.1.gz
     ./usr/share/man/man1/pixmetra-calc.1.gz
     ./usr/share/man/man1/pixmetra-gifinfo.1.gz
     ./usr/share/pixmetra/screenshots/pixmetra-window.png
@@ -55,6 +63,8 @@ for p in libqt6widgets6 libqt6gui6 libqt6core6 qt6-image-formats-plugins qt6-tra
          libjpeg62-turbo libc6 libstdc++6; do
     has_dep "$p" || fail "Depends lacks $p"
 done
+names=$(tr ',' '\n' <<<"$depends" | sed -E 's/^ +//; s/[ (].*//' | sort)
+[ -z "$(uniq -d <<<"$names")" ] || fail "Depends names $(uniq -d <<<"$names" | tr '\n' ' ')more than once"
 libraries=$(ldconfig -p)
 for binary in usr/lib/pixmetra/pixmetra usr/bin/pixmetra-calc usr/bin/pixmetra-gifinfo; do
     for lib in $(objdump -p "$root/$binary" | awk '/NEEDED/ {print $2}'); do
@@ -67,18 +77,22 @@ for binary in usr/lib/pixmetra/pixmetra usr/bin/pixmetra-calc usr/bin/pixmetra-g
     done
 done
 
-# The desktop entry starts the installed program in its directory.
+# The desktop entry starts the launcher with the file to open, in the
+# user's own folder.
 entry=$root/usr/share/applications/$app.desktop
 desktop-file-validate "$entry"
-grep -qx 'Path=/usr/lib/pixmetra' "$entry" || fail "desktop entry has no Path= of the program directory"
-grep -qx 'Exec=/usr/lib/pixmetra/pixmetra' "$entry" || fail "desktop entry does not start the program"
+! grep -q '^Path=' "$entry" || fail "desktop entry sets a working folder"
+grep -qx 'Exec=pixmetra %f' "$entry" || fail "desktop entry does not start the program with the file"
 grep -qx 'Icon=pixmetra' "$entry" || fail "desktop entry names another icon"
+grep -qx 'GenericName=Fotodruck-Planer' "$entry" || fail "desktop entry's generic name is not German"
+grep -qx 'GenericName\[en\]=Photo print planner' "$entry" || fail "desktop entry has no English generic name"
+grep -q '^MimeType=image/jpeg;' "$entry" || fail "desktop entry names no picture types"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml"
 grep -q 'xml:lang="de"' "$root/usr/share/metainfo/$app.metainfo.xml" || fail "metainfo has no German summary"
 [[ "$(file -b "$root/usr/share/pixmetra/screenshots/pixmetra-window.png")" == "PNG image data"* ]] ||
     fail "screenshot is no PNG"
 
-for page in pixmetra-calc pixmetra-gifinfo; do
+for page in pixmetra pixmetra-calc pixmetra-gifinfo; do
     text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/usr/share/man/man1/$page.1.gz" 2>&1)
     grep -qE "^ +$page +- " <<<"$text" || fail "man page of $page has no name line"
     [ "$(wc -l <<<"$text")" -gt 15 ] || fail "man page of $page holds no help text"
@@ -90,11 +104,14 @@ done
 "$root/usr/bin/pixmetra-gifinfo" "$root/usr/lib/pixmetra/animation.gif" | grep '^frames: ' >/dev/null ||
     fail "unpacked pixmetra-gifinfo does not read the start animation"
 
-# The unpacked program comes up from the menu's directory and keeps running
-# until timeout ends it (exit status 124); an earlier end is a failure.
+# The unpacked program answers --version without a display, comes up from
+# any folder and keeps running until timeout ends it (exit status 124); an
+# earlier end is a failure.
+[ "$(env -u DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/pixmetra" --version)" = "pixmetra $(dpkg-deb -f "$deb" Version)" ] ||
+    fail "the unpacked program does not tell its version"
 log=$scratch/pixmetra.log
 status=0
-(cd "$root/usr/lib/pixmetra" && QT_QPA_PLATFORM=offscreen timeout 5 "$root/usr/bin/pixmetra" >"$log" 2>&1) ||
+(cd "$scratch" && QT_QPA_PLATFORM=offscreen timeout 5 "$root/usr/bin/pixmetra" >"$log" 2>&1) ||
     status=$?
 if [ "$status" -ne 124 ]; then
     cat "$log" >&2

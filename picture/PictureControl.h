@@ -16,8 +16,9 @@ class PictureControl {
 public:
     virtual ~PictureControl() = default;
 
-    // Loads return 1 on success and 0 on failure; paths are UTF-8 and a
-    // relative path is taken against the current directory.
+    // Loads return 1 on success and 0 on failure; paths are the file
+    // system's bytes (QFile::encodeName of a name Qt gives), and a relative
+    // path is taken against the current directory.
     virtual int Load(const std::string& path) = 0;
     virtual int LoadScaled(const std::string& path, int width, int height) = 0;
     virtual int Draw() = 0;

@@ -7,159 +7,161 @@
 namespace pixmetra {
 namespace {
 
-void SetFit(CalculatorRecord& r, int width, int height)
+void SetFit(PreviewState& p, int width, int height)
 {
-    r.m_nFitWidth = width;
-    r.m_nFitHeight = height;
-    CentreInBox(r, width, height);
+    p.m_nFitWidth = width;
+    p.m_nFitHeight = height;
+    CentreInBox(p, width, height);
 }
 
 // Fills the box height with portrait and square shapes, the width with wide
 // ones: the box is wider than tall.
-void FitByLongerSide(CalculatorRecord& r, bool landscape, double ratio)
+void FitByLongerSide(PreviewState& p, bool landscape, double ratio)
 {
-    r.m_dFitRatio = ratio;
+    p.m_dFitRatio = ratio;
     if (landscape) {
-        const double t = r.m_nBoxHeight * ratio;
-        if (t < r.m_nBoxWidth) {
-            SetFit(r, TruncToInt(t), r.m_nBoxHeight);
+        const double t = p.m_nBoxHeight * ratio;
+        if (t < p.m_nBoxWidth) {
+            SetFit(p, TruncToInt(t), p.m_nBoxHeight);
         } else {
-            SetFit(r, r.m_nBoxWidth, TruncToInt(r.m_nBoxWidth / ratio));
+            SetFit(p, p.m_nBoxWidth, TruncToInt(p.m_nBoxWidth / ratio));
         }
     } else {
-        SetFit(r, TruncToInt(r.m_nBoxHeight / ratio), r.m_nBoxHeight);
+        SetFit(p, TruncToInt(p.m_nBoxHeight / ratio), p.m_nBoxHeight);
     }
 }
 
-bool FitsBox(const CalculatorRecord& r, int width, int height)
+bool FitsBox(const PreviewState& p, int width, int height)
 {
-    return width <= r.m_nBoxWidth && height <= r.m_nBoxHeight;
+    return width <= p.m_nBoxWidth && height <= p.m_nBoxHeight;
 }
 
-void SetPreviewRect(CalculatorRecord& r, int left, int top, int width, int height)
+void SetPreviewRect(PreviewState& p, int left, int top, int width, int height)
 {
-    r.m_rcPreview = Rect{left, top, left + width, top + height};
+    p.m_rcPreview = Rect{left, top, left + width, top + height};
 }
 
 }  // namespace
 
-void CentreInBox(CalculatorRecord& r, int width, int height)
+void CentreInBox(PreviewState& p, int width, int height)
 {
-    const int left = r.m_nBoxLeft + (r.m_nBoxWidth - width) / 2;
-    const int top = r.m_nBoxTop + (r.m_nBoxHeight - height) / 2;
-    SetPreviewRect(r, left, top, width, height);
+    const int left = p.m_nBoxLeft + (p.m_nBoxWidth - width) / 2;
+    const int top = p.m_nBoxTop + (p.m_nBoxHeight - height) / 2;
+    SetPreviewRect(p, left, top, width, height);
 }
 
-void PlaceControl(CalculatorRecord& r, PreviewHost& host, int id)
+void PlaceControl(const PreviewState& p, PreviewHost& host, int id)
 {
-    host.MoveControl(id, r.m_rcPreview);
+    host.MoveControl(id, p.m_rcPreview);
 }
 
-void HidePreviewControl(CalculatorRecord& r, PreviewHost& host, int id)
+void HidePreviewControl(PreviewState& p, PreviewHost& host, int id)
 {
-    r.m_rcPreview = Rect{};
-    PlaceControl(r, host, id);
+    p.m_rcPreview = Rect{};
+    PlaceControl(p, host, id);
 }
 
-void HidePaperAndMarkers(CalculatorRecord& r, PreviewHost& host)
+void HidePaperAndMarkers(PreviewState& p, PreviewHost& host)
 {
-    HidePreviewControl(r, host, res::IDC_PREVIEW_PAPER);
-    HidePreviewControl(r, host, res::IDC_MARKER_1);
-    HidePreviewControl(r, host, res::IDC_MARKER_2);
+    HidePreviewControl(p, host, res::IDC_PREVIEW_PAPER);
+    HidePreviewControl(p, host, res::IDC_MARKER_1);
+    HidePreviewControl(p, host, res::IDC_MARKER_2);
 }
 
-void FitNewPicture(CalculatorRecord& r)
+void FitNewPicture(const CalculatorRecord& r, PreviewState& p)
 {
     const int w = r.m_nPixelsH;
     const int h = r.m_nPixelsV;
-    if (FitsBox(r, w, h)) {
-        SetFit(r, w, h);
+    if (FitsBox(p, w, h)) {
+        SetFit(p, w, h);
         return;
     }
     const double ratio = w > h ? double(w) / h : double(h) / w;
-    FitByLongerSide(r, w > h, ratio);
+    FitByLongerSide(p, w > h, ratio);
 }
 
-void FitPaper(CalculatorRecord& r)
+void FitPaper(const CalculatorRecord& r, PreviewState& p)
 {
     const double ph = r.m_dCalcPaperH;
     const double pv = r.m_dCalcPaperV;
-    FitByLongerSide(r, ph > pv, ph > pv ? ph / pv : pv / ph);
+    FitByLongerSide(p, ph > pv, ph > pv ? ph / pv : pv / ph);
 }
 
-void FitPictureOnPaper(CalculatorRecord& r)
+void FitPictureOnPaper(const CalculatorRecord& r, PreviewState& p)
 {
     const int w = r.m_nCalcPixelsH;
     const int h = r.m_nCalcPixelsV;
-    const int w0 = r.m_nFitWidth;
-    const int h0 = r.m_nFitHeight;
+    const int w0 = p.m_nFitWidth;
+    const int h0 = p.m_nFitHeight;
     const double q = w > h ? double(w) / h : double(h) / w;
-    r.m_dFitRatio = q;
+    p.m_dFitRatio = q;
     if (w >= h) {
         if (w0 < h0) {
-            SetFit(r, w0, TruncToInt(w0 / q));
+            SetFit(p, w0, TruncToInt(w0 / q));
         } else if (const double t = h0 * q; t < w0) {
-            SetFit(r, TruncToInt(t), h0);
+            SetFit(p, TruncToInt(t), h0);
         } else {
-            SetFit(r, w0, TruncToInt(w0 / q));
+            SetFit(p, w0, TruncToInt(w0 / q));
         }
     } else {
         if (w0 > h0) {
-            SetFit(r, TruncToInt(h0 / q), h0);
+            SetFit(p, TruncToInt(h0 / q), h0);
         } else if (const double t = w0 * q; t < h0) {
-            SetFit(r, w0, TruncToInt(t));
+            SetFit(p, w0, TruncToInt(t));
         } else {
-            SetFit(r, TruncToInt(h0 / q), h0);
+            SetFit(p, TruncToInt(h0 / q), h0);
         }
     }
 }
 
-void FitPictureByRatio(CalculatorRecord& r, bool naturalSizeAllowed)
+void FitPictureByRatio(const CalculatorRecord& r, PreviewState& p, bool naturalSizeAllowed)
 {
     const int w = r.m_nPixelsH;
     const int h = r.m_nPixelsV;
-    if (naturalSizeAllowed && FitsBox(r, w, h)) {
-        SetFit(r, w, h);
+    if (naturalSizeAllowed && FitsBox(p, w, h)) {
+        SetFit(p, w, h);
         return;
     }
     const double ratio = double(w) / h;
-    r.m_dFitRatio = ratio;
-    const double t = r.m_nBoxHeight * ratio;
-    if (t > r.m_nBoxWidth) {
-        SetFit(r, r.m_nBoxWidth, TruncToInt(r.m_nBoxWidth / ratio));
+    p.m_dFitRatio = ratio;
+    const double t = p.m_nBoxHeight * ratio;
+    if (t > p.m_nBoxWidth) {
+        SetFit(p, p.m_nBoxWidth, TruncToInt(p.m_nBoxWidth / ratio));
     } else {
-        SetFit(r, TruncToInt(t), r.m_nBoxHeight);
+        SetFit(p, TruncToInt(t), p.m_nBoxHeight);
     }
 }
 
-void PlaceMarkerLines(CalculatorRecord& r, PreviewHost& host)
+void PlaceMarkerLines(const CalculatorRecord& r, PreviewState& p, PreviewHost& host)
 {
-    const int w = r.m_nFitWidth;
-    const int h = r.m_nFitHeight;
-    const int x = r.m_nBoxLeft + (r.m_nBoxWidth - w) / 2;
-    const int y = r.m_nBoxTop + (r.m_nBoxHeight - h) / 2;
+    const int w = p.m_nFitWidth;
+    const int h = p.m_nFitHeight;
+    const int x = p.m_nBoxLeft + (p.m_nBoxWidth - w) / 2;
+    const int y = p.m_nBoxTop + (p.m_nBoxHeight - h) / 2;
+    // Image length per cm of cut, taken across the cut; the picture keeps
+    // its proportions, so both axes give the same scale.
     if (r.m_bLossVertical) {
-        r.m_dFitRatio = r.m_dCalcImageH / r.m_dCalcLoss;
-        const int half = TruncToInt(w / r.m_dFitRatio * 0.5);
-        SetPreviewRect(r, x, y + half - kMarkerThickness, w, kMarkerThickness);
-        PlaceControl(r, host, res::IDC_MARKER_1);
-        SetPreviewRect(r, x, y + h - half, w, kMarkerThickness);
-        PlaceControl(r, host, res::IDC_MARKER_2);
+        const double imagePerLoss = r.m_dCalcImageH / r.m_dCalcLoss;
+        const int half = TruncToInt(w / imagePerLoss * 0.5);
+        SetPreviewRect(p, x, y + half - kMarkerThickness, w, kMarkerThickness);
+        PlaceControl(p, host, res::IDC_MARKER_1);
+        SetPreviewRect(p, x, y + h - half, w, kMarkerThickness);
+        PlaceControl(p, host, res::IDC_MARKER_2);
     } else {
-        r.m_dFitRatio = r.m_dCalcImageV / r.m_dCalcLoss;
-        const int half = TruncToInt(h / r.m_dFitRatio * 0.5);
-        SetPreviewRect(r, x + half - kMarkerThickness, y, kMarkerThickness, h);
-        PlaceControl(r, host, res::IDC_MARKER_1);
-        SetPreviewRect(r, x + w - half, y, kMarkerThickness, h);
-        PlaceControl(r, host, res::IDC_MARKER_2);
+        const double imagePerLoss = r.m_dCalcImageV / r.m_dCalcLoss;
+        const int half = TruncToInt(h / imagePerLoss * 0.5);
+        SetPreviewRect(p, x + half - kMarkerThickness, y, kMarkerThickness, h);
+        PlaceControl(p, host, res::IDC_MARKER_1);
+        SetPreviewRect(p, x + w - half, y, kMarkerThickness, h);
+        PlaceControl(p, host, res::IDC_MARKER_2);
     }
 }
 
-void ResultLayout(CalculatorRecord& r, PreviewHost& host)
+void ResultLayout(const CalculatorRecord& r, PreviewState& p, PreviewHost& host)
 {
-    HidePaperAndMarkers(r, host);
-    FitPaper(r);
-    PlaceControl(r, host, res::IDC_PREVIEW_PAPER);
+    HidePaperAndMarkers(p, host);
+    FitPaper(r, p);
+    PlaceControl(p, host, res::IDC_PREVIEW_PAPER);
 
     const bool keep = r.m_bKeepAspect == 1;
     const bool borders = r.m_bAcceptBorders == 1;
@@ -167,31 +169,31 @@ void ResultLayout(CalculatorRecord& r, PreviewHost& host)
     const bool hasLoss = r.m_strLossH != kZeroText && r.m_strLossV != kZeroText;
 
     if (hasBorder && keep && borders) {
-        FitPictureOnPaper(r);
+        FitPictureOnPaper(r, p);
     } else if (r.m_bKeepAspect == 0) {
         // Stretched: the picture takes the paper's own rectangle.
-        HidePreviewControl(r, host, res::IDC_PREVIEW_PAPER);
-        CentreInBox(r, r.m_nFitWidth, r.m_nFitHeight);
+        HidePreviewControl(p, host, res::IDC_PREVIEW_PAPER);
+        CentreInBox(p, p.m_nFitWidth, p.m_nFitHeight);
     } else if (hasLoss && keep && r.m_bAcceptBorders == 0) {
-        HidePreviewControl(r, host, res::IDC_PREVIEW_PAPER);
-        FitPictureByRatio(r, true);
-        PlaceControl(r, host, res::IDC_PICTURE);
-        host.ShowPicture(r.m_nFitWidth, r.m_nFitHeight);
-        PlaceMarkerLines(r, host);
+        HidePreviewControl(p, host, res::IDC_PREVIEW_PAPER);
+        FitPictureByRatio(r, p, true);
+        PlaceControl(p, host, res::IDC_PICTURE);
+        host.ShowPicture(p.m_nFitWidth, p.m_nFitHeight);
+        PlaceMarkerLines(r, p, host);
         return;
     } else {
-        HidePreviewControl(r, host, res::IDC_PREVIEW_PAPER);
-        FitPictureByRatio(r, false);
+        HidePreviewControl(p, host, res::IDC_PREVIEW_PAPER);
+        FitPictureByRatio(r, p, false);
     }
-    PlaceControl(r, host, res::IDC_PICTURE);
-    host.ShowPicture(r.m_nFitWidth, r.m_nFitHeight);
+    PlaceControl(p, host, res::IDC_PICTURE);
+    host.ShowPicture(p.m_nFitWidth, p.m_nFitHeight);
 }
 
-void PlaceStartPicture(CalculatorRecord& r, PreviewHost& host)
+void PlaceStartPicture(PreviewState& p, PreviewHost& host)
 {
-    r.m_rcPreview.left = kStartPictureLeft;
-    r.m_rcPreview.top = kStartPictureTop;
-    PlaceControl(r, host, res::IDC_PICTURE);
+    p.m_rcPreview.left = kStartPictureLeft;
+    p.m_rcPreview.top = kStartPictureTop;
+    PlaceControl(p, host, res::IDC_PICTURE);
 }
 
 }  // namespace pixmetra

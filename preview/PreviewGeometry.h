@@ -1,9 +1,10 @@
 // Where paper, picture and marker lines go in the preview box. Plain
-// arithmetic on the calculator record; the moves and the picture drawing
-// go through PreviewHost.
+// arithmetic from the calculator record into the preview's state; the moves
+// and the picture drawing go through PreviewHost.
 #pragma once
 
 #include "calculator/CalculatorRecord.h"
+#include "preview/PreviewState.h"
 
 namespace pixmetra {
 
@@ -18,27 +19,24 @@ public:
     virtual void ShowPicture(int width, int height) = 0;
 };
 
-// Where the start animation is placed before it knows its size.
-inline constexpr int kStartPictureLeft = 54;
-inline constexpr int kStartPictureTop = 60;
 inline constexpr int kMarkerThickness = 2;
 
-void CentreInBox(CalculatorRecord& record, int width, int height);
-void PlaceControl(CalculatorRecord& record, PreviewHost& host, int id);
-void HidePreviewControl(CalculatorRecord& record, PreviewHost& host, int id);
+void CentreInBox(PreviewState& state, int width, int height);
+void PlaceControl(const PreviewState& state, PreviewHost& host, int id);
+void HidePreviewControl(PreviewState& state, PreviewHost& host, int id);
 // Hides the paper rectangle and both marker lines, in that order.
-void HidePaperAndMarkers(CalculatorRecord& record, PreviewHost& host);
+void HidePaperAndMarkers(PreviewState& state, PreviewHost& host);
 
-void FitNewPicture(CalculatorRecord& record);
-void FitPaper(CalculatorRecord& record);
-void FitPictureOnPaper(CalculatorRecord& record);
-void FitPictureByRatio(CalculatorRecord& record, bool naturalSizeAllowed);
-void PlaceMarkerLines(CalculatorRecord& record, PreviewHost& host);
+void FitNewPicture(const CalculatorRecord& record, PreviewState& state);
+void FitPaper(const CalculatorRecord& record, PreviewState& state);
+void FitPictureOnPaper(const CalculatorRecord& record, PreviewState& state);
+void FitPictureByRatio(const CalculatorRecord& record, PreviewState& state, bool naturalSizeAllowed);
+void PlaceMarkerLines(const CalculatorRecord& record, PreviewState& state, PreviewHost& host);
 
 // The preview after a successful fit onto paper with a chosen picture.
-void ResultLayout(CalculatorRecord& record, PreviewHost& host);
+void ResultLayout(const CalculatorRecord& record, PreviewState& state, PreviewHost& host);
 
 // The picture control's place before the start animation has loaded.
-void PlaceStartPicture(CalculatorRecord& record, PreviewHost& host);
+void PlaceStartPicture(PreviewState& state, PreviewHost& host);
 
 }  // namespace pixmetra

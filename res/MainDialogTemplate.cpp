@@ -1,4 +1,5 @@
 #include "res/ControlIds.h"
+#include "res/ModeTexts.h"
 #include "res/Templates.h"
 
 namespace pixmetra::res {
@@ -93,7 +94,7 @@ const DialogTemplate& MainDialogTemplate()
             {IDC_MARKER_2, K::BlackFrame, "", 165, 191, 20, 20, kSunken},
         },
         {
-            {IDC_MODE, {"Papiergrösse und Pixel", "Pixel und DPI", "DPI und Papiergrösse"}},
+            {IDC_MODE, {kModeTexts.begin(), kModeTexts.end()}},
         },
     };
     return dialog;

@@ -12,7 +12,6 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
     qt6-translations-l10n
     libchm-dev
-    help2man
     dpkg-dev
     libjpeg62-turbo-dev
     fonts-dejavu-core
@@ -23,7 +22,8 @@ test_packages=(
     libjpeg-turbo-progs libturbojpeg0-dev
     imagemagick
     locales
-    desktop-file-utils appstream file man-db
+    desktop-file-utils appstream file man-db lintian
+    xvfb openbox xdotool x11-utils
     fp-utils
 )
 testing=false

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: once plainly
-# (then builds the Debian package from that build and checks it), once with
+# (then builds the Debian package from that build and checks it), builds
+# once more as Release (-O3) so warnings of the optimiser fail too, once with
 # AddressSanitizer + UndefinedBehaviorSanitizer, the threaded picture tests
 # once more with ThreadSanitizer, and the GIF, header, load-path and help fuzzers
 # for a bounded time each.
@@ -32,6 +33,10 @@ echo "== Debian package"
 rm -f build/test/pixmetra_*.deb
 (cd build/test && cpack -G DEB)
 packaging/check-package.sh build/test/pixmetra_*.deb
+
+echo "== Release build (warnings are errors at -O3 too)"
+# Built only: the plain run above already ran the tests.
+configure build/release-check -DCMAKE_BUILD_TYPE=Release -DPIXMETRA_BENCH=OFF
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure build/asan -DCMAKE_BUILD_TYPE=Debug -DPIXMETRA_SANITIZE=ON -DPIXMETRA_BENCH=OFF

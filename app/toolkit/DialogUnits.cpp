@@ -26,12 +26,12 @@ int MulDiv(int number, int numerator, int denominator)
 
 int DialogUnitsToPixelsX(int units)
 {
-    return MulDiv(units, kBaseUnitX, 4);
+    return MulDiv(units, kBaseUnitX, kDialogUnitsPerBaseX);
 }
 
 int DialogUnitsToPixelsY(int units)
 {
-    return MulDiv(units, kBaseUnitY, 8);
+    return MulDiv(units, kBaseUnitY, kDialogUnitsPerBaseY);
 }
 
 PixelRect DialogUnitsToPixels(int x, int y, int cx, int cy)

@@ -4,8 +4,11 @@
 
 namespace pixmetra {
 
-constexpr int kBaseUnitX = 6;   // pixels per 4 horizontal dialog units
-constexpr int kBaseUnitY = 13;  // pixels per 8 vertical dialog units
+// A horizontal base unit is four dialog units, a vertical one eight.
+constexpr int kDialogUnitsPerBaseX = 4;
+constexpr int kDialogUnitsPerBaseY = 8;
+constexpr int kBaseUnitX = 6;   // pixels per kDialogUnitsPerBaseX dialog units
+constexpr int kBaseUnitY = 13;  // pixels per kDialogUnitsPerBaseY dialog units
 
 // number * numerator / denominator, rounded half away from zero; -1 when
 // the denominator is 0 or the result does not fit.

@@ -41,6 +41,10 @@ std::string WidgetControlAccess::GetText(int id) const
     } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
         text = box->title();
     }
+    const auto written = m_written.find(id);
+    if (written != m_written.end() && FromUtf8(written->second) == text) {
+        return written->second;
+    }
     return text.toStdString();
 }
 
@@ -48,6 +52,7 @@ void WidgetControlAccess::SetText(int id, const std::string& utf8)
 {
     QWidget* widget = m_dialog.Control(id);
     const QString text = FromUtf8(utf8);
+    m_written[id] = utf8;
     if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         combo->setEditText(text);
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {

@@ -6,6 +6,9 @@
 #include "app/toolkit/DialogBuilder.h"
 #include "calculator/ControlAccess.h"
 
+#include <map>
+#include <string>
+
 namespace pixmetra {
 
 class WidgetControlAccess : public ControlAccess {
@@ -25,6 +28,10 @@ public:
 
 private:
     BuiltDialog m_dialog;
+    // What each control was last given: a file name that is not valid UTF-8
+    // shows with replacement characters, and reads back as its own bytes
+    // while the control's text is unchanged.
+    std::map<int, std::string> m_written;
 };
 
 }  // namespace pixmetra

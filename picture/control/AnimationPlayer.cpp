@@ -35,29 +35,31 @@ AnimationPlayer::~AnimationPlayer()
     Stop();
 }
 
-void AnimationPlayer::SetFrames(std::vector<PictureFrame> frames, QSize screen)
+bool AnimationPlayer::SetFrames(std::vector<PictureFrame> frames, QSize screen)
 {
     if (IsPlaying()) {
-        return;
+        return false;
     }
     m_script.frames = std::move(frames);
     m_script.screen = screen;
+    return true;
 }
 
-void AnimationPlayer::SetCanvas(QSize size, QColor fill, QRgb background)
+bool AnimationPlayer::SetCanvas(QSize size, QColor fill, QRgb background)
 {
     if (IsPlaying()) {
-        return;
+        return false;
     }
     m_script.canvasSize = size;
     m_script.canvasFill = fill;
     m_script.background = background;
+    return true;
 }
 
-void AnimationPlayer::ReleaseCanvas()
+bool AnimationPlayer::ReleaseCanvas()
 {
     if (IsPlaying()) {
-        return;
+        return false;
     }
     {
         std::lock_guard<std::mutex> lock(m_canvasLock);
@@ -65,22 +67,25 @@ void AnimationPlayer::ReleaseCanvas()
     }
     m_worker = WorkerState();
     m_script.canvasSize = QSize();
+    return true;
 }
 
-void AnimationPlayer::Clear()
+bool AnimationPlayer::Clear()
 {
-    if (IsPlaying()) {
-        return;
+    if (!ReleaseCanvas()) {
+        return false;
     }
-    ReleaseCanvas();
     m_script = Script();
+    return true;
 }
 
-void AnimationPlayer::SetStopEvent(std::shared_ptr<StopEvent> event)
+bool AnimationPlayer::SetStopEvent(std::shared_ptr<StopEvent> event)
 {
-    if (!IsPlaying() && event) {
-        m_stopEvent = std::move(event);
+    if (IsPlaying() || !event) {
+        return false;
     }
+    m_stopEvent = std::move(event);
+    return true;
 }
 
 bool AnimationPlayer::EnsureCanvas()
@@ -125,10 +130,9 @@ bool AnimationPlayer::Start()
     return true;
 }
 
-int AnimationPlayer::AnimationThreadProc(AnimationPlayer* player, std::uint64_t run)
+void AnimationPlayer::AnimationThreadProc(AnimationPlayer* player, std::uint64_t run)
 {
     player->PlayFrames(run);
-    return 0;
 }
 
 void AnimationPlayer::Stop()

@@ -4,6 +4,7 @@
 // stops it, and only paints what it was handed.
 #pragma once
 
+#include "picture/control/PictureFrame.h"
 #include "picture/control/StopEvent.h"
 #include "picture/gif/GifScanner.h"
 
@@ -34,6 +35,10 @@ constexpr std::chrono::milliseconds kShortDelayDisplayTime{100};
 // since the worker still draws with the frames and the canvas.
 constexpr std::chrono::milliseconds kStopWait{5000};
 
+// The background colour of a control with no picture, before a load sets
+// the button face.
+constexpr QRgb kUnloadedBackground = qRgb(255, 255, 255);
+
 // How long a frame with this delay (hundredths of a second) is shown.
 std::chrono::milliseconds FrameDisplayTime(std::int32_t delay);
 
@@ -44,25 +49,26 @@ public:
     AnimationPlayer();
     ~AnimationPlayer() override;  // stops the worker
 
-    // --- User-interface thread; all but Stop, IsPlaying and Canvas only
-    // while no worker runs (they are ignored while one does). ---
+    // --- User-interface thread. What changes the frames, the canvas or the
+    // event is refused while a worker runs: it returns false and changes
+    // nothing, and the caller stops the worker first. ---
 
     // The frames and the logical screen whose area ends every cycle.
-    void SetFrames(std::vector<PictureFrame> frames, QSize screen);
+    [[nodiscard]] bool SetFrames(std::vector<PictureFrame> frames, QSize screen);
     const std::vector<PictureFrame>& Frames() const { return m_script.frames; }
 
     // The canvas has size pixels, filled with fill when first made (at the
     // first start); background is what disposal and cycle ends fill with.
-    void SetCanvas(QSize size, QColor fill, QRgb background);
+    [[nodiscard]] bool SetCanvas(QSize size, QColor fill, QRgb background);
 
     // Drops the canvas and any save area; the next start begins at frame 0.
-    void ReleaseCanvas();
+    [[nodiscard]] bool ReleaseCanvas();
 
     // Drops the frames as well.
-    void Clear();
+    [[nodiscard]] bool Clear();
 
-    // Replaces the event the worker waits on.
-    void SetStopEvent(std::shared_ptr<StopEvent> event);
+    // Replaces the event the worker waits on; false for no event.
+    [[nodiscard]] bool SetStopEvent(std::shared_ptr<StopEvent> event);
 
     // Starts the worker; false when it cannot run (no frames, no canvas
     // memory, no thread) or one runs already.
@@ -91,7 +97,7 @@ private:
         QSize screen;
         QSize canvasSize;
         QColor canvasFill;
-        QRgb background = qRgb(255, 255, 255);
+        QRgb background = kUnloadedBackground;
     };
 
     // The worker's own while it runs.
@@ -101,7 +107,7 @@ private:
         QPoint saveAt;
     };
 
-    static int AnimationThreadProc(AnimationPlayer* player, std::uint64_t run);
+    static void AnimationThreadProc(AnimationPlayer* player, std::uint64_t run);
     void PlayFrames(std::uint64_t run);
     void DisposeFrame();
     bool DrawFrame(const PictureFrame& frame);

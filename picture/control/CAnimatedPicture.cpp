@@ -1,10 +1,12 @@
 #include "picture/control/CAnimatedPicture.h"
 
+#include "picture/control/LoadInBackground.h"
 #include "picture/control/PictureLimits.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QScreen>
 #include <QString>
 
 #include <algorithm>
@@ -23,95 +25,126 @@ CAnimatedPicture::~CAnimatedPicture()
 
 int CAnimatedPicture::Load(const std::string& path)
 {
-    return LoadFile(path, std::nullopt);
+    return LoadPicture(path, std::nullopt) ? 1 : 0;
 }
 
 int CAnimatedPicture::LoadScaled(const std::string& path, int width, int height)
 {
-    return LoadFile(path, QSize(width, height));
+    return LoadPicture(path, QSize(width, height)) ? 1 : 0;
 }
 
-int CAnimatedPicture::LoadFile(const std::string& path, std::optional<QSize> displaySize)
+LoadResult CAnimatedPicture::LoadPicture(const std::string& path, std::optional<QSize> displaySize)
 {
-    const std::optional<QByteArray> data = m_reader.Read(QString::fromStdString(path));
-    if (!data) {
-        return 0;  // nothing was read: the previous picture stays
+    // A load waits for its decode with the window answering; a second one
+    // asked for meanwhile is refused, and the picture stays as it was.
+    if (m_bLoading) {
+        return LoadFailed(LoadFailure::Busy);
     }
-    const int loaded = LoadData(*data, displaySize);
-    if (!loaded) {
+    LoadResult why;
+    const std::optional<QByteArray> data = m_reader.Read(QByteArray::fromStdString(path), &why);
+    if (!data) {
+        m_lastLoad = why;
+        return m_lastLoad;  // nothing was read: the previous picture stays
+    }
+    m_lastLoad = LoadData(*data, displaySize);
+    if (!m_lastLoad) {
         m_reader.Forget();  // bytes that give no picture are not kept
     }
-    return loaded;
+    return m_lastLoad;
 }
 
 int CAnimatedPicture::LoadFromMemory(const QByteArray& data)
 {
-    return LoadData(data, std::nullopt);
+    if (m_bLoading) {
+        return 0;
+    }
+    m_lastLoad = LoadData(data, std::nullopt);
+    return m_lastLoad ? 1 : 0;
 }
 
 int CAnimatedPicture::LoadFromMemoryScaled(const QByteArray& data, int width, int height)
 {
-    return LoadData(data, QSize(width, height));
+    if (m_bLoading) {
+        return 0;
+    }
+    m_lastLoad = LoadData(data, QSize(width, height));
+    return m_lastLoad ? 1 : 0;
 }
 
-int CAnimatedPicture::LoadData(const QByteArray& data, std::optional<QSize> displaySize)
+LoadResult CAnimatedPicture::LoadData(const QByteArray& data, std::optional<QSize> displaySize)
 {
     // The same bytes again (Load to learn the size, then LoadScaled of the
     // same file): the frames are decoded already, only the canvas is new.
-    if (IsAnimation() && data.constData() == m_animationData.constData() && data.size() == m_animationData.size()) {
+    if (IsAnimation() && data.constData() == m_baAnimationData.constData() && data.size() == m_baAnimationData.size()) {
         return ReshowAnimation(displaySize);
     }
     // A still picture decoded from these same bytes may serve again.
     std::shared_ptr<DecodedPicture> previous = std::move(m_pPicture);
     Unload();
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
-    const auto head = static_cast<std::uint32_t>(std::min<qsizetype>(data.size(), GifScanner::kHeaderLength));
-    const int loaded = GifScanner::IsGif(bytes, head) ? LoadGif(data, displaySize, std::move(previous))
-                                                      : LoadStill(data, displaySize, std::move(previous));
-    if (!loaded) {
+    // A still is drawn in device pixels, so decoded for them; an
+    // animation's frames keep what the screen can show.
+    PictureDisplay display;
+    display.size = displaySize;
+    display.pixelRatio = devicePixelRatioF();
+    if (const QScreen* shownOn = screen()) {
+        display.screen = shownOn->size();
+    }
+    PreparedPicture prepared;
+    std::atomic<bool> cancel{false};
+    m_bLoading = true;
+    LoadInBackground(
+        this, [&] { prepared = PreparePicture(data, display, std::move(previous)); }, cancel, m_loadProgressDelay);
+    m_bLoading = false;
+    if (cancel && prepared.result) {
+        prepared = PreparedPicture();  // "Abbrechen" came as the decode ended
+        prepared.result = LoadFailed(LoadFailure::Cancelled);
+    }
+    LoadResult taken = TakePrepared(std::move(prepared));
+    if (!taken) {
         Unload();
-        return 0;
+        return taken;
     }
     const QSize size = displaySize.value_or(QSize(m_nWidth, m_nHeight));
-    const int prepared = PrepareCanvas(size.width(), size.height());
-    // Only a load that succeeded lends its frames to the next load of its bytes.
-    if (prepared && IsAnimation()) {
-        m_animationData = data;
+    if (!PrepareCanvas(size.width(), size.height())) {
+        Unload();
+        return LoadFailed(LoadFailure::NoCanvas);
     }
-    return prepared;
+    // Only a load that succeeded lends its frames to the next load of its bytes.
+    if (IsAnimation()) {
+        m_baAnimationData = data;
+    }
+    return LoadResult();
 }
 
-int CAnimatedPicture::ReshowAnimation(std::optional<QSize> displaySize)
+LoadResult CAnimatedPicture::TakePrepared(PreparedPicture prepared)
+{
+    m_bIsGif = prepared.bIsGif;
+    if (!prepared.result) {
+        return prepared.result;
+    }
+    m_nWidth = prepared.natural.width();
+    m_nHeight = prepared.natural.height();
+    if (prepared.pStill) {
+        m_pPicture = std::move(prepared.pStill);
+        return LoadResult();
+    }
+    if (!m_player.SetFrames(std::move(prepared.frames), prepared.natural)) {
+        return LoadFailed(LoadFailure::Busy);
+    }
+    return LoadResult();
+}
+
+LoadResult CAnimatedPicture::ReshowAnimation(std::optional<QSize> displaySize)
 {
     Stop();
     ReleaseCanvas();
     update();
     const QSize size = displaySize.value_or(QSize(m_nWidth, m_nHeight));
-    const int prepared = PrepareCanvas(size.width(), size.height());
-    if (!prepared) {
-        m_animationData.clear();
+    if (!PrepareCanvas(size.width(), size.height())) {
+        m_baAnimationData.clear();
+        return LoadFailed(LoadFailure::NoCanvas);
     }
-    return prepared;
-}
-
-int CAnimatedPicture::LoadStill(const QByteArray& data, std::optional<QSize> displaySize,
-                                std::shared_ptr<DecodedPicture> previous)
-{
-    // Drawn in device pixels, so decoded for them.
-    const qreal pixelRatio = devicePixelRatioF();
-    if (!previous || !previous->Serves(data, displaySize, pixelRatio)) {
-        previous.reset();  // released before the new decode needs its memory
-        previous = DecodedPicture::FromData(data, displaySize, pixelRatio);
-    }
-    m_pPicture = std::move(previous);
-    if (!m_pPicture) {
-        return 0;
-    }
-    // The natural size is the decoded pixel size, not a size derived from the
-    // file's resolution: pixels are what the print calculation counts.
-    m_nWidth = m_pPicture->Size().width();
-    m_nHeight = m_pPicture->Size().height();
-    return 1;
+    return LoadResult();
 }
 
 int CAnimatedPicture::LoadFrames(std::vector<PictureFrame> frames, int width, int height)
@@ -126,7 +159,9 @@ int CAnimatedPicture::LoadFrames(std::vector<PictureFrame> frames, int width, in
         return 0;
     }
     m_bIsGif = true;
-    m_player.SetFrames(std::move(frames), QSize(width, height));
+    if (!m_player.SetFrames(std::move(frames), QSize(width, height))) {
+        return 0;
+    }
     m_nWidth = width;
     m_nHeight = height;
     return PrepareCanvas(width, height);
@@ -143,24 +178,26 @@ int CAnimatedPicture::PrepareCanvas(int width, int height)
         return 0;
     }
     resize(width, height);
-    m_canvasSize = QSize(width, height);
+    m_szCanvas = QSize(width, height);
     // An animation's background is the colour of a button face; a canvas not
     // drawn on yet shows the colour of the dialog around it.
     m_crBackground = palette().color(QPalette::Button).rgb();
-    m_canvasFill = palette().color(QPalette::Window);
-    m_player.SetCanvas(m_canvasSize, m_canvasFill, m_crBackground);
+    m_crCanvasFill = palette().color(QPalette::Window);
+    if (!m_player.SetCanvas(m_szCanvas, m_crCanvasFill, m_crBackground)) {
+        return 0;
+    }
     m_bCanvasReady = true;
     return 1;
 }
 
 bool CAnimatedPicture::EnsureCanvasPixels()
 {
-    if (!m_canvas.isNull()) {
+    if (!m_imgCanvas.isNull()) {
         return true;
     }
     // A still picture is drawn in the screen's own pixels, so that on a
     // high-density screen a photo stays sharp; the layout stays in logical pixels.
-    const QSize pixels = m_canvasSize * devicePixelRatioF();
+    const QSize pixels = m_szCanvas * devicePixelRatioF();
     if (!FitsCanvasLimit(pixels.width(), pixels.height())) {
         return false;
     }
@@ -168,68 +205,72 @@ bool CAnimatedPicture::EnsureCanvasPixels()
     if (canvas.isNull()) {
         return false;
     }
-    canvas.fill(m_canvasFill);
-    m_canvas = std::move(canvas);
+    canvas.fill(m_crCanvasFill);
+    m_imgCanvas = std::move(canvas);
     return true;
 }
 
 int CAnimatedPicture::Draw()
 {
-    return DrawAt(QSize(m_nWidth, m_nHeight));
+    return DrawPicture(std::nullopt) == DrawResult::Drawn ? 1 : 0;
 }
 
 int CAnimatedPicture::DrawScaled(int width, int height)
 {
-    return DrawAt(QSize(width, height));
+    return DrawPicture(QSize(width, height)) == DrawResult::Drawn ? 1 : 0;
 }
 
-int CAnimatedPicture::DrawAt(const QSize& size)
+DrawResult CAnimatedPicture::DrawPicture(std::optional<QSize> asked)
 {
     if (!m_bCanvasReady) {
-        return 0;
+        return DrawResult::Failed;
     }
     if (IsAnimation()) {
         // Frames are drawn at their own size and place whatever size is asked.
-        m_player.Start();
-        return 0;
+        return m_player.Start() ? DrawResult::AnimationStarted : DrawResult::Failed;
     }
+    const QSize size = asked.value_or(QSize(m_nWidth, m_nHeight));
     if (!m_pPicture || size.isEmpty()) {
-        return 0;
+        return DrawResult::Failed;
     }
     if (!EnsureCanvasPixels()) {
-        return 0;
+        return DrawResult::Failed;
     }
     bool drawn = false;
     {
-        QPainter painter(&m_canvas);
-        const qreal ratio = qreal(m_canvas.width()) / m_canvasSize.width();
+        QPainter painter(&m_imgCanvas);
+        const qreal ratio = qreal(m_imgCanvas.width()) / m_szCanvas.width();
         drawn = m_pPicture->Draw(painter, QRect(QPoint(0, 0), size * ratio));
     }
     if (!drawn) {
-        return 0;
+        return DrawResult::Failed;
     }
     update();
-    return 1;
+    return DrawResult::Drawn;
 }
 
 void CAnimatedPicture::Unload()
 {
     Stop();
     m_pPicture.reset();
-    m_player.Clear();
-    m_animationData.clear();
+    // Stop has joined the worker, so the player takes the call.
+    if (!m_player.Clear()) {
+        qWarning("picture control: the animation player kept its frames");
+    }
+    m_baAnimationData.clear();
     ReleaseCanvas();
-    m_scanner.Clear();
     m_bIsGif = false;
-    m_crBackground = qRgb(255, 255, 255);
+    m_crBackground = kUnloadedBackground;
     update();  // the screen shows the control empty, not what it showed before
 }
 
 void CAnimatedPicture::ReleaseCanvas()
 {
-    m_canvas = QImage();
-    m_player.ReleaseCanvas();
-    m_canvasSize = QSize();
+    m_imgCanvas = QImage();
+    if (!m_player.ReleaseCanvas()) {
+        qWarning("picture control: the animation player kept its canvas");
+    }
+    m_szCanvas = QSize();
     m_bCanvasReady = false;
 }
 
@@ -239,7 +280,7 @@ void CAnimatedPicture::Stop()
     m_player.Stop();
     if (wasPlaying) {
         // The worker's last steps may not have been handed over yet.
-        m_canvas = m_player.Canvas();
+        m_imgCanvas = m_player.Canvas();
     }
 }
 
@@ -249,7 +290,7 @@ void CAnimatedPicture::ShowCanvas(const QImage& canvas, quint64 run)
     if (!m_player.IsPlaying() || run != m_player.Run()) {
         return;
     }
-    m_canvas = canvas;
+    m_imgCanvas = canvas;
     update();
 }
 
@@ -260,7 +301,7 @@ PictureSize CAnimatedPicture::GetSize() const
 
 QImage CAnimatedPicture::CanvasImage() const
 {
-    return IsAnimation() ? m_player.Canvas() : m_canvas.copy();
+    return IsAnimation() ? m_player.Canvas() : m_imgCanvas.copy();
 }
 
 void CAnimatedPicture::paintEvent(QPaintEvent* event)
@@ -269,14 +310,14 @@ void CAnimatedPicture::paintEvent(QPaintEvent* event)
         return;
     }
     QPainter painter(this);
-    if (m_canvas.isNull()) {
+    if (m_imgCanvas.isNull()) {
         // Not drawn on yet: what a new canvas would show.
-        painter.fillRect(event->rect() & QRect(QPoint(0, 0), m_canvasSize), m_canvasFill);
+        painter.fillRect(event->rect() & QRect(QPoint(0, 0), m_szCanvas), m_crCanvasFill);
         return;
     }
     // The canvas covers the control: a still picture's device pixels one to
     // one, an animation's pixels (logical ones) each as a block.
-    painter.drawImage(QRect(QPoint(0, 0), m_canvasSize), m_canvas);
+    painter.drawImage(QRect(QPoint(0, 0), m_szCanvas), m_imgCanvas);
 }
 
 }  // namespace pixmetra

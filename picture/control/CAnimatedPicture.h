@@ -7,14 +7,17 @@
 #include "picture/PictureControl.h"
 #include "picture/control/AnimationPlayer.h"
 #include "picture/control/DecodedPicture.h"
+#include "picture/control/LoadInBackground.h"
+#include "picture/control/LoadResult.h"
 #include "picture/control/PictureFileReader.h"
+#include "picture/control/PicturePreparation.h"
 #include "picture/control/StopEvent.h"
-#include "picture/gif/GifScanner.h"
 
 #include <QColor>
 #include <QImage>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,6 +39,21 @@ public:
     PictureSize GetSize() const override;
     void Stop() override;
 
+    // Load and LoadScaled with the reason of a failure; with no display
+    // size the picture shows at its natural size. The path is the file
+    // system's name of the file, bytes as QFile::encodeName gives them.
+    LoadResult LoadPicture(const std::string& path, std::optional<QSize> displaySize);
+
+    // How long a load runs before its progress dialog shows.
+    void SetLoadProgressDelay(std::chrono::milliseconds delay) { m_loadProgressDelay = delay; }
+
+    // What the last load came to.
+    const LoadResult& LastLoad() const { return m_lastLoad; }
+
+    // Draw and DrawScaled, telling a failed draw from a started animation;
+    // with no size at the natural size.
+    DrawResult DrawPicture(std::optional<QSize> size);
+
     // Loads from the bytes of a whole file.
     int LoadFromMemory(const QByteArray& data);
     int LoadFromMemoryScaled(const QByteArray& data, int width, int height);
@@ -55,10 +73,11 @@ public:
     // null while it has no pixels.
     QImage CanvasImage() const;
     QRgb BackgroundColor() const { return m_crBackground; }
-    QColor CanvasFill() const { return m_canvasFill; }
+    QColor CanvasFill() const { return m_crCanvasFill; }
 
-    // Replaces the event the worker waits on; ignored while a worker runs.
-    void SetStopEvent(std::shared_ptr<StopEvent> event) { m_player.SetStopEvent(std::move(event)); }
+    // Replaces the event the worker waits on; false, changing nothing,
+    // while a worker runs.
+    bool SetStopEvent(std::shared_ptr<StopEvent> event) { return m_player.SetStopEvent(std::move(event)); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -67,35 +86,31 @@ private slots:
     void ShowCanvas(const QImage& canvas, quint64 run);
 
 private:
-    int LoadFile(const std::string& path, std::optional<QSize> displaySize);
-    int LoadData(const QByteArray& data, std::optional<QSize> displaySize);
-    int ReshowAnimation(std::optional<QSize> displaySize);
+    LoadResult LoadData(const QByteArray& data, std::optional<QSize> displaySize);
+    LoadResult ReshowAnimation(std::optional<QSize> displaySize);
+    LoadResult TakePrepared(PreparedPicture prepared);
     void ReleaseCanvas();  // the worker must have stopped
-    int LoadStill(const QByteArray& data, std::optional<QSize> displaySize, std::shared_ptr<DecodedPicture> previous);
-    int LoadGif(const QByteArray& data, std::optional<QSize> displaySize, std::shared_ptr<DecodedPicture> previous);
-    int LoadGifStill(const QByteArray& data, const GifHeader& header, std::optional<QSize> displaySize,
-                     std::shared_ptr<DecodedPicture> previous);
-    int ExtractFrames(const QByteArray& data, const GifHeader& header);
     int PrepareCanvas(int width, int height);
     bool EnsureCanvasPixels();
-    int DrawAt(const QSize& size);
 
     int m_nWidth = 0;  // natural size, also while shown at another size
     int m_nHeight = 0;
-    QRgb m_crBackground = qRgb(255, 255, 255);
+    QRgb m_crBackground = kUnloadedBackground;
     bool m_bIsGif = false;
     bool m_bCanvasReady = false;
+    bool m_bLoading = false;  // a load runs; the window answers meanwhile
+    std::chrono::milliseconds m_loadProgressDelay = kLoadProgressDelay;
 
     // The canvas has the display size in logical pixels (a still picture's
     // canvas holds the screen's device pixels); its pixels are made when first
     // drawn on, so a Load that only learns a photo's size costs no canvas memory.
-    QSize m_canvasSize;
-    QColor m_canvasFill;
-    QImage m_canvas;  // what paints: the still picture drawn, or the player's last canvas
+    QSize m_szCanvas;
+    QColor m_crCanvasFill;
+    QImage m_imgCanvas;  // what paints: the still picture drawn, or the player's last canvas
 
     std::shared_ptr<DecodedPicture> m_pPicture;  // the still picture
-    QByteArray m_animationData;                  // the bytes the player's frames were decoded from
-    GifScanner m_scanner;                        // holds the data only during a load
+    QByteArray m_baAnimationData;                // the bytes the player's frames were decoded from
+    LoadResult m_lastLoad;
     PictureFileReader m_reader;
     AnimationPlayer m_player;  // the frames, their canvas and the worker
 };

@@ -1,6 +1,7 @@
 #include "picture/control/DecodedPicture.h"
 
 #include "picture/control/JpegDecoder.h"
+#include "picture/control/LoadCancel.h"
 #include "picture/control/PictureLimits.h"
 
 #include <QBuffer>
@@ -14,17 +15,30 @@
 namespace pixmetra {
 namespace {
 
+// Bytes in memory that stop giving any once the load they belong to was
+// ended, so that a long decode of Qt's ends at its next read.
+class CancellableBuffer : public QBuffer {
+public:
+    CancellableBuffer() : m_pCancel(CurrentLoadCancel()) {}
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        return LoadCancelled(m_pCancel) ? -1 : QBuffer::readData(data, maxSize);
+    }
+
+private:
+    const std::atomic<bool>* m_pCancel;
+};
+
 // A reader over bytes in memory; the buffer shares the bytes, no copy.
 class MemoryReader {
 public:
-    explicit MemoryReader(const QByteArray& data, const char* format = nullptr)
+    explicit MemoryReader(const QByteArray& data)
     {
         m_buffer.setData(data);
         m_buffer.open(QIODevice::ReadOnly);
         m_reader.setDevice(&m_buffer);
-        if (format) {
-            m_reader.setFormat(format);
-        }
         // Pixels as stored: only a JPEG's EXIF orientation turns a picture,
         // as the command-line calculator counts it too.
         m_reader.setAutoTransform(false);
@@ -34,7 +48,7 @@ public:
     QImageReader* operator->() { return &m_reader; }
 
 private:
-    QBuffer m_buffer;
+    CancellableBuffer m_buffer;
     QImageReader m_reader;
 };
 
@@ -72,38 +86,45 @@ DecodedPicture::DecodedPicture(QByteArray data, QSize size, QImage image, bool j
 }
 
 std::shared_ptr<DecodedPicture> DecodedPicture::FromData(const QByteArray& data, std::optional<QSize> displaySize,
-                                                         qreal pixelRatio)
+                                                         qreal pixelRatio, LoadResult* why)
 {
+    LoadResult ignored;
+    LoadResult& failure = why ? *why : ignored;
     if (LooksLikeJpeg(data)) {
         JpegDecode decoded =
             displaySize ? DecodeJpeg(data, *displaySize * pixelRatio)
                         : DecodeJpeg(data, [pixelRatio](QSize size) { return FirstPreviewCover(size) * pixelRatio; });
         if (decoded.image.isNull() || decoded.size.isEmpty()) {
+            const bool limits = decoded.failure == JpegFailure::TooLarge ||
+                                decoded.failure == JpegFailure::TooManyScans ||
+                                decoded.failure == JpegFailure::TooMuchWork;
+            const LoadFailure kind = decoded.failure == JpegFailure::Cancelled ? LoadFailure::Cancelled
+                                     : limits                                  ? LoadFailure::OverLimits
+                                                                               : LoadFailure::Undecodable;
+            failure = LoadFailed(kind, decoded.failure);
             return nullptr;
         }
         return std::shared_ptr<DecodedPicture>(new DecodedPicture(data, decoded.size, std::move(decoded.image), true));
     }
     MemoryReader reader(data);
     QImage image = reader->read();
-    if (image.isNull() || !FitsCanvasLimit(image.width(), image.height())) {
+    if (image.isNull()) {
+        failure = LoadFailed(LoadCancelled()                                           ? LoadFailure::Cancelled
+                             : reader->error() == QImageReader::UnsupportedFormatError ? LoadFailure::NotAPicture
+                                                                                       : LoadFailure::Undecodable);
+        return nullptr;
+    }
+    if (!FitsCanvasLimit(image.width(), image.height())) {
+        failure = LoadFailed(LoadFailure::OverLimits);
         return nullptr;
     }
     image = ToScalable(std::move(image));
     if (image.isNull()) {
+        failure = LoadFailed(LoadFailure::OverLimits);
         return nullptr;
     }
     const QSize size = image.size();
     return std::shared_ptr<DecodedPicture>(new DecodedPicture(data, size, std::move(image), false));
-}
-
-std::shared_ptr<DecodedPicture> DecodedPicture::Decode(const QByteArray& data, const char* format)
-{
-    MemoryReader reader(data, format);
-    QImage image = reader->read();
-    if (image.isNull()) {
-        return nullptr;
-    }
-    return FromImage(std::move(image));
 }
 
 std::shared_ptr<DecodedPicture> DecodedPicture::FromImage(QImage image)

@@ -2,6 +2,8 @@
 // stretching draw.
 #pragma once
 
+#include "picture/control/LoadResult.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QRect>
@@ -22,13 +24,10 @@ public:
     // screen with pixelRatio device pixels to one: a JPEG upright by its EXIF
     // orientation at the smallest DCT scale that covers that many device
     // pixels, any other format whole. Null when the picture cannot be
-    // decoded within the limits.
-    static std::shared_ptr<DecodedPicture>
-    FromData(const QByteArray& data, std::optional<QSize> displaySize = std::nullopt, qreal pixelRatio = 1.0);
-
-    // Decodes all of the data now; a known format saves the reader's guess.
-    // Null when that fails.
-    static std::shared_ptr<DecodedPicture> Decode(const QByteArray& data, const char* format = nullptr);
+    // decoded within the limits; why, when given, then gets the reason.
+    static std::shared_ptr<DecodedPicture> FromData(const QByteArray& data,
+                                                    std::optional<QSize> displaySize = std::nullopt,
+                                                    qreal pixelRatio = 1.0, LoadResult* why = nullptr);
 
     // Wraps pixels decoded elsewhere; null for a null image.
     static std::shared_ptr<DecodedPicture> FromImage(QImage image);

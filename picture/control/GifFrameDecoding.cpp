@@ -1,6 +1,7 @@
 #include "picture/control/GifFrameDecoding.h"
 
 #include "picture/control/DecodedPicture.h"
+#include "picture/control/LoadCancel.h"
 #include "picture/gif/GifFrameDecoder.h"
 
 #include <QImage>
@@ -66,8 +67,9 @@ unsigned AvailableCores()
 void DecodeAll(const std::uint8_t* data, std::uint32_t length, std::vector<FrameJob>& jobs, unsigned threads)
 {
     std::atomic<std::size_t> nextJob{0};
+    const std::atomic<bool>* cancel = CurrentLoadCancel();
     const auto work = [&] {
-        for (std::size_t i = nextJob++; i < jobs.size(); i = nextJob++) {
+        for (std::size_t i = nextJob++; i < jobs.size() && !LoadCancelled(cancel); i = nextJob++) {
             jobs[i].frame.pPicture = DecodeFrame(data, length, jobs[i]);
         }
     };
@@ -108,6 +110,8 @@ std::vector<PictureFrame> DecodeGifFrames(const std::uint8_t* data, std::uint32_
         if (!ReadGifImageLayout(data, length, header.nColorTableSize, span, job.layout)) {
             continue;  // no image, such as a plain text frame
         }
+        job.layout.nWidth = std::clamp(limits.visibleWidth - job.frame.nLeft, 0, job.layout.nWidth);
+        job.layout.nHeight = std::clamp(limits.visibleHeight - job.frame.nTop, 0, job.layout.nHeight);
         const std::int64_t declared = std::int64_t{job.layout.nFrameWidth} * job.layout.nFrameHeight;
         if (declared > limits.maxFramePixels) {
             continue;

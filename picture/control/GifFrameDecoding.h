@@ -3,9 +3,11 @@
 // table, the transparent index an entry with alpha 0.
 #pragma once
 
+#include "picture/control/PictureFrame.h"
 #include "picture/control/PictureLimits.h"
 #include "picture/gif/GifScanner.h"
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -19,10 +21,13 @@ struct GifFrameLimits {
     std::int64_t maxFramePixels = kMaxCanvasPixels;
     // The kept pixels of all frames together, in bytes.
     std::int64_t maxKeptBytes = kMaxAnimationBytes;
-    // The declared sizes of all frames together. Eight times a 60-frame
-    // full-HD animation; it bounds the work of frames that lie off the
-    // screen and so keep nothing.
-    std::int64_t maxDecodePixels = std::int64_t{1} << 30;
+    // The declared sizes of all frames together.
+    std::int64_t maxDecodePixels = kMaxGifDecodePixels;
+    // The part of the logical screen that can show, from its top-left
+    // corner: frames are drawn unscaled, so what lies beyond the display
+    // never shows and is not kept.
+    std::int32_t visibleWidth = INT32_MAX;
+    std::int32_t visibleHeight = INT32_MAX;
 };
 
 // The frames that decode, in file order, with their facts from the file. A

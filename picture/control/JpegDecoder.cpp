@@ -1,8 +1,10 @@
 #include "picture/control/JpegDecoder.h"
 
+#include "picture/control/LoadCancel.h"
 #include "picture/control/PictureLimits.h"
 #include "picture/control/UprightPixels.h"
 #include "picture/header/ExifOrientation.h"
+#include "picture/header/FormatSignatures.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -27,6 +29,7 @@ struct DecodeState {
     std::int64_t blocks = 0;  // of all components: one pass over the picture
     std::int64_t blockVisits = 0;
     std::function<QSize(QSize)> coverFor;
+    const std::atomic<bool>* cancel = nullptr;
     JpegDecode result;
     std::vector<JSAMPLE> row;      // one CMYK row, converted to RGB32 after
     std::vector<QRgb> storedRows;  // RGB32 rows before they are turned upright
@@ -87,6 +90,9 @@ std::int64_t BlocksOf(const jpeg_component_info& component)
 void OnProgress(j_common_ptr common)
 {
     DecodeState& state = StateOf(common);
+    if (LoadCancelled(state.cancel)) {
+        Fail(state, JpegFailure::Cancelled);
+    }
     const jpeg_decompress_struct& cinfo = state.cinfo;
     if (cinfo.input_scan_number == state.lastScan) {
         return;
@@ -217,8 +223,8 @@ void Run(DecodeState& state, const QByteArray& data)
 
 bool LooksLikeJpeg(const QByteArray& data)
 {
-    return data.size() >= 3 && static_cast<unsigned char>(data[0]) == 0xFF &&
-           static_cast<unsigned char>(data[1]) == 0xD8 && static_cast<unsigned char>(data[2]) == 0xFF;
+    return FormatFromSignature(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                               static_cast<std::size_t>(data.size())) == ImageFormat::Jpeg;
 }
 
 int JpegScaleEighths(QSize size, QSize cover)
@@ -241,6 +247,7 @@ JpegDecode DecodeJpeg(const QByteArray& data, const std::function<QSize(QSize)>&
 {
     DecodeState state;
     state.coverFor = coverFor;
+    state.cancel = CurrentLoadCancel();
     state.result.orientation =
         ExifOrientation(reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size()));
     state.cinfo.err = jpeg_std_error(&state.errors);

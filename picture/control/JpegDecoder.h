@@ -19,6 +19,7 @@ enum class JpegFailure {
     TooLarge,      // its buffers or its pixels would pass the memory limits
     TooManyScans,  // more scans than any real progressive file has
     TooMuchWork,   // its scans together walk the picture too often
+    Cancelled,     // the load it belongs to was ended
 };
 
 struct JpegDecode {

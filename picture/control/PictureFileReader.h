@@ -3,6 +3,8 @@
 // the file once.
 #pragma once
 
+#include "picture/control/LoadResult.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,6 +20,10 @@ public:
     // path is taken against the current directory. Never waits on a pipe or
     // device.
     std::optional<QByteArray> Read(const QString& path);
+
+    // The same for a file name as the file system holds it (bytes, not
+    // necessarily UTF-8); why, when given, gets the reason of a failure.
+    std::optional<QByteArray> Read(const QByteArray& name, LoadResult* why);
 
     // Drops the bytes kept from the last read.
     void Forget();

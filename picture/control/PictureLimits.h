@@ -2,6 +2,8 @@
 // hostile file fails to load instead of exhausting memory.
 #pragma once
 
+#include "preview/PreviewState.h"
+
 #include <cstdint>
 
 namespace pixmetra {
@@ -15,16 +17,22 @@ constexpr std::int64_t kMaxCanvasPixels = std::int64_t{64} * 1024 * 1024;
 // A decoded GIF frame keeps one colour index a pixel.
 constexpr std::int64_t kBytesPerFramePixel = 1;
 
-// The kept pixels of all frames of one GIF together, at kBytesPerFramePixel:
-// over 3 000 frames of 640 x 480 or 500 of full HD, still a small part of a
-// desktop's memory.
-constexpr std::int64_t kMaxAnimationBytes = std::int64_t{1} << 30;
+// The kept pixels of all frames of one GIF together, at kBytesPerFramePixel.
+// One load has 512 MiB in all; the frames get 384 MiB of it, leaving the
+// rest for the canvas, the file's bytes, the decoder and the program itself.
+// That is still over 1 200 frames of 640 x 480 or 190 of full HD.
+constexpr std::int64_t kMaxAnimationBytes = std::int64_t{384} * 1024 * 1024;
 
 // LZW gives at most 4096 pixels for one 12-bit code, under 2 731 pixels a
 // byte of image data; a GIF cannot honestly keep more pixels than its bytes
 // can describe. Frames whose data runs short would otherwise let a few
 // hundred bytes fill a gigabyte of blank frames.
 constexpr std::int64_t kMaxFramePixelsPerFileByte = 4096;
+
+// The declared sizes of all frames of one GIF together: eight times a
+// 60-frame full-HD animation. It bounds the work of frames that lie off the
+// screen and so keep nothing.
+constexpr std::int64_t kMaxGifDecodePixels = std::int64_t{1} << 30;
 
 // What any GIF may keep whatever its size: one frame at the canvas limit.
 constexpr std::int64_t kMinAnimationBytes = std::int64_t{64} * 1024 * 1024;
@@ -61,10 +69,10 @@ constexpr std::int64_t kFreeJpegBlockVisits = std::int64_t{1} << 20;
 // walks, the bound for files of one scan, which keep no coefficients.
 constexpr std::int64_t kMaxJpegBlockVisits = std::int64_t{1} << 26;
 
-// A chosen photo is first shown in the preview box of this size, so the load
-// that learns its size decodes it scaled to what that box shows.
-constexpr int kFirstPreviewWidth = 350;
-constexpr int kFirstPreviewHeight = 300;
+// A chosen photo is first shown in the preview box, so the load that learns
+// its size decodes it scaled to what that box shows.
+constexpr int kFirstPreviewWidth = kPreviewBox.width;
+constexpr int kFirstPreviewHeight = kPreviewBox.height;
 
 inline bool FitsCanvasLimit(std::int64_t width, std::int64_t height)
 {

@@ -16,7 +16,7 @@ std::int32_t FieldAt(const gif::ByteReader& bytes, std::uint64_t pos)
     return bytes.U16(pos).value_or(0);
 }
 
-void ReadFrameFacts(const gif::ByteReader& bytes, const gif::FrameWalk& walk, PictureFrame& frame)
+void ReadFrameFacts(const gif::ByteReader& bytes, const gif::FrameWalk& walk, GifFrame& frame)
 {
     if (walk.bHasControl) {
         const std::uint8_t packed = bytes.Byte(walk.nStart + gif::kGraphicControlPackedOffset).value_or(0);
@@ -43,7 +43,7 @@ void ReadFrameFacts(const gif::ByteReader& bytes, const gif::FrameWalk& walk, Pi
 
 }  // namespace
 
-bool GifScanner::NextFrameSpan(GifFrameSpan& span, PictureFrame& frame)
+bool GifScanner::NextFrameSpan(GifFrameSpan& span, GifFrame& frame)
 {
     if (m_pData == nullptr) {
         return false;
@@ -61,7 +61,7 @@ bool GifScanner::NextFrameSpan(GifFrameSpan& span, PictureFrame& frame)
     return true;
 }
 
-std::unique_ptr<std::uint8_t[]> GifScanner::ExtractNextFrame(std::uint32_t& length, PictureFrame& frame)
+std::unique_ptr<std::uint8_t[]> GifScanner::ExtractNextFrame(std::uint32_t& length, GifFrame& frame)
 {
     if (m_pData == nullptr) {
         return nullptr;

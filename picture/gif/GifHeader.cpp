@@ -2,15 +2,11 @@
 #include "picture/gif/detail/ByteReader.h"
 #include "picture/gif/detail/GifGrammar.h"
 
-#include <cstring>
-
 namespace pixmetra {
 
 bool GifScanner::IsGif(const std::uint8_t* data, std::uint32_t length)
 {
-    const std::uint8_t* signature = gif::ByteReader(data, length).Span(0, gif::kSignatureLength);
-    return signature != nullptr && (std::memcmp(signature, gif::kSignature87a, gif::kSignatureLength) == 0 ||
-                                    std::memcmp(signature, gif::kSignature89a, gif::kSignatureLength) == 0);
+    return FormatFromSignature(data, length) == ImageFormat::Gif;
 }
 
 bool GifScanner::ReadHeader(const std::uint8_t* data, std::uint32_t length, GifHeader& header)

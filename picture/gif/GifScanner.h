@@ -8,8 +8,6 @@
 
 namespace pixmetra {
 
-class DecodedPicture;  // defined by the picture layer, which fills pPicture
-
 // Kind of the block at the scan position.
 enum class GifBlockKind : int {
     Unrecognised = 0,
@@ -31,12 +29,11 @@ enum class GifDisposal : std::int32_t {
     RestorePrevious = 3,
 };
 
-// One animation frame. The geometry, delay and disposal come from the file;
-// pPicture is left alone here and filled by the picture layer.
-// A plain text frame has no image descriptor; its geometry is the text grid
-// (left, top, width, height) of its plain text extension.
-struct PictureFrame {
-    std::shared_ptr<DecodedPicture> pPicture;
+// One animation frame's facts from the file: geometry, delay and disposal.
+// The picture layer adds the decoded pixels. A plain text frame has no
+// image descriptor; its geometry is the text grid (left, top, width,
+// height) of its plain text extension.
+struct GifFrame {
     std::int32_t nWidth = 0;
     std::int32_t nHeight = 0;
     std::int32_t nLeft = 0;
@@ -115,23 +112,22 @@ public:
     // 13 + colour table + span + 1 bytes: the file's header and global colour
     // table, the frame's bytes from its graphic control extension (or graphic
     // block) to the end of its graphic block, and the trailer 0x3B.
-    // On success sets length and every field of frame but pPicture, and
+    // On success sets length and every field of frame, and
     // leaves the position after the graphic block. Returns null when there is
     // none, leaving length and frame untouched: at the trailer or a block that
     // is unrecognised or does not fit the position stays there, so the next
     // call fails the same way; when memory runs out it stays in front of the
     // frame, so a later call tries that frame again.
-    std::unique_ptr<std::uint8_t[]> ExtractNextFrame(std::uint32_t& length, PictureFrame& frame);
+    std::unique_ptr<std::uint8_t[]> ExtractNextFrame(std::uint32_t& length, GifFrame& frame);
 
     // Walks the next frame as ExtractNextFrame does, without copying it:
     // span says where its bytes lie in the data. False where ExtractNextFrame
     // returns null for a frame that is not there.
-    bool NextFrameSpan(GifFrameSpan& span, PictureFrame& frame);
+    bool NextFrameSpan(GifFrameSpan& span, GifFrame& frame);
 
     const std::uint8_t* Data() const { return m_pData; }
     std::uint32_t DataLength() const { return m_nDataLength; }
     std::int32_t ScanPos() const { return m_nScanPos; }
-    std::int32_t ColorTableSize() const { return m_nColorTableSize; }
 
 private:
     bool HeaderFits() const;

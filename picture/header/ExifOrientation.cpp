@@ -1,5 +1,6 @@
 #include "picture/header/ExifOrientation.h"
 
+#include "picture/header/FormatSignatures.h"
 #include "picture/header/HeaderReaders.h"
 
 #include <cstring>
@@ -17,7 +18,7 @@ int ExifOrientation(const std::uint8_t* data, std::size_t length)
     if (data == nullptr)
         return 1;
     header::MemorySource source(data, length);
-    if (length >= 2 && data[0] == 0xFF && data[1] == 0xD8)
+    if (FormatFromSignature(data, length) == ImageFormat::Jpeg)
         return header::JpegOrientation(source);
     if (length >= kExifIdLength && std::memcmp(data, "Exif\0\0", kExifIdLength) == 0)
         return header::TiffOrientation(source, kExifIdLength, length - kExifIdLength);

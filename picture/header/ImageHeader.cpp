@@ -1,6 +1,7 @@
 #include "picture/header/ImageHeader.h"
 
 #include "picture/header/ChunkedSource.h"
+#include "picture/header/FormatSignatures.h"
 #include "picture/header/HeaderReaders.h"
 #include "picture/header/RegularFile.h"
 
@@ -15,19 +16,12 @@ namespace {
 
 using header::ByteSource;
 
-constexpr std::size_t kSignatureBytes = 16;
-
 HeaderResult FileFailure(HeaderError error, const std::string& reason)
 {
     HeaderResult result;
     result.error = error;
     result.reason = reason;
     return result;
-}
-
-bool Starts(const std::uint8_t* bytes, std::size_t length, const char* signature, std::size_t count, std::size_t at = 0)
-{
-    return length >= at + count && std::memcmp(bytes + at, signature, count) == 0;
 }
 
 }  // namespace
@@ -41,37 +35,22 @@ HeaderResult header::ReadImageHeaderFrom(ByteSource& source)
             return FileFailure(HeaderError::ReadFailed, "Lesefehler");
         return FileFailure(HeaderError::Truncated, "die Datei ist leer");
     }
-    if (Starts(start, length, "\xFF\xD8", 2))
-        return header::ReadJpeg(source);
-    if (Starts(start, length, "\x89PNG\r\n\x1A\n", 8))
-        return header::ReadPng(source);
-    if (Starts(start, length, "GIF87a", 6) || Starts(start, length, "GIF89a", 6))
-        return header::ReadGif(source);
-    if (Starts(start, length, "BM", 2))
-        return header::ReadBmp(source);
-    if (Starts(start, length, "II*\0", 4) || Starts(start, length, "MM\0*", 4))
-        return header::ReadTiff(source);
-    if (Starts(start, length, "RIFF", 4) && Starts(start, length, "WEBP", 4, 8))
-        return header::ReadWebP(source);
+    if (const std::optional<ImageFormat> format = FormatFromSignature(start, length)) {
+        switch (*format) {
+        case ImageFormat::Jpeg: return header::ReadJpeg(source);
+        case ImageFormat::Png: return header::ReadPng(source);
+        case ImageFormat::Gif: return header::ReadGif(source);
+        case ImageFormat::Bmp: return header::ReadBmp(source);
+        case ImageFormat::Tiff: return header::ReadTiff(source);
+        case ImageFormat::WebP: return header::ReadWebP(source);
+        }
+    }
     if (source.Failed())
         return FileFailure(HeaderError::ReadFailed, "Lesefehler");
     return FileFailure(HeaderError::UnknownFormat, "kein Bild im Format JPEG, PNG, GIF, BMP, TIFF oder WebP");
 }
 
 namespace {
-
-std::string OpenFailureReason(int error)
-{
-    switch (error) {
-    case ENOENT: return "Datei nicht gefunden";
-    case EACCES:
-    case EPERM: return "keine Leseberechtigung";
-    case ENOTDIR: return "ein Teil des Pfads ist kein Ordner";
-    case ENAMETOOLONG: return "der Pfad ist zu lang";
-    case ELOOP: return "zu viele symbolische Verknüpfungen";
-    default: return "lässt sich nicht öffnen (Fehler " + std::to_string(error) + ")";
-    }
-}
 
 HeaderResult Refused(const struct stat& info)
 {
@@ -95,19 +74,37 @@ HeaderResult ReadImageHeaderFile(const std::string& path)
     case RegularFile::Failure::None: break;
     case RegularFile::Failure::CannotOpen: return FileFailure(HeaderError::CannotOpen, OpenFailureReason(file.Error()));
     case RegularFile::Failure::NotRegular: return Refused(file.Info());
-    case RegularFile::Failure::ReadFailed: return FileFailure(HeaderError::ReadFailed, "Lesefehler");
+    case RegularFile::Failure::ReadFailed: return FileFailure(HeaderError::ReadFailed, ReadFailureReason(file.Error()));
     }
 
     const int fd = file.Descriptor();
-    header::ChunkedSource source(static_cast<std::uint64_t>(file.Info().st_size),
-                                 [fd](std::uint64_t pos, std::uint8_t* out, std::size_t count) {
-                                     for (;;) {
-                                         const ssize_t n = pread(fd, out, count, static_cast<off_t>(pos));
-                                         if (n >= 0 || errno != EINTR)
-                                             return static_cast<long long>(n);
-                                     }
-                                 });
-    return header::ReadImageHeaderFrom(source);
+    int readError = 0;
+    const auto fetch = [fd, &readError](std::uint64_t pos, std::uint8_t* out, std::size_t count) {
+        for (;;) {
+            const ssize_t n = pread(fd, out, count, static_cast<off_t>(pos));
+            if (n >= 0 || errno != EINTR) {
+                if (n < 0)
+                    readError = errno;
+                return static_cast<long long>(n);
+            }
+        }
+    };
+    if (file.Info().st_size == 0) {
+        // A kernel's pseudo file tells no size but may still give bytes or
+        // fail: the reason is what reading it does.
+        std::uint8_t probe = 0;
+        const long long n = fetch(0, &probe, 1);
+        if (n < 0)
+            return FileFailure(HeaderError::ReadFailed, ReadFailureReason(readError));
+        if (n > 0)
+            return FileFailure(HeaderError::NotRegularFile, "ist keine Bilddatei (eine Datei des Systems ohne Grösse)");
+        return FileFailure(HeaderError::Truncated, "die Datei ist leer");
+    }
+    header::ChunkedSource source(static_cast<std::uint64_t>(file.Info().st_size), fetch);
+    HeaderResult result = header::ReadImageHeaderFrom(source);
+    if (result.error == HeaderError::ReadFailed && readError != 0)
+        result.reason = ReadFailureReason(readError);
+    return result;
 }
 
 }  // namespace pixmetra

@@ -21,8 +21,13 @@ constexpr std::uint8_t kSos = 0xDA;
 constexpr std::uint8_t kApp1 = 0xE1;
 constexpr std::uint8_t kTem = 0x01;
 constexpr std::uint64_t kSoiLength = 2;
-// Precision byte, height and width after the segment length.
+// Offsets from a segment's length field: the length takes two bytes, a frame
+// header then has its precision byte, the height and the width.
+constexpr std::uint64_t kSegmentBodyOffset = 2;
+constexpr std::uint64_t kFrameHeightOffset = 3;
+constexpr std::uint64_t kFrameWidthOffset = 5;
 constexpr std::uint16_t kMinFrameHeaderLength = 8;
+constexpr std::uint16_t kMinSegmentLength = 2;
 constexpr std::size_t kExifIdLength = 6;  // "Exif\0\0"
 // Fill bytes before a marker; a run longer than this is no JPEG.
 constexpr int kMaxFillBytes = 4096;
@@ -89,7 +94,7 @@ JpegWalk Walk(ByteSource& source, bool stopAtFrame)
             walk.result = ShortRead(source, ImageFormat::Jpeg);
             return walk;
         }
-        if (*length < 2) {
+        if (*length < kMinSegmentLength) {
             walk.result = Failure(HeaderError::Malformed, ImageFormat::Jpeg,
                                   "Segmentlänge " + std::to_string(*length) + " bei Byte " + std::to_string(pos));
             return walk;
@@ -99,8 +104,8 @@ JpegWalk Walk(ByteSource& source, bool stopAtFrame)
                 walk.result = Failure(HeaderError::Malformed, ImageFormat::Jpeg, "Bildkopf zu kurz");
                 return walk;
             }
-            const std::optional<std::uint16_t> height = ReadU16(source, pos + 3, Endian::Big);
-            const std::optional<std::uint16_t> width = ReadU16(source, pos + 5, Endian::Big);
+            const std::optional<std::uint16_t> height = ReadU16(source, pos + kFrameHeightOffset, Endian::Big);
+            const std::optional<std::uint16_t> width = ReadU16(source, pos + kFrameWidthOffset, Endian::Big);
             if (!height || !width) {
                 walk.result = ShortRead(source, ImageFormat::Jpeg);
                 return walk;
@@ -113,10 +118,11 @@ JpegWalk Walk(ByteSource& source, bool stopAtFrame)
             walk.result = SizeFound(ImageFormat::Jpeg, *width, *height, walk.orientation);
             if (stopAtFrame)
                 return walk;
-        } else if (*marker == kApp1 && !exifSeen && *length >= 2 + kExifIdLength &&
-                   Matches(source, pos + 2, "Exif\0\0", kExifIdLength)) {
+        } else if (*marker == kApp1 && !exifSeen && *length >= kSegmentBodyOffset + kExifIdLength &&
+                   Matches(source, pos + kSegmentBodyOffset, "Exif\0\0", kExifIdLength)) {
             exifSeen = true;
-            walk.orientation = TiffOrientation(source, pos + 2 + kExifIdLength, *length - 2 - kExifIdLength);
+            walk.orientation = TiffOrientation(source, pos + kSegmentBodyOffset + kExifIdLength,
+                                               *length - kSegmentBodyOffset - kExifIdLength);
         }
         pos += *length;
     }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
 
 namespace pixmetra {
@@ -22,7 +23,7 @@ RegularFile::RegularFile(const char* path)
         return;
     }
     if (::fstat(m_fd, &m_info) != 0) {
-        Refuse(Failure::ReadFailed);
+        Refuse(Failure::ReadFailed, errno);
         return;
     }
     if (!S_ISREG(m_info.st_mode)) {
@@ -34,6 +35,34 @@ RegularFile::~RegularFile()
 {
     if (m_fd >= 0) {
         ::close(m_fd);
+    }
+}
+
+std::string OpenFailureReason(int error)
+{
+    switch (error) {
+    case ENOENT: return "Datei nicht gefunden";
+    case EACCES:
+    case EPERM: return "keine Leseberechtigung";
+    case ENOTDIR: return "ein Teil des Pfads ist kein Ordner";
+    case ENAMETOOLONG: return "der Pfad ist zu lang";
+    case ELOOP: return "zu viele symbolische Verknüpfungen";
+    case EMFILE:
+    case ENFILE: return "zu viele offene Dateien";
+    default: return "lässt sich nicht öffnen (Fehler " + std::to_string(error) + ")";
+    }
+}
+
+std::string ReadFailureReason(int error)
+{
+    switch (error) {
+    case 0: return "Lesefehler";
+    case EIO: return "Lesefehler (Ein-/Ausgabefehler)";
+    case EACCES:
+    case EPERM: return "Lesefehler (keine Leseberechtigung)";
+    case EISDIR: return "ist ein Ordner, keine Bilddatei";
+    case EINVAL: return "Lesefehler (die Datei lässt sich nicht so lesen)";
+    default: return "Lesefehler (Fehler " + std::to_string(error) + ")";
     }
 }
 

@@ -2,6 +2,7 @@
 // nothing waits on a pipe or a device.
 #pragma once
 
+#include <string>
 #include <sys/stat.h>
 
 namespace pixmetra {
@@ -39,5 +40,9 @@ private:
     Failure m_failure = Failure::None;
     int m_error = 0;
 };
+
+// German reasons from the error number of a failed open or read.
+std::string OpenFailureReason(int error);
+std::string ReadFailureReason(int error);
 
 }  // namespace pixmetra

@@ -1,4 +1,5 @@
 // PNG, GIF and BMP keep the size at a fixed place near the start.
+#include "picture/header/FormatSignatures.h"
 #include "picture/header/HeaderReaders.h"
 
 #include <cstdint>
@@ -13,9 +14,6 @@ constexpr std::uint32_t kPngIhdrLength = 13;
 constexpr std::uint64_t kPngIhdrTypePos = 12;
 constexpr std::uint64_t kPngWidthPos = 16;
 constexpr std::uint64_t kPngHeightPos = 20;
-
-constexpr std::uint64_t kGifWidthPos = 6;
-constexpr std::uint64_t kGifHeightPos = 8;
 
 constexpr std::uint64_t kBmpDibSizePos = 14;
 constexpr std::uint64_t kBmpWidthPos = 18;
@@ -44,8 +42,8 @@ HeaderResult ReadPng(ByteSource& source)
 
 HeaderResult ReadGif(ByteSource& source)
 {
-    const std::optional<std::uint16_t> width = ReadU16(source, kGifWidthPos, Endian::Little);
-    const std::optional<std::uint16_t> height = ReadU16(source, kGifHeightPos, Endian::Little);
+    const std::optional<std::uint16_t> width = ReadU16(source, kGifScreenWidthOffset, Endian::Little);
+    const std::optional<std::uint16_t> height = ReadU16(source, kGifScreenHeightOffset, Endian::Little);
     if (!width || !height)
         return ShortRead(source, ImageFormat::Gif);
     return SizeFound(ImageFormat::Gif, *width, *height);

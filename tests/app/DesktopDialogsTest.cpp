@@ -2,7 +2,7 @@
 // then answered.
 #include "app/QtTranslations.h"
 #include "app/UserDialogs.h"
-#include "calculator/form/PixmetraDlg.h"
+#include "form/PixmetraDlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,6 +22,8 @@
 #include <QTranslator>
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace pixmetra::test {
 namespace {
@@ -171,6 +173,81 @@ TEST(DesktopDialogs, FileDialogOpensInTheFolderOfTheLastChosenFile)
     });
     dialogs.OpenFile(nullptr, ParseFileFilter(kImageFilter));
     EXPECT_EQ(opened, QDir(dir.filePath("bilder")).absolutePath());
+}
+
+// A home folder of the test's own, with or without a picture folder named
+// in its user-dirs.dirs, and some other current folder.
+class FirstFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = {qgetenv("HOME"), qgetenv("XDG_CONFIG_HOME")};
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+        ASSERT_TRUE(QDir(home.path()).mkdir(".config"));
+        previous = QDir::currentPath();
+        QDir::setCurrent(elsewhere.path());
+    }
+    void TearDown() override
+    {
+        QDir::setCurrent(previous);
+        qputenv("HOME", saved[0]);
+        qputenv("XDG_CONFIG_HOME", saved[1]);
+    }
+    void NamePictureFolder(const char* line)
+    {
+        QFile dirs(home.filePath(".config/user-dirs.dirs"));
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+        dirs.write(QByteArray("XDG_PICTURES_DIR=\"") + line + "\"\n");
+    }
+    QString FolderShown(DesktopDialogs& dialogs)
+    {
+        QString shown;
+        WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+            shown = dialog.directory().absolutePath();
+            dialog.reject();
+        });
+        dialogs.OpenFile(nullptr, ParseFileFilter(kImageFilter));
+        return shown;
+    }
+
+    QTemporaryDir home;
+    QTemporaryDir elsewhere;
+    QString previous;
+    std::array<QByteArray, 2> saved;
+};
+
+TEST_F(FirstFolder, IsThePictureFolderWhenItExists)
+{
+    ASSERT_TRUE(QDir(home.path()).mkdir("Fotos"));
+    NamePictureFolder("$HOME/Fotos");
+    DesktopDialogs dialogs;
+    EXPECT_EQ(FolderShown(dialogs), QDir(home.filePath("Fotos")).absolutePath());
+}
+
+TEST_F(FirstFolder, IsHomeWhenThePictureFolderIsMissingOrUnnamed)
+{
+    NamePictureFolder("$HOME/Fotos");
+    DesktopDialogs named;
+    EXPECT_EQ(FolderShown(named), QDir(home.path()).absolutePath());
+    QFile::remove(home.filePath(".config/user-dirs.dirs"));
+    DesktopDialogs unnamed;
+    EXPECT_EQ(FolderShown(unnamed), QDir(home.path()).absolutePath());
+}
+
+TEST_F(FirstFolder, GivesWayToTheFolderOfTheChosenFile)
+{
+    ASSERT_TRUE(QDir(home.path()).mkdir("Fotos"));
+    NamePictureFolder("$HOME/Fotos");
+    const QString picture = elsewhere.filePath("foto.jpg");
+    WriteFile(picture);
+    DesktopDialogs dialogs;
+    WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+        dialog.selectFile(picture);
+        static_cast<QDialog&>(dialog).accept();
+    });
+    ASSERT_EQ(dialogs.OpenFile(nullptr, ParseFileFilter(kImageFilter)), picture);
+    EXPECT_EQ(FolderShown(dialogs), QDir(elsewhere.path()).absolutePath());
 }
 
 // Qt's texts in German whatever the locale the test runs under.

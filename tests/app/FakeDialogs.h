@@ -3,6 +3,7 @@
 
 #include "app/UserDialogs.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <deque>
@@ -22,6 +23,7 @@ public:
     std::vector<std::vector<FilterEntry>> filtersAsked;
     int infoBoxes = 0;
     std::vector<QString> opened;
+    QString programFolder = QCoreApplication::applicationDirPath();
 
     void Warning(QWidget*, const QString& caption, const QString& text) override
     {
@@ -29,7 +31,8 @@ public:
     }
     std::optional<QString> OpenFile(QWidget*, const std::vector<FilterEntry>& filter) override;
     void RunInfoBox(QWidget*) override { ++infoBoxes; }
-    void OpenWithDesktop(const QString& path) override { opened.push_back(path); }
+    void ShowHelp(const QString& path) override { opened.push_back(path); }
+    QString ProgramFolder() override { return programFolder; }
 };
 
 }  // namespace pixmetra::test

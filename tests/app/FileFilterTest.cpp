@@ -1,6 +1,6 @@
 #include "app/FileFilter.h"
 
-#include "calculator/form/PixmetraDlg.h"
+#include "form/PixmetraDlg.h"
 
 #include <gtest/gtest.h>
 

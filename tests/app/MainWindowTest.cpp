@@ -1,9 +1,13 @@
 // The real main window on the offscreen platform, driven as a user would.
 #include "app/PixmetraWindow.h"
+#include "calculator/Modes.h"
 #include "calculator/ResultLabels.h"
+#include "calculator/Texts.h"
+#include "form/StartupControls.h"
 #include "picture/control/CAnimatedPicture.h"
 #include "res/ControlIds.h"
 #include "tests/app/WindowFixture.h"
+#include "tests/picture/support/GifWriter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,20 +24,9 @@ namespace pixmetra::test {
 namespace {
 
 using namespace res;
+using test::SolidFrame;
+using test::WriteGif;
 
-const std::vector<int> kStartDisabled = {
-    IDC_IMAGE_PATH,     IDC_CHOOSE_IMAGE,     IDC_PIXELS_H,        IDC_PIXELS_H_UNIT,
-    IDC_PIXELS_V,       IDC_PIXELS_V_UNIT,    IDC_DPI_H,           IDC_DPI_H_UNIT,
-    IDC_DPI_V,          IDC_DPI_V_UNIT,       IDC_PAPER_H,         IDC_PAPER_H_UNIT,
-    IDC_PAPER_V,        IDC_PAPER_V_UNIT,     IDC_CCD_GROUP,       IDC_CCD_NONE,
-    IDC_CCD_BAYER,      IDC_CCD_FOVEON,       IDC_OPTIONS_GROUP,   IDC_KEEP_ASPECT,
-    IDC_ACCEPT_BORDERS, IDC_MAX_SIZE,         IDC_CALCULATE,       IDC_PREVIEW_GROUP,
-    IDC_PAPER_LABEL,    IDC_PAPER_UNIT,       IDC_PAPER_X,         IDC_IMAGE_LABEL,
-    IDC_IMAGE_UNIT,     IDC_IMAGE_X,          IDC_FORMAT_LABEL,    IDC_FORMAT_UNIT,
-    IDC_FORMAT_X,       IDC_RESOLUTION_LABEL, IDC_RESOLUTION_UNIT, IDC_RESOLUTION_X,
-    IDC_BORDER_LABEL,   IDC_BORDER_UNIT,      IDC_BORDER_X,        IDC_LOSS_LABEL,
-    IDC_LOSS_UNIT,      IDC_LOSS_X,
-};
 const std::vector<int> kInputs = {IDC_PIXELS_H, IDC_PIXELS_V, IDC_DPI_H, IDC_DPI_V, IDC_PAPER_H, IDC_PAPER_V};
 const std::vector<int> kValueTexts = {IDC_PAPER_H_TEXT,      IDC_PAPER_V_TEXT,  IDC_IMAGE_H_TEXT,
                                       IDC_FORMAT_H_TEXT,     IDC_FORMAT_V_TEXT, IDC_RESOLUTION_H_TEXT,
@@ -56,7 +49,7 @@ protected:
 
 TEST_F(MainWindowTest, StartsWithInputsDisabledAndDefaultsShown)
 {
-    for (int id : kStartDisabled)
+    for (int id : kDisabledAtStart)
         EXPECT_FALSE(W(id)->isEnabled()) << id;
     EXPECT_TRUE(W(IDC_MODE)->isEnabled());
     EXPECT_TRUE(W(IDC_APPLY_MODE)->isEnabled());
@@ -79,22 +72,36 @@ TEST_F(MainWindowTest, StartsWithInputsDisabledAndDefaultsShown)
     EXPECT_EQ(window->focusWidget(), W(IDC_MODE));
 }
 
-TEST_F(MainWindowTest, StartAnimationFromCurrentDirectoryPlays)
+// Where the start animation is looked for: only beside the program, never
+// in the folder the program was started from.
+TEST_F(MainWindowTest, StartAnimationComesFromTheProgramFolderOnly)
 {
     const QString source = QStringLiteral(PIXMETRA_ANIMATION_SOURCE);
-    if (source.isEmpty() || !QFile::exists(source))
-        GTEST_SKIP() << "no start animation in this build";
-    ASSERT_TRUE(QFile::copy(source, dir.filePath("animation.gif")));
+    ASSERT_TRUE(QFile::exists(source));
+    // Some other program's animation.gif in the current folder.
+    QFile stranger(dir.filePath("animation.gif"));
+    ASSERT_TRUE(stranger.open(QIODevice::WriteOnly));
+    stranger.write(WriteGif({17, 9, {qRgb(255, 0, 0), qRgb(0, 0, 255)}, false,
+                             {SolidFrame(0, 0, 17, 9, 0, 10), SolidFrame(0, 0, 17, 9, 1, 10)}}));
+    stranger.close();
+
+    // Only the current folder holds one: nothing plays.
+    Reopen();
+    EXPECT_EQ(Where(IDC_PICTURE), QRect(54, 60, 0, 0));
+    EXPECT_FALSE(window->Picture().IsPlaying());
+
+    // The program folder's plays, not the current folder's.
+    ASSERT_TRUE(QFile::copy(source, programDir.filePath("animation.gif")));
     Reopen();
     const PictureSize size = window->Picture().GetSize();
-    EXPECT_GT(size.cx, 0);
+    EXPECT_EQ(QSize(size.cx, size.cy), QImage(source).size());
     EXPECT_EQ(Where(IDC_PICTURE), QRect(54, 60, size.cx, size.cy));
     EXPECT_TRUE(window->Picture().IsPlaying());
 
     // "OK" with an empty mode keeps it playing; a known mode ends it.
     Click(IDC_APPLY_MODE);
     EXPECT_TRUE(window->Picture().IsPlaying());
-    ApplyMode("Pixel und DPI");
+    ApplyMode(kModePixelsAndDpi);
     EXPECT_FALSE(window->Picture().IsPlaying());
     EXPECT_EQ(Where(IDC_PICTURE), QRect(0, 0, 0, 0));
 }
@@ -107,56 +114,33 @@ TEST_F(MainWindowTest, UnknownModeShowsMessageAndChangesNothing)
         ASSERT_EQ(dialogs.warnings.size(), 1u) << text;
         EXPECT_EQ(dialogs.warnings[0].caption, "Fehler");
         EXPECT_EQ(dialogs.warnings[0].text, QString::fromUtf8("Bitte wählen Sie die bekannten Bilddaten. "));
-        for (int id : kStartDisabled)
+        for (int id : kDisabledAtStart)
             EXPECT_FALSE(W(id)->isEnabled()) << id;
     }
 }
 
-struct ModeCase {
-    const char* mode;
-    std::vector<int> enabled;
-    std::vector<int> disabled;
-};
-
 TEST_F(MainWindowTest, EachModeEnablesItsInputs)
 {
-    const std::vector<ModeCase> cases = {
-        {"Papiergrösse und Pixel",
-         {IDC_IMAGE_PATH, IDC_CHOOSE_IMAGE, IDC_PIXELS_H, IDC_PIXELS_H_UNIT, IDC_PIXELS_V, IDC_PIXELS_V_UNIT,
-          IDC_PAPER_H, IDC_PAPER_H_UNIT, IDC_PAPER_V, IDC_PAPER_V_UNIT, IDC_CCD_GROUP, IDC_CCD_NONE, IDC_CCD_BAYER,
-          IDC_CCD_FOVEON, IDC_OPTIONS_GROUP, IDC_KEEP_ASPECT, IDC_ACCEPT_BORDERS, IDC_MAX_SIZE, IDC_CALCULATE},
-         {IDC_DPI_H, IDC_DPI_H_UNIT, IDC_DPI_V, IDC_DPI_V_UNIT}},
-        {"Pixel und DPI",
-         {IDC_IMAGE_PATH, IDC_CHOOSE_IMAGE, IDC_PIXELS_H, IDC_PIXELS_H_UNIT, IDC_PIXELS_V, IDC_PIXELS_V_UNIT, IDC_DPI_H,
-          IDC_DPI_H_UNIT, IDC_DPI_V, IDC_DPI_V_UNIT, IDC_CCD_GROUP, IDC_CCD_NONE, IDC_CCD_BAYER, IDC_CCD_FOVEON,
-          IDC_CALCULATE},
-         {IDC_OPTIONS_GROUP, IDC_KEEP_ASPECT, IDC_ACCEPT_BORDERS, IDC_MAX_SIZE, IDC_PAPER_H, IDC_PAPER_H_UNIT,
-          IDC_PAPER_V, IDC_PAPER_V_UNIT}},
-        {"DPI und Papiergrösse",
-         {IDC_PAPER_H, IDC_PAPER_H_UNIT, IDC_PAPER_V, IDC_PAPER_V_UNIT, IDC_DPI_H, IDC_DPI_H_UNIT, IDC_DPI_V,
-          IDC_DPI_V_UNIT, IDC_CCD_GROUP, IDC_CCD_NONE, IDC_CCD_BAYER, IDC_CCD_FOVEON, IDC_CALCULATE},
-         {IDC_IMAGE_PATH, IDC_CHOOSE_IMAGE, IDC_PIXELS_H, IDC_PIXELS_H_UNIT, IDC_PIXELS_V, IDC_PIXELS_V_UNIT,
-          IDC_OPTIONS_GROUP, IDC_KEEP_ASPECT, IDC_ACCEPT_BORDERS, IDC_MAX_SIZE}},
-    };
-    for (const ModeCase& c : cases) {
-        ApplyMode(c.mode);
-        EXPECT_TRUE(dialogs.warnings.empty()) << c.mode;
+    for (const ModeEntry& c : ModeTable()) {
+        SCOPED_TRACE(c.text);
+        ApplyMode(c.text);
+        EXPECT_TRUE(dialogs.warnings.empty());
         for (int id : c.enabled)
-            EXPECT_TRUE(W(id)->isEnabled()) << c.mode << " " << id;
+            EXPECT_TRUE(W(id)->isEnabled()) << id;
         for (int id : c.disabled)
-            EXPECT_FALSE(W(id)->isEnabled()) << c.mode << " " << id;
+            EXPECT_FALSE(W(id)->isEnabled()) << id;
         EXPECT_FALSE(W(IDC_PREVIEW_GROUP)->isEnabled());
         for (int id : kResultLabels)
             EXPECT_FALSE(W(id)->isEnabled()) << id;
         for (int id : kInputs)
             EXPECT_EQ(Text(id), "0");
-        EXPECT_EQ(Text(IDC_MODE), QString::fromUtf8(c.mode));
+        EXPECT_EQ(Text(IDC_MODE), QString::fromUtf8(c.text));
     }
 }
 
 TEST_F(MainWindowTest, ReadStopsAtFailingFieldAndFocusesIt)
 {
-    ApplyMode("Pixel und DPI");
+    ApplyMode(kModePixelsAndDpi);
     Type(IDC_PIXELS_H, "3000");
     Type(IDC_PIXELS_V, "2000");
     Type(IDC_DPI_H, "300");
@@ -180,7 +164,7 @@ TEST_F(MainWindowTest, ReadStopsAtFailingFieldAndFocusesIt)
 
 TEST_F(MainWindowTest, ParseFailureSelectsTheFieldsText)
 {
-    ApplyMode("DPI und Papiergrösse");
+    ApplyMode(kModeDpiAndPaper);
     Type(IDC_DPI_H, "300");
     Type(IDC_DPI_V, "300");
     Type(IDC_PAPER_H, "12,5");
@@ -198,7 +182,7 @@ TEST_F(MainWindowTest, ParseFailureSelectsTheFieldsText)
 
 TEST_F(MainWindowTest, ChoosingPictureFillsPixelsAndFitsPreview)
 {
-    ApplyMode("Papiergrösse und Pixel");
+    ApplyMode(kModePaperAndPixels);
     const QString photo = WriteImage("photo.png", 600, 400);
     dialogs.fileAnswers.push_back(photo);
     Click(IDC_CHOOSE_IMAGE);
@@ -232,7 +216,7 @@ TEST_F(MainWindowTest, ChoosingPictureFillsPixelsAndFitsPreview)
 
 TEST_F(MainWindowTest, ChoosingPicturePutsBackUnreadOption)
 {
-    ApplyMode("Papiergrösse und Pixel");
+    ApplyMode(kModePaperAndPixels);
     Click(IDC_MAX_SIZE);
     EXPECT_FALSE(Checked(IDC_MAX_SIZE));
     dialogs.fileAnswers.push_back(QString());
@@ -251,17 +235,17 @@ struct CalcCase {
 TEST_F(MainWindowTest, CalculatesInEachMode)
 {
     const std::vector<CalcCase> cases = {
-        {"DPI und Papiergrösse",
+        {kModeDpiAndPaper,
          {"0", "0"},
          {"300", "300"},
          {"20", "30"},
          {"20.00", "30.00", "20.00", "30.00", "2362", "3543", "300", "300", "0", "0", "0", "0"}},
-        {"Pixel und DPI",
+        {kModePixelsAndDpi,
          {"3000", "2000"},
          {"300", "300"},
          {"0", "0"},
          {"25.40", "16.93", "25.40", "16.93", "3000", "2000", "300", "300", "0", "0", "0", "0"}},
-        {"Papiergrösse und Pixel",
+        {kModePaperAndPixels,
          {"3000", "2000"},
          {"0", "0"},
          {"20", "10"},
@@ -298,7 +282,7 @@ TEST_F(MainWindowTest, CalculatesInEachMode)
 
 TEST_F(MainWindowTest, MissingInputShowsMessageAndKeepsResults)
 {
-    ApplyMode("Pixel und DPI");
+    ApplyMode(kModePixelsAndDpi);
     Type(IDC_PIXELS_H, "1000");
     Click(IDC_CALCULATE);
     ASSERT_EQ(dialogs.warnings.size(), 1u);
@@ -312,7 +296,7 @@ TEST_F(MainWindowTest, MissingInputShowsMessageAndKeepsResults)
 
 TEST_F(MainWindowTest, CutFitPlacesPictureAndMarkerLinesAndRendersWindow)
 {
-    ApplyMode("Papiergrösse und Pixel");
+    ApplyMode(kModePaperAndPixels);
     dialogs.fileAnswers.push_back(WriteImage("wide.jpg", 3000, 2000));
     Click(IDC_CHOOSE_IMAGE);
     Click(IDC_ACCEPT_BORDERS);
@@ -342,7 +326,7 @@ TEST_F(MainWindowTest, CutFitPlacesPictureAndMarkerLinesAndRendersWindow)
 
 TEST_F(MainWindowTest, KeepAspectCouplesAcceptBorders)
 {
-    ApplyMode("Papiergrösse und Pixel");
+    ApplyMode(kModePaperAndPixels);
     Click(IDC_KEEP_ASPECT);
     EXPECT_FALSE(W(IDC_ACCEPT_BORDERS)->isEnabled());
     EXPECT_TRUE(Checked(IDC_ACCEPT_BORDERS));
@@ -350,7 +334,7 @@ TEST_F(MainWindowTest, KeepAspectCouplesAcceptBorders)
     EXPECT_TRUE(W(IDC_ACCEPT_BORDERS)->isEnabled());
     // "OK" enables it again even with the box unticked.
     Click(IDC_KEEP_ASPECT);
-    ApplyMode("Papiergrösse und Pixel");
+    ApplyMode(kModePaperAndPixels);
     EXPECT_TRUE(W(IDC_ACCEPT_BORDERS)->isEnabled());
     EXPECT_FALSE(Checked(IDC_KEEP_ASPECT));
 }
@@ -376,7 +360,7 @@ void PressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt
 
 TEST_F(MainWindowTest, EitherEnterKeyChangesNothingWhateverHasTheFocus)
 {
-    ApplyMode("Papiergrösse und Pixel");
+    ApplyMode(kModePaperAndPixels);
     dialogs.fileAnswers.push_back(WriteImage("wide.png", 300, 200));
     Click(IDC_CHOOSE_IMAGE);
     Type(IDC_PAPER_H, "20");
@@ -431,7 +415,7 @@ TEST_F(MainWindowTest, EitherEnterKeyPressesAFocusedPushButton)
     for (const EnterKey& key : kEnterKeys) {
         SCOPED_TRACE(key.name);
         Reopen();
-        ApplyMode("Pixel und DPI");
+        ApplyMode(kModePixelsAndDpi);
         Type(IDC_PIXELS_H, "3000");
         Type(IDC_PIXELS_V, "2000");
         Type(IDC_DPI_H, "300");
@@ -462,7 +446,7 @@ TEST_F(MainWindowTest, NoPushButtonIsDrawnAsTheDefault)
 
 TEST_F(MainWindowTest, TabReachesTheCcdGroupAtItsCheckedButtonAndArrowsMoveInIt)
 {
-    ApplyMode("Papiergrösse und Pixel");
+    ApplyMode(kModePaperAndPixels);
     Click(IDC_CCD_BAYER);
     W(IDC_PAPER_V)->setFocus();
     PressKey(*window, Qt::Key_Tab);
@@ -505,7 +489,7 @@ TEST_F(MainWindowTest, TabSkipsDisabledControlsAndGroups)
 
 TEST_F(MainWindowTest, PathEditShowsTheEndOfALongPath)
 {
-    ApplyMode("Papiergrösse und Pixel");
+    ApplyMode(kModePaperAndPixels);
     const QString longName = QString(60, QLatin1Char('d')) + "/ende.png";
     QDir(dir.path()).mkpath(QString(60, QLatin1Char('d')));
     dialogs.fileAnswers.push_back(WriteImage(longName.toUtf8().constData(), 20, 10));
@@ -523,7 +507,7 @@ TEST_F(MainWindowTest, PathEditShowsTheEndOfALongPath)
 
 TEST_F(MainWindowTest, EscapeCloses)
 {
-    ApplyMode("Pixel und DPI");
+    ApplyMode(kModePixelsAndDpi);
     W(IDC_PIXELS_H)->setFocus();
     PressKey(*window, Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
@@ -542,7 +526,7 @@ TEST_F(MainWindowTest, MenuCommands)
     EXPECT_EQ(dialogs.infoBoxes, 1);
     built.Command(ID_MENU_HELP)->trigger();
     ASSERT_EQ(dialogs.opened.size(), 1u);
-    EXPECT_EQ(dialogs.opened[0], QCoreApplication::applicationDirPath() + "/Help.chm");
+    EXPECT_EQ(dialogs.opened[0], programDir.filePath("Help.chm"));
     built.Command(ID_APP_EXIT)->trigger();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->result(), QDialog::Rejected);

@@ -7,7 +7,10 @@
 // length.
 #include "app/PixmetraWindow.h"
 #include "calculator/Calculate.h"
+#include "calculator/Modes.h"
 #include "calculator/ResultLabels.h"
+#include "calculator/Texts.h"
+#include "form/StartupControls.h"
 #include "picture/control/CAnimatedPicture.h"
 #include "res/ControlIds.h"
 #include "tests/app/WindowFixture.h"
@@ -25,9 +28,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <random>
-#include <set>
 #include <sstream>
 
 namespace pixmetra::test {
@@ -35,35 +36,6 @@ namespace {
 
 using namespace pixmetra::res;
 
-const char* const kModes[] = {"Papiergrösse und Pixel", "Pixel und DPI", "DPI und Papiergrösse"};
-
-// First and second set of each mode, as "OK" enables and disables them.
-struct ModeSets {
-    std::set<int> first;
-    std::set<int> second;
-};
-const std::map<CalcMode, ModeSets>& Sets()
-{
-    static const std::map<CalcMode, ModeSets> sets = {
-        {CalcMode::PaperAndPixels,
-         {{1003, 1004, 1005, 1018, 1008, 1019, 1007, 1022, 1010, 1023, 1024, 1011, 1012, 1013, 1025, 1014, 1015, 1016,
-           1000},
-          {1006, 1020, 1009, 1021}}},
-        {CalcMode::PixelsAndDpi,
-         {{1003, 1004, 1005, 1018, 1008, 1019, 1006, 1020, 1009, 1021, 1024, 1011, 1012, 1013, 1000},
-          {1025, 1014, 1015, 1016, 1007, 1022, 1010, 1023}}},
-        {CalcMode::DpiAndPaper,
-         {{1007, 1022, 1010, 1023, 1006, 1020, 1009, 1021, 1024, 1011, 1012, 1013, 1000},
-          {1003, 1004, 1005, 1018, 1008, 1019, 1025, 1014, 1015, 1016}}},
-    };
-    return sets;
-}
-
-const std::vector<int> kStartDisabled = {
-    1003, 1004, 1005, 1018, 1008, 1019, 1006, 1020, 1009, 1021, 1007, 1022, 1010, 1023,
-    1024, 1011, 1012, 1013, 1025, 1014, 1015, 1016, 1000, 1026, 1027, 1030, 1039, 1028,
-    1031, 1040, 1029, 1032, 1041, 1033, 1038, 1042, 1034, 1037, 1043, 1035, 1036, 1044,
-};
 const int kInputs[] = {IDC_PIXELS_H, IDC_PIXELS_V, IDC_DPI_H, IDC_DPI_V, IDC_PAPER_H, IDC_PAPER_V};
 
 // The value texts and the record fields they show.
@@ -158,7 +130,7 @@ protected:
     {
         const QString animation = QStringLiteral(PIXMETRA_ANIMATION_SOURCE);
         if (!animation.isEmpty() && QFile::exists(animation))
-            QFile::copy(animation, dir.filePath("animation.gif"));
+            QFile::copy(animation, programDir.filePath("animation.gif"));
         MakePictures();
     }
 
@@ -246,9 +218,9 @@ protected:
     QString RandomModeText()
     {
         static const char* const kTexts[] = {
-            "Papiergrösse und Pixel",
-            "Pixel und DPI",
-            "DPI und Papiergrösse",
+            kModePaperAndPixels,
+            kModePixelsAndDpi,
+            kModeDpiAndPaper,
             "",
             "pixel und DPI",
             "Pixel und DPI ",
@@ -335,8 +307,9 @@ std::string Monkey::Act()
     const unsigned pick = m_random() % 100;
     if (pick < 6) {
         const int index = static_cast<int>(m_random() % 3);
-        qobject_cast<QComboBox*>(W(IDC_MODE))->setCurrentIndex(index);
-        name << "pick mode " << kModes[index];
+        auto* modes = qobject_cast<QComboBox*>(W(IDC_MODE));
+        modes->setCurrentIndex(index);
+        name << "pick mode " << modes->currentText().toStdString();
     } else if (pick < 10) {
         const QString text = RandomModeText();
         qobject_cast<QComboBox*>(W(IDC_MODE))->setEditText(text);
@@ -411,16 +384,16 @@ void Monkey::CheckEnabledStates(const std::string& action)
     for (const auto& [id, field] : ResultTexts())
         ASSERT_TRUE(Enabled(id)) << id;
     if (m_applied == CalcMode::None) {
-        for (int id : kStartDisabled)
+        for (int id : kDisabledAtStart)
             ASSERT_FALSE(Enabled(id)) << id << " before any mode was applied";
         return;
     }
-    const ModeSets& sets = Sets().at(m_applied);
-    for (int id : sets.first) {
+    const ModeEntry& mode = ModeOf(m_applied);
+    for (int id : mode.enabled) {
         const bool expected = (id == IDC_ACCEPT_BORDERS) ? m_acceptBordersEnabled : true;
         ASSERT_EQ(Enabled(id), expected) << id << " of the first set, after " << action;
     }
-    for (int id : sets.second)
+    for (int id : mode.disabled)
         ASSERT_FALSE(Enabled(id)) << id << " of the second set, after " << action;
     ASSERT_EQ(Enabled(IDC_PREVIEW_GROUP), m_groupEnabled);
     for (int id : kResultLabels)

@@ -3,6 +3,7 @@
 #include "app/PictureDrop.h"
 
 #include "calculator/ResultLabels.h"
+#include "calculator/Texts.h"
 #include "picture/control/CAnimatedPicture.h"
 #include "res/ControlIds.h"
 #include "tests/app/WindowFixture.h"
@@ -10,10 +11,12 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QUrl>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -103,7 +106,7 @@ protected:
     // that a drop has something to clear.
     void CalculatedForm(const QString& picture)
     {
-        ApplyMode("Papiergrösse und Pixel");
+        ApplyMode(kModePaperAndPixels);
         ChooseImage(picture);
         Type(IDC_PAPER_H, "10");
         Type(IDC_PAPER_V, "15");
@@ -130,10 +133,30 @@ TEST_F(PictureDropTest, OneFileDoesWhatChoosingItDoes)
     EXPECT_EQ(dialogs.filtersAsked.size(), 3u) << "a drop asks no file dialog";
 }
 
+// A name that is not UTF-8 (an old archive's Latin-1 "bär") opens as on
+// the command line, and "Berechnen" finds the same file again.
+TEST_F(PictureDropTest, NameThatIsNotUtf8Opens)
+{
+    const QString written = WritePicture("plain.png", 640, 480);
+    const QByteArray latin1 = QFile::encodeName(dir.path()) + "/b\xE4r.png";
+    ASSERT_EQ(::rename(QFile::encodeName(written).constData(), latin1.constData()), 0);
+    ApplyMode("Papiergrösse und Pixel");
+    QUrl url = QUrl::fromLocalFile(dir.path());
+    url.setPath(url.path(QUrl::FullyEncoded) + "/b%E4r.png", QUrl::TolerantMode);
+    EXPECT_TRUE(Drag(W(IDC_PREVIEW_GROUP), *Urls({url}), true));
+    EXPECT_EQ(Text(IDC_PIXELS_H), "640");
+    EXPECT_EQ(Text(IDC_PIXELS_V), "480");
+    Type(IDC_PAPER_H, "10");
+    Type(IDC_PAPER_V, "15");
+    Click(IDC_CALCULATE);
+    EXPECT_NE(Text(IDC_RESOLUTION_H_TEXT), "");
+    EXPECT_EQ(window->Picture().LastLoad().failure, LoadFailure::None) << window->Picture().LastLoad().reason;
+}
+
 // The file's address is not pasted into the edit it was dropped on.
 TEST_F(PictureDropTest, FileDroppedOnAnEditIsThePicture)
 {
-    ApplyMode("Pixel und DPI");
+    ApplyMode(kModePixelsAndDpi);
     const QString path = WritePicture("wide.png", 640, 480);
     const auto data = Urls({QUrl::fromLocalFile(path)});
     EXPECT_TRUE(Drag(W(IDC_PIXELS_H), *data, true));
@@ -154,13 +177,10 @@ struct RefusedCase {
 TEST_F(PictureDropTest, EverythingElseIsRefused)
 {
     const RefusedCase cases[] = {
-        {"before any mode", nullptr, 1},
-        {"mode without pictures", "DPI und Papiergrösse", 1},
-        {"two files", "Papiergrösse und Pixel", 2},
-        {"no file at all", "Papiergrösse und Pixel", 0},
-        {"plain text", "Papiergrösse und Pixel", -1},
-        {"remote address", "Papiergrösse und Pixel", -2},
-        {"a folder", "Papiergrösse und Pixel", -3},
+        {"before any mode", nullptr, 1},         {"mode without pictures", kModeDpiAndPaper, 1},
+        {"two files", kModePaperAndPixels, 2},   {"no file at all", kModePaperAndPixels, 0},
+        {"plain text", kModePaperAndPixels, -1}, {"remote address", kModePaperAndPixels, -2},
+        {"a folder", kModePaperAndPixels, -3},
     };
     const QString a = WritePicture("a.png", 50, 40);
     const QString b = WritePicture("b.png", 60, 40);
@@ -193,7 +213,9 @@ TEST(PictureDropData, NamesOnlyOneLocalFile)
 {
     EXPECT_EQ(PictureDrop::DroppedFile(nullptr), std::nullopt);
     EXPECT_EQ(PictureDrop::DroppedFile(Urls({QUrl::fromLocalFile("/tmp/x y.jpg")}).get()), "/tmp/x y.jpg");
-    EXPECT_EQ(PictureDrop::DroppedFile(Urls({QUrl("file:///tmp/%C3%BC.jpg")}).get()), QString::fromUtf8("/tmp/ü.jpg"));
+    EXPECT_EQ(PictureDrop::DroppedFile(Urls({QUrl("file:///tmp/%C3%BC.jpg")}).get()), QByteArray("/tmp/\xC3\xBC.jpg"));
+    EXPECT_EQ(PictureDrop::DroppedFile(Urls({QUrl("file:///tmp/b%E4r.jpg")}).get()), QByteArray("/tmp/b\xE4r.jpg"))
+        << "a name that is not UTF-8 keeps its bytes";
     EXPECT_EQ(PictureDrop::DroppedFile(Urls({QUrl("sftp://host/x.jpg")}).get()), std::nullopt);
     EXPECT_EQ(PictureDrop::DroppedFile(PlainText("/tmp/x.jpg").get()), std::nullopt);
 }

@@ -2,6 +2,7 @@
 // "Berechnen", a weak one in a warning colour, both gone with the results.
 #include "app/RatingMarks.h"
 
+#include "calculator/Texts.h"
 #include "res/ControlIds.h"
 #include "tests/app/WindowFixture.h"
 
@@ -89,7 +90,7 @@ TEST_F(RatingMarksTest, CalculationRatesEachResolution)
         {149, "Druckqualität: schwach (unter 150 dpi)", true},
         {1, "Druckqualität: schwach (unter 150 dpi)", true},
     };
-    ApplyMode("Pixel und DPI");
+    ApplyMode(kModePixelsAndDpi);
     ExpectUnmarked(IDC_RESOLUTION_H_TEXT);
     ExpectUnmarked(IDC_RESOLUTION_V_TEXT);
     for (const RatingCase& h : cases) {
@@ -113,13 +114,13 @@ TEST_F(RatingMarksTest, ClearedWithTheResults)
         std::function<void()> run;
     };
     const Clearing clearings[] = {
-        {"OK", [this] { ApplyMode("Pixel und DPI"); }},
+        {"OK", [this] { ApplyMode(kModePixelsAndDpi); }},
         {"Bild wählen", [this, picture] { ChooseImage(picture); }},
         {"Bild wählen cancelled", [this] { Click(IDC_CHOOSE_IMAGE); }},
     };
     for (const Clearing& clearing : clearings) {
         SCOPED_TRACE(clearing.name);
-        ApplyMode("Pixel und DPI");
+        ApplyMode(kModePixelsAndDpi);
         Calculate(100, 120);
         ASSERT_TRUE(Warned(IDC_RESOLUTION_H_TEXT));
         ASSERT_NE(W(IDC_RESOLUTION_V_TEXT)->toolTip(), "");
@@ -134,7 +135,7 @@ TEST_F(RatingMarksTest, ClearedWithTheResults)
 // A failed "Berechnen" changes no result, so the marks stay with their figures.
 TEST_F(RatingMarksTest, FailedCalculationKeepsTheMarks)
 {
-    ApplyMode("Pixel und DPI");
+    ApplyMode(kModePixelsAndDpi);
     Calculate(100, 300);
     Type(IDC_PIXELS_H, "0");
     Click(IDC_CALCULATE);
@@ -169,7 +170,7 @@ TEST(RatingMarksColour, ReadsOnLightAndDarkWindows)
 // A desktop that turns dark while a weak figure shows takes the colour along.
 TEST_F(RatingMarksTest, WarningFollowsAChangedPalette)
 {
-    ApplyMode("Pixel und DPI");
+    ApplyMode(kModePixelsAndDpi);
     Calculate(100, 300);
     QPalette dark = window->palette();
     dark.setColor(QPalette::Window, QColor(40, 40, 40));

@@ -4,6 +4,7 @@
 #include "app/WidestResultTexts.h"
 #include "app/toolkit/ControlFactory.h"
 #include "app/toolkit/TextFitting.h"
+#include "calculator/Texts.h"
 #include "res/ControlIds.h"
 #include "res/Templates.h"
 #include "tests/app/WindowFixture.h"
@@ -94,7 +95,7 @@ TEST_F(ResultTexts, ExtremeInputsShowTheirResultsWhole)
 {
     const std::vector<ExtremeCase> cases = {
         {"20000 pixels at 1 dpi",
-         "Pixel und DPI",
+         kModePixelsAndDpi,
          {"20000", "20000"},
          {"1", "1"},
          {"0", "0"},
@@ -103,7 +104,7 @@ TEST_F(ResultTexts, ExtremeInputsShowTheirResultsWhole)
          true,
          {{IDC_PAPER_H_TEXT, "50800.00"}, {IDC_PAPER_V_TEXT, "50800.00"}, {IDC_IMAGE_H_TEXT, "50800.00"}}},
         {"largest paper at 1000 dpi with Bayer",
-         "DPI und Papiergrösse",
+         kModeDpiAndPaper,
          {"0", "0"},
          {"1000", "1000"},
          {"10000", "10000"},
@@ -112,7 +113,7 @@ TEST_F(ResultTexts, ExtremeInputsShowTheirResultsWhole)
          true,
          {{IDC_FORMAT_H_TEXT, "5082677"}, {IDC_FORMAT_V_TEXT, "5082677"}, {IDC_PAPER_H_TEXT, "10000.00"}}},
         {"a thin picture cut to cover a thin paper",
-         "Papiergrösse und Pixel",
+         kModePaperAndPixels,
          {"20000", "1"},
          {"0", "0"},
          {"0.01", "10000"},
@@ -121,7 +122,7 @@ TEST_F(ResultTexts, ExtremeInputsShowTheirResultsWhole)
          false,
          {{IDC_IMAGE_H_TEXT, "200000000.00"}, {IDC_LOSS_H_TEXT, "199999999.99"}, {IDC_LOSS_V_TEXT, "10000.00"}}},
         {"the same picture standing",
-         "Papiergrösse und Pixel",
+         kModePaperAndPixels,
          {"1", "20000"},
          {"0", "0"},
          {"10000", "0.01"},
@@ -130,7 +131,7 @@ TEST_F(ResultTexts, ExtremeInputsShowTheirResultsWhole)
          false,
          {{IDC_IMAGE_V_TEXT, "200000000.00"}, {IDC_LOSS_V_TEXT, "199999999.99"}}},
         {"a tiny paper",
-         "Papiergrösse und Pixel",
+         kModePaperAndPixels,
          {"99", "1"},
          {"0", "0"},
          {"0.0000001", "0.0000001"},
@@ -139,7 +140,7 @@ TEST_F(ResultTexts, ExtremeInputsShowTheirResultsWhole)
          true,
          {{IDC_RESOLUTION_H_TEXT, "2147483647"}}},
         {"a tiny paper, standing picture",
-         "Papiergrösse und Pixel",
+         kModePaperAndPixels,
          {"1", "99"},
          {"0", "0"},
          {"0.0000001", "0.0000001"},
@@ -148,7 +149,7 @@ TEST_F(ResultTexts, ExtremeInputsShowTheirResultsWhole)
          true,
          {{IDC_RESOLUTION_V_TEXT, "2147483647"}}},
         {"a narrow picture on wide paper",
-         "Papiergrösse und Pixel",
+         kModePaperAndPixels,
          {"1", "2"},
          {"0", "0"},
          {"10000", "0.01"},

@@ -1,6 +1,7 @@
 // A phone photo stored sideways with an EXIF orientation: the window's pixel
 // inputs and preview show it upright, and the command-line calculator counts
 // the same file the same way.
+#include "calculator/Texts.h"
 #include "picture/control/CAnimatedPicture.h"
 #include "res/ControlIds.h"
 #include "tests/app/WindowFixture.h"
@@ -49,7 +50,7 @@ TEST_F(UprightPhotoWindowTest, PixelInputsAndPreviewAreUprightAndAgreeWithTheCom
         {8, "300", "400", {50, 250}},
         {3, "400", "300", {250, 200}},
     };
-    ApplyMode("Pixel und DPI");
+    ApplyMode(kModePixelsAndDpi);
     for (const PhotoCase& c : cases) {
         SCOPED_TRACE(c.orientation);
         const QString path = WritePhoto("phone.jpg", c.orientation);

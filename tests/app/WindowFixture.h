@@ -1,5 +1,6 @@
 // The real main window on the offscreen platform with its dialogs answered,
-// in a temporary current directory, and the few moves a user makes.
+// in a temporary current directory with a temporary program folder, and the
+// few moves a user makes.
 #pragma once
 
 #include "app/PixmetraWindow.h"
@@ -23,12 +24,15 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(programDir.isValid());
+        dialogs.programFolder = programDir.path();
         previous = QDir::currentPath();
         QDir::setCurrent(dir.path());
         PrepareDirectory();
         Reopen();
     }
-    // Puts the files the first window should find in the directory.
+    // Puts the files the first window should find in the current directory
+    // and the program folder.
     virtual void PrepareDirectory() {}
     // A new window in the state of start-up.
     void Reopen()
@@ -76,7 +80,8 @@ protected:
         Click(res::IDC_CHOOSE_IMAGE);
     }
 
-    QTemporaryDir dir;
+    QTemporaryDir dir;         // the current directory
+    QTemporaryDir programDir;  // where the program's own files lie
     QString previous;
     FakeDialogs dialogs;
     std::unique_ptr<PixmetraWindow> window;

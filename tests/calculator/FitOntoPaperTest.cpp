@@ -1,8 +1,10 @@
 #include "calculator/FitOntoPaper.h"
 
 #include "calculator/Calculate.h"
+#include "calculator/Texts.h"
 #include "tests/calculator/FakeForm.h"
 #include "tests/calculator/ResultRows.h"
+#include "tests/calculator/WorkedExample.h"
 
 #include <gtest/gtest.h>
 
@@ -20,27 +22,54 @@ using test::RowsOf;
 using test::StartedRecord;
 
 constexpr double kUntouched = 99.0;  // m_dCalcLoss before the fit
+constexpr bool kVertical = true;
+constexpr bool kSideways = false;
 
-struct FitCase {
-    const char* name;
-    int pixelsH, pixelsV;
-    double paperH, paperV;
-    int keepAspect, acceptBorders, maxSize, ccd;
-    ResultRows rows;
-    bool clamped;   // m_bFitClamped right after the fit
-    double loss;    // m_dCalcLoss; kUntouched when the fit must not write it
-    bool vertical;  // m_bLossVertical, when the loss is written
+// An option not named keeps the start-up setting (proportions kept, borders
+// accepted, paper not turned).
+struct FitCase : WorkedExample<FitCase> {
+    int keepAspect = 1, acceptBorders = 1, maxSize = 0;
+    bool clamped = false;      // m_bFitClamped right after the fit
+    double loss = kUntouched;  // m_dCalcLoss; kUntouched when the fit must not write it
+    bool vertical = false;     // m_bLossVertical, when the loss is written
+
+    FitCase& Stretched()
+    {
+        keepAspect = 0;
+        return *this;
+    }
+    FitCase& NoBorders()
+    {
+        acceptBorders = 0;
+        return *this;
+    }
+    FitCase& MaxSize()
+    {
+        maxSize = 1;
+        return *this;
+    }
+    FitCase& Clamped()
+    {
+        clamped = true;
+        return *this;
+    }
+    FitCase& Loss(double cm, bool lossVertical)
+    {
+        loss = cm;
+        vertical = lossVertical;
+        return *this;
+    }
 };
 
-std::ostream& operator<<(std::ostream& out, const FitCase& c)
+FitCase Example(const char* name)
 {
-    return out << c.name;
+    return FitCase::Named(name, kModePaperAndPixels);
 }
 
 CalculatorRecord FitRecord(const FitCase& c)
 {
     CalculatorRecord r = StartedRecord();
-    r.m_strMode = "Papiergrösse und Pixel";
+    r.m_strMode = c.mode;
     r.m_nPixelsH = c.pixelsH;
     r.m_nPixelsV = c.pixelsV;
     r.m_dPaperH = c.paperH;
@@ -89,389 +118,80 @@ TEST_P(Fit, SetsTheCaseFieldsDuringTheFit)
 }
 
 const std::array<std::string, 2> kZero{"0.00", "0.00"};
-constexpr bool kClamped = true;
-constexpr bool kFree = false;
-constexpr bool kVertical = true;
-constexpr bool kSideways = false;
 
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, Fit,
     ::testing::Values(
-        FitCase{"L1ExactFit",
-                3000,
-                2000,
-                15,
-                10,
-                1,
-                1,
-                0,
-                0,
-                {{"15.00", "10.00"}, {"15.00", "10.00"}, {"3000", "2000"}, {"508", "508"}, kZero, kZero},
-                kFree,
-                kUntouched,
-                false},
-        FitCase{"L1Borders",
-                3000,
-                2000,
-                20,
-                10,
-                1,
-                1,
-                0,
-                0,
-                {{"20.00", "10.00"}, {"15.00", "10.00"}, {"3000", "2000"}, {"508", "508"}, {"5.00", "10.00"}, kZero},
-                kFree,
-                kUntouched,
-                false},
-        FitCase{"L1Cut",
-                3000,
-                2000,
-                20,
-                10,
-                1,
-                0,
-                0,
-                0,
-                {{"20.00", "10.00"}, {"20.00", "13.33"}, {"3000", "2000"}, {"381", "381"}, kZero, {"20.00", "3.33"}},
-                kFree,
-                3.33,
-                kVertical},
-        FitCase{"L2Borders",
-                3000,
-                2000,
-                10,
-                15,
-                1,
-                1,
-                0,
-                0,
-                {{"10.00", "15.00"}, {"10.00", "6.66"}, {"3000", "2000"}, {"762", "763"}, {"10.00", "8.34"}, kZero},
-                kFree,
-                kUntouched,
-                false},
-        FitCase{"L2Cut",
-                3000,
-                2000,
-                10,
-                15,
-                1,
-                0,
-                0,
-                0,
-                {{"10.00", "15.00"}, {"22.50", "15.00"}, {"3000", "2000"}, {"339", "339"}, kZero, {"12.50", "15.00"}},
-                kFree,
-                12.5,
-                kSideways},
-        FitCase{"L1LimitedBorders",
-                3000,
-                1000,
-                20,
-                10,
-                1,
-                1,
-                0,
-                0,
-                {{"20.00", "10.00"}, {"20.00", "6.66"}, {"3000", "1000"}, {"381", "381"}, {"20.00", "3.34"}, kZero},
-                kClamped,
-                kUntouched,
-                false},
-        FitCase{"L1LimitedCut",
-                3000,
-                1000,
-                20,
-                10,
-                1,
-                0,
-                0,
-                0,
-                {{"20.00", "10.00"}, {"30.00", "10.00"}, {"3000", "1000"}, {"254", "254"}, kZero, {"10.00", "10.00"}},
-                kClamped,
-                10.0,
-                kSideways},
-        FitCase{"P1Borders",
-                1536,
-                2048,
-                20,
-                10,
-                1,
-                1,
-                0,
-                0,
-                {{"20.00", "10.00"}, {"7.50", "10.00"}, {"1536", "2048"}, {"520", "520"}, {"12.50", "10.00"}, kZero},
-                kFree,
-                kUntouched,
-                false},
-        FitCase{"P1Cut",
-                1536,
-                2048,
-                20,
-                10,
-                1,
-                0,
-                0,
-                0,
-                {{"20.00", "10.00"}, {"20.00", "26.66"}, {"1536", "2048"}, {"195", "195"}, kZero, {"20.00", "16.66"}},
-                kFree,
-                16.66,
-                kVertical},
-        FitCase{"P2Borders",
-                1536,
-                2048,
-                10,
-                15,
-                1,
-                1,
-                0,
-                0,
-                {{"10.00", "15.00"}, {"10.00", "13.33"}, {"1536", "2048"}, {"390", "390"}, {"10.00", "1.67"}, kZero},
-                kFree,
-                kUntouched,
-                false},
-        FitCase{"P2Cut",
-                1536,
-                2048,
-                10,
-                15,
-                1,
-                0,
-                0,
-                0,
-                {{"10.00", "15.00"}, {"11.25", "15.00"}, {"1536", "2048"}, {"347", "347"}, kZero, {"1.25", "15.00"}},
-                kFree,
-                1.25,
-                kSideways},
-        FitCase{"P2LimitedBorders",
-                1000,
-                3000,
-                10,
-                20,
-                1,
-                1,
-                0,
-                0,
-                {{"10.00", "20.00"}, {"6.66", "20.00"}, {"1000", "3000"}, {"381", "381"}, {"3.34", "20.00"}, kZero},
-                kClamped,
-                kUntouched,
-                false},
-        FitCase{"P2LimitedCut",
-                1000,
-                3000,
-                10,
-                20,
-                1,
-                0,
-                0,
-                0,
-                {{"10.00", "20.00"}, {"10.00", "30.00"}, {"1000", "3000"}, {"254", "254"}, kZero, {"10.00", "10.00"}},
-                kClamped,
-                10.0,
-                kVertical},
-        FitCase{"L1SquarePictureCut",
-                2000,
-                2000,
-                15,
-                10,
-                1,
-                0,
-                0,
-                0,
-                {{"15.00", "10.00"}, {"15.00", "15.00"}, {"2000", "2000"}, {"339", "339"}, kZero, {"15.00", "5.00"}},
-                kFree,
-                5.0,
-                kVertical},
-        FitCase{"Stretched",
-                3000,
-                2000,
-                20,
-                10,
-                0,
-                1,
-                0,
-                0,
-                {{"20.00", "10.00"}, {"20.00", "10.00"}, {"3000", "2000"}, {"381", "508"}, kZero, kZero},
-                kFree,
-                kUntouched,
-                false},
-        FitCase{"StretchedWithoutBorders",
-                3000,
-                2000,
-                20,
-                10,
-                0,
-                0,
-                0,
-                0,
-                {{"20.00", "10.00"}, {"20.00", "10.00"}, {"3000", "2000"}, {"381", "508"}, kZero, kZero},
-                kFree,
-                kUntouched,
-                false},
-        FitCase{"L1NegativeOverhang",
-                2048,
-                1536,
-                13.33,
-                10,
-                1,
-                0,
-                0,
-                0,
-                {{"13.33", "10.00"}, {"13.33", "9.99"}, {"2048", "1536"}, {"390", "391"}, kZero, {"13.33", "-0.01"}},
-                kFree,
-                -0.01,
-                kVertical},
+        // clang-format off
+        Example("L1ExactFit").Pixels(3000, 2000).Paper(15, 10)
+          .Shows({{"15.00", "10.00"}, {"15.00", "10.00"}, {"3000", "2000"}, {"508", "508"}, kZero, kZero}),
+        Example("L1Borders").Pixels(3000, 2000).Paper(20, 10)
+          .Shows({{"20.00", "10.00"}, {"15.00", "10.00"}, {"3000", "2000"}, {"508", "508"}, {"5.00", "10.00"}, kZero}),
+        Example("L1Cut").Pixels(3000, 2000).Paper(20, 10).NoBorders().Loss(3.33, kVertical)
+          .Shows({{"20.00", "10.00"}, {"20.00", "13.33"}, {"3000", "2000"}, {"381", "381"}, kZero, {"20.00", "3.33"}}),
+        Example("L2Borders").Pixels(3000, 2000).Paper(10, 15)
+          .Shows({{"10.00", "15.00"}, {"10.00", "6.66"}, {"3000", "2000"}, {"762", "763"}, {"10.00", "8.34"}, kZero}),
+        Example("L2Cut").Pixels(3000, 2000).Paper(10, 15).NoBorders().Loss(12.5, kSideways)
+          .Shows({{"10.00", "15.00"}, {"22.50", "15.00"}, {"3000", "2000"}, {"339", "339"}, kZero, {"12.50", "15.00"}}),
+        Example("L1LimitedBorders").Pixels(3000, 1000).Paper(20, 10).Clamped()
+          .Shows({{"20.00", "10.00"}, {"20.00", "6.66"}, {"3000", "1000"}, {"381", "381"}, {"20.00", "3.34"}, kZero}),
+        Example("L1LimitedCut").Pixels(3000, 1000).Paper(20, 10).NoBorders().Clamped().Loss(10.0, kSideways)
+          .Shows({{"20.00", "10.00"}, {"30.00", "10.00"}, {"3000", "1000"}, {"254", "254"}, kZero, {"10.00", "10.00"}}),
+        Example("P1Borders").Pixels(1536, 2048).Paper(20, 10)
+          .Shows({{"20.00", "10.00"}, {"7.50", "10.00"}, {"1536", "2048"}, {"520", "520"}, {"12.50", "10.00"}, kZero}),
+        Example("P1Cut").Pixels(1536, 2048).Paper(20, 10).NoBorders().Loss(16.66, kVertical)
+          .Shows({{"20.00", "10.00"}, {"20.00", "26.66"}, {"1536", "2048"}, {"195", "195"}, kZero, {"20.00", "16.66"}}),
+        Example("P2Borders").Pixels(1536, 2048).Paper(10, 15)
+          .Shows({{"10.00", "15.00"}, {"10.00", "13.33"}, {"1536", "2048"}, {"390", "390"}, {"10.00", "1.67"}, kZero}),
+        Example("P2Cut").Pixels(1536, 2048).Paper(10, 15).NoBorders().Loss(1.25, kSideways)
+          .Shows({{"10.00", "15.00"}, {"11.25", "15.00"}, {"1536", "2048"}, {"347", "347"}, kZero, {"1.25", "15.00"}}),
+        Example("P2LimitedBorders").Pixels(1000, 3000).Paper(10, 20).Clamped()
+          .Shows({{"10.00", "20.00"}, {"6.66", "20.00"}, {"1000", "3000"}, {"381", "381"}, {"3.34", "20.00"}, kZero}),
+        Example("P2LimitedCut").Pixels(1000, 3000).Paper(10, 20).NoBorders().Clamped().Loss(10.0, kVertical)
+          .Shows({{"10.00", "20.00"}, {"10.00", "30.00"}, {"1000", "3000"}, {"254", "254"}, kZero, {"10.00", "10.00"}}),
+        Example("L1SquarePictureCut").Pixels(2000, 2000).Paper(15, 10).NoBorders().Loss(5.0, kVertical)
+          .Shows({{"15.00", "10.00"}, {"15.00", "15.00"}, {"2000", "2000"}, {"339", "339"}, kZero, {"15.00", "5.00"}}),
+        Example("Stretched").Pixels(3000, 2000).Paper(20, 10).Stretched()
+          .Shows({{"20.00", "10.00"}, {"20.00", "10.00"}, {"3000", "2000"}, {"381", "508"}, kZero, kZero}),
+        Example("StretchedWithoutBorders").Pixels(3000, 2000).Paper(20, 10).Stretched().NoBorders()
+          .Shows({{"20.00", "10.00"}, {"20.00", "10.00"}, {"3000", "2000"}, {"381", "508"}, kZero, kZero}),
+        Example("L1NegativeOverhang").Pixels(2048, 1536).Paper(13.33, 10).NoBorders().Loss(-0.01, kVertical)
+          .Shows({{"13.33", "10.00"}, {"13.33", "9.99"}, {"2048", "1536"}, {"390", "391"}, kZero, {"13.33", "-0.01"}}),
         // An overhang just below zero shows -0.00, which is not a zero text.
-        FitCase{"L1MinusZeroLossStays",
-                3000,
-                2000,
-                15.005,
-                10.004,
-                1,
-                0,
-                0,
-                0,
-                {{"15.01", "10.00"}, {"15.01", "10.00"}, {"3000", "2000"}, {"508", "508"}, kZero, {"15.01", "-0.00"}},
-                kFree,
-                -0.004,
-                kVertical},
+        Example("L1MinusZeroLossStays").Pixels(3000, 2000).Paper(15.005, 10.004).NoBorders().Loss(-0.004, kVertical)
+          .Shows({{"15.01", "10.00"}, {"15.01", "10.00"}, {"3000", "2000"}, {"508", "508"}, kZero, {"15.01", "-0.00"}}),
         // "maximale Bildgrösse" turns the paper to the picture's orientation.
-        FitCase{"MaxSizeTurnsPaper",
-                3000,
-                2000,
-                10,
-                15,
-                1,
-                1,
-                1,
-                0,
-                {{"15.00", "10.00"}, {"15.00", "10.00"}, {"3000", "2000"}, {"508", "508"}, kZero, kZero},
-                kFree,
-                kUntouched,
-                false},
-        FitCase{"MaxSizeTurnsPaperForPortrait",
-                1536,
-                2048,
-                20,
-                10,
-                1,
-                1,
-                1,
-                0,
-                {{"10.00", "20.00"}, {"10.00", "13.33"}, {"1536", "2048"}, {"390", "390"}, {"10.00", "6.67"}, kZero},
-                kFree,
-                kUntouched,
-                false},
-        FitCase{"MaxSizeLeavesSquarePicture",
-                2000,
-                2000,
-                10,
-                15,
-                1,
-                1,
-                1,
-                0,
-                {{"10.00", "15.00"}, {"10.00", "10.00"}, {"2000", "2000"}, {"508", "508"}, {"10.00", "5.00"}, kZero},
-                kFree,
-                kUntouched,
-                false},
-        FitCase{"MaxSizeLeavesSquarePaper",
-                3000,
-                2000,
-                10,
-                10,
-                1,
-                1,
-                1,
-                0,
-                {{"10.00", "10.00"}, {"10.00", "6.66"}, {"3000", "2000"}, {"762", "763"}, {"10.00", "3.34"}, kZero},
-                kFree,
-                kUntouched,
-                false},
-        FitCase{"MaxSizeTurnsStretchedPaper",
-                3000,
-                2000,
-                10,
-                15,
-                0,
-                0,
-                1,
-                0,
-                {{"15.00", "10.00"}, {"15.00", "10.00"}, {"3000", "2000"}, {"508", "508"}, kZero, kZero},
-                kFree,
-                kUntouched,
-                false},
+        Example("MaxSizeTurnsPaper").Pixels(3000, 2000).Paper(10, 15).MaxSize()
+          .Shows({{"15.00", "10.00"}, {"15.00", "10.00"}, {"3000", "2000"}, {"508", "508"}, kZero, kZero}),
+        Example("MaxSizeTurnsPaperForPortrait").Pixels(1536, 2048).Paper(20, 10).MaxSize()
+          .Shows({{"10.00", "20.00"}, {"10.00", "13.33"}, {"1536", "2048"}, {"390", "390"}, {"10.00", "6.67"}, kZero}),
+        Example("MaxSizeLeavesSquarePicture").Pixels(2000, 2000).Paper(10, 15).MaxSize()
+          .Shows({{"10.00", "15.00"}, {"10.00", "10.00"}, {"2000", "2000"}, {"508", "508"}, {"10.00", "5.00"}, kZero}),
+        Example("MaxSizeLeavesSquarePaper").Pixels(3000, 2000).Paper(10, 10).MaxSize()
+          .Shows({{"10.00", "10.00"}, {"10.00", "6.66"}, {"3000", "2000"}, {"762", "763"}, {"10.00", "3.34"}, kZero}),
+        Example("MaxSizeTurnsStretchedPaper").Pixels(3000, 2000).Paper(10, 15).Stretched().NoBorders().MaxSize()
+          .Shows({{"15.00", "10.00"}, {"15.00", "10.00"}, {"3000", "2000"}, {"508", "508"}, kZero, kZero}),
         // The ratio uses the sensor's counts, the resolution the effective ones.
-        FitCase{"Bayer",
-                3000,
-                2000,
-                15,
-                10,
-                1,
-                1,
-                0,
-                1,
-                {{"15.00", "10.00"}, {"15.00", "10.00"}, {"3000", "2000"}, {"393", "393"}, kZero, kZero},
-                kFree,
-                kUntouched,
-                false},
-        FitCase{"Foveon",
-                3000,
-                2000,
-                15,
-                10,
-                1,
-                1,
-                0,
-                2,
-                {{"15.00", "10.00"}, {"15.00", "10.00"}, {"3000", "2000"}, {"508", "508"}, kZero, kZero},
-                kFree,
-                kUntouched,
-                false},
+        Example("Bayer").Pixels(3000, 2000).Paper(15, 10).Ccd(kCcdBayer)
+          .Shows({{"15.00", "10.00"}, {"15.00", "10.00"}, {"3000", "2000"}, {"393", "393"}, kZero, kZero}),
+        Example("Foveon").Pixels(3000, 2000).Paper(15, 10).Ccd(kCcdFoveon)
+          .Shows({{"15.00", "10.00"}, {"15.00", "10.00"}, {"3000", "2000"}, {"508", "508"}, kZero, kZero}),
         // 4.02 * 100 is 401.99999999999994 in double precision.
-        FitCase{"SquareOn402Borders",
-                2000,
-                2000,
-                4.02,
-                4.02,
-                1,
-                1,
-                0,
-                0,
-                {{"4.02", "4.02"}, {"4.02", "4.01"}, {"2000", "2000"}, {"1264", "1267"}, {"4.02", "0.01"}, kZero},
-                kFree,
-                kUntouched,
-                false},
-        FitCase{"SquareOn402Cut",
-                2000,
-                2000,
-                4.02,
-                4.02,
-                1,
-                0,
-                0,
-                0,
-                {{"4.02", "4.02"}, {"4.01", "4.02"}, {"2000", "2000"}, {"1267", "1264"}, kZero, {"-0.01", "4.02"}},
-                kFree,
-                4.01 - 4.02,
-                kSideways},
-        FitCase{"SquareOn402Stretched",
-                2000,
-                2000,
-                4.02,
-                4.02,
-                0,
-                1,
-                0,
-                0,
-                {{"4.02", "4.02"}, {"4.02", "4.02"}, {"2000", "2000"}, {"1264", "1264"}, kZero, kZero},
-                kFree,
-                kUntouched,
-                false}),
+        Example("SquareOn402Borders").Pixels(2000, 2000).Paper(4.02, 4.02)
+          .Shows({{"4.02", "4.02"}, {"4.02", "4.01"}, {"2000", "2000"}, {"1264", "1267"}, {"4.02", "0.01"}, kZero}),
+        Example("SquareOn402Cut").Pixels(2000, 2000).Paper(4.02, 4.02).NoBorders().Loss(4.01 - 4.02, kSideways)
+          .Shows({{"4.02", "4.02"}, {"4.01", "4.02"}, {"2000", "2000"}, {"1267", "1264"}, kZero, {"-0.01", "4.02"}}),
+        Example("SquareOn402Stretched").Pixels(2000, 2000).Paper(4.02, 4.02).Stretched()
+          .Shows({{"4.02", "4.02"}, {"4.02", "4.02"}, {"2000", "2000"}, {"1264", "1264"}, kZero, kZero})
+        // clang-format on
+        ),
     [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
 
 TEST(FitNumbers, BayerUsesEffectiveCountsForTheResolution)
 {
     CalculatorRecord r = StartedRecord();
-    r.m_strMode = "Papiergrösse und Pixel";
-    r.m_nCcdType = 1;
+    r.m_strMode = kModePaperAndPixels;
+    r.m_nCcdType = kCcdBayer;
     r.m_nPixelsH = 3000;
     r.m_nPixelsV = 2000;
     r.m_dPaperH = 15;
@@ -572,7 +292,7 @@ TEST(FitLimits, ZeroImageSideGivesResolutionZero)
     };
     for (const auto& c : cases) {
         CalculatorRecord r = StartedRecord();
-        r.m_strMode = "Papiergrösse und Pixel";
+        r.m_strMode = kModePaperAndPixels;
         r.m_bMaxSize = 0;
         r.m_nPixelsH = c.h;
         r.m_nPixelsV = c.v;
@@ -602,7 +322,7 @@ TEST(FitLimits, ResolutionBeyond32BitsSaturates)
     };
     for (const auto& c : cases) {
         CalculatorRecord r = StartedRecord();
-        r.m_strMode = "Papiergrösse und Pixel";
+        r.m_strMode = kModePaperAndPixels;
         r.m_bKeepAspect = 0;
         r.m_nPixelsH = c.h;
         r.m_nPixelsV = c.v;

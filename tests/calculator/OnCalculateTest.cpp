@@ -1,4 +1,5 @@
 #include "calculator/Calculate.h"
+#include "calculator/Texts.h"
 #include "res/ControlIds.h"
 #include "tests/calculator/FakeForm.h"
 #include "tests/calculator/ResultRows.h"
@@ -60,7 +61,7 @@ CalculatorRecord ReadyRecord(const char* mode)
 
 TEST(OnCalculate, DirectModesReadComputeEnableAndWrite)
 {
-    for (const char* mode : {"DPI und Papiergrösse", "Pixel und DPI"}) {
+    for (const char* mode : {kModeDpiAndPaper, kModePixelsAndDpi}) {
         CalculatorRecord r = ReadyRecord(mode);
         r.m_strImagePath = "bild.jpg";  // the preview follows a fit only
         RecordingForm form(r);
@@ -80,7 +81,7 @@ TEST(OnCalculate, FitWritesOnceItselfAndLaysOutThePreviewForAPicture)
         {"/home/anna/bild.jpg", Concat(Concat({"read", "layout", "write"}, EnableLines()), {"write"})},
     };
     for (const auto& c : cases) {
-        CalculatorRecord r = ReadyRecord("Papiergrösse und Pixel");
+        CalculatorRecord r = ReadyRecord(kModePaperAndPixels);
         r.m_strImagePath = c.path;
         RecordingForm form(r);
         OnCalculate(r, form);
@@ -112,7 +113,7 @@ public:
 
 TEST(OnCalculate, ClampFlagLivesOnlyWithinTheFit)
 {
-    CalculatorRecord r = ReadyRecord("Papiergrösse und Pixel");
+    CalculatorRecord r = ReadyRecord(kModePaperAndPixels);
     r.m_nPixelsH = 3000;
     r.m_nPixelsV = 1000;  // case L1, limited by the paper width
     r.m_strImagePath = "bild.jpg";
@@ -164,19 +165,19 @@ TEST_P(MissingInput, ShowsTheMessageAndChangesNoResult)
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, MissingInput,
-    ::testing::Values(MissingCase{"DpiPaperNoPaperWidth", "DPI und Papiergrösse", 0, 10, 300, 300, 3000, 2000},
-                      MissingCase{"DpiPaperNoPaperHeight", "DPI und Papiergrösse", 20, 0, 300, 300, 3000, 2000},
-                      MissingCase{"DpiPaperNoDpiH", "DPI und Papiergrösse", 20, 10, 0, 300, 3000, 2000},
-                      MissingCase{"DpiPaperNoDpiV", "DPI und Papiergrösse", 20, 10, 300, 0, 3000, 2000},
-                      MissingCase{"DpiPaperNoPaperAtAll", "DPI und Papiergrösse", 0, 0, 300, 300, 3000, 2000},
-                      MissingCase{"PixelsDpiNoPixelsH", "Pixel und DPI", 20, 10, 300, 300, 0, 2000},
-                      MissingCase{"PixelsDpiNoPixelsV", "Pixel und DPI", 20, 10, 300, 300, 3000, 0},
-                      MissingCase{"PixelsDpiNoDpiH", "Pixel und DPI", 20, 10, 0, 300, 3000, 2000},
-                      MissingCase{"PixelsDpiNoDpiV", "Pixel und DPI", 20, 10, 300, 0, 3000, 2000},
-                      MissingCase{"FitNoPaperWidth", "Papiergrösse und Pixel", 0, 10, 300, 300, 3000, 2000},
-                      MissingCase{"FitNoPaperHeightTurned", "Papiergrösse und Pixel", 20, 0, 300, 300, 2000, 3000},
-                      MissingCase{"FitNoPixelsH", "Papiergrösse und Pixel", 20, 10, 300, 300, 0, 2000},
-                      MissingCase{"FitNoPixelsV", "Papiergrösse und Pixel", 20, 10, 300, 300, 3000, 0}),
+    ::testing::Values(MissingCase{"DpiPaperNoPaperWidth", kModeDpiAndPaper, 0, 10, 300, 300, 3000, 2000},
+                      MissingCase{"DpiPaperNoPaperHeight", kModeDpiAndPaper, 20, 0, 300, 300, 3000, 2000},
+                      MissingCase{"DpiPaperNoDpiH", kModeDpiAndPaper, 20, 10, 0, 300, 3000, 2000},
+                      MissingCase{"DpiPaperNoDpiV", kModeDpiAndPaper, 20, 10, 300, 0, 3000, 2000},
+                      MissingCase{"DpiPaperNoPaperAtAll", kModeDpiAndPaper, 0, 0, 300, 300, 3000, 2000},
+                      MissingCase{"PixelsDpiNoPixelsH", kModePixelsAndDpi, 20, 10, 300, 300, 0, 2000},
+                      MissingCase{"PixelsDpiNoPixelsV", kModePixelsAndDpi, 20, 10, 300, 300, 3000, 0},
+                      MissingCase{"PixelsDpiNoDpiH", kModePixelsAndDpi, 20, 10, 0, 300, 3000, 2000},
+                      MissingCase{"PixelsDpiNoDpiV", kModePixelsAndDpi, 20, 10, 300, 0, 3000, 2000},
+                      MissingCase{"FitNoPaperWidth", kModePaperAndPixels, 0, 10, 300, 300, 3000, 2000},
+                      MissingCase{"FitNoPaperHeightTurned", kModePaperAndPixels, 20, 0, 300, 300, 2000, 3000},
+                      MissingCase{"FitNoPixelsH", kModePaperAndPixels, 20, 10, 300, 300, 0, 2000},
+                      MissingCase{"FitNoPixelsV", kModePaperAndPixels, 20, 10, 300, 300, 3000, 0}),
     [](const ::testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
 
 TEST(OnCalculate, UnknownModeShowsTheModeMessageAndNothingElse)
@@ -217,9 +218,9 @@ TEST(OnCalculate, ThroughTheControls)
     r.m_nDpiH = 300;
     r.m_nDpiV = 300;
     RecordingForm form(r, true);
-    form.controls.texts = {{IDC_MODE, "Pixel und DPI"}, {IDC_PAPER_H, "0"},  {IDC_PAPER_V, "0"},
-                           {IDC_DPI_H, "300"},          {IDC_DPI_V, "300x"}, {IDC_PIXELS_H, "3000"},
-                           {IDC_PIXELS_V, "2000"}};
+    form.controls.texts = {
+        {IDC_MODE, kModePixelsAndDpi}, {IDC_PAPER_H, "0"},     {IDC_PAPER_V, "0"},    {IDC_DPI_H, "300"},
+        {IDC_DPI_V, "300x"},           {IDC_PIXELS_H, "3000"}, {IDC_PIXELS_V, "2000"}};
     form.controls.checks = {{IDC_CCD_NONE, true}};
     OnCalculate(r, form);
     // The read stopped at the vertical dpi: the pixel fields kept 1000.
@@ -245,14 +246,9 @@ TEST(OnCalculate, ErrorPathLeavesTheControlsAsTyped)
 {
     CalculatorRecord r = StartedRecord();
     RecordingForm form(r, true);
-    form.controls.texts = {{IDC_MODE, "DPI und Papiergrösse"},
-                           {IDC_PAPER_H, " 20"},
-                           {IDC_PAPER_V, "0"},
-                           {IDC_DPI_H, "300"},
-                           {IDC_DPI_V, "300"},
-                           {IDC_PIXELS_H, "0"},
-                           {IDC_PIXELS_V, "0"},
-                           {IDC_FORMAT_H_TEXT, "2362"}};
+    form.controls.texts = {{IDC_MODE, kModeDpiAndPaper}, {IDC_PAPER_H, " 20"},       {IDC_PAPER_V, "0"},
+                           {IDC_DPI_H, "300"},           {IDC_DPI_V, "300"},         {IDC_PIXELS_H, "0"},
+                           {IDC_PIXELS_V, "0"},          {IDC_FORMAT_H_TEXT, "2362"}};
     const auto typed = form.controls.texts;
     OnCalculate(r, form);
     EXPECT_EQ(form.log.back(), kFillAll);
@@ -275,7 +271,7 @@ TEST_F(GermanLocaleCalculation, ResultsStillUseThePoint)
 {
     CalculatorRecord r = StartedRecord();
     RecordingForm form(r, true);
-    form.controls.texts = {{IDC_MODE, "Papiergrösse und Pixel"},
+    form.controls.texts = {{IDC_MODE, kModePaperAndPixels},
                            {IDC_PAPER_H, "13.33"},
                            {IDC_PAPER_V, "1e1"},
                            {IDC_DPI_H, "0"},

@@ -1,4 +1,5 @@
 // Runs the built pixmetra-calc and checks what it prints and returns.
+#include "res/ModeTexts.h"
 #include "tests/support/CommandRun.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,9 @@
 
 namespace {
 
+using pixmetra::res::kModeDpiAndPaper;
+using pixmetra::res::kModePaperAndPixels;
+using pixmetra::res::kModePixelsAndDpi;
 using pixmetra::test::CommandRun;
 
 CommandRun RunCalc(const std::vector<std::string>& args)
@@ -41,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, CalcRows,
     ::testing::Values(
         RowsCase{"DpiAndPaper",
-                 {"--mode", "DPI und Papiergrösse", "--paper", "20x30", "--dpi", "300x300"},
+                 {"--mode", kModeDpiAndPaper, "--paper", "20x30", "--dpi", "300x300"},
                  "Papiergrösse: 20.00 x 30.00 cm\n"
                  "Bildgrösse: 20.00 x 30.00 cm\n"
                  "Bildformat: 2362 x 3543 px\n"
@@ -57,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "weisser Rand: 0 x 0 cm\n"
                  "Bildverlust: 0 x 0 cm\n"},
         RowsCase{"PixelsAndDpi",
-                 {"--mode", "Pixel und DPI", "--pixels", "1550x1550", "--dpi", "100x100"},
+                 {"--mode", kModePixelsAndDpi, "--pixels", "1550x1550", "--dpi", "100x100"},
                  "Papiergrösse: 39.36 x 39.36 cm\n"
                  "Bildgrösse: 39.36 x 39.36 cm\n"
                  "Bildformat: 1550 x 1550 px\n"
@@ -73,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "weisser Rand: 0 x 0 cm\n"
                  "Bildverlust: 0 x 0 cm\n"},
         RowsCase{"PaperAndPixelsNegativeOverhang",
-                 {"--mode", "Papiergrösse und Pixel", "--pixels", "2048x1536", "--paper", "13.33x10",
-                  "--accept-borders", "off", "--max-size", "off"},
+                 {"--mode", kModePaperAndPixels, "--pixels", "2048x1536", "--paper", "13.33x10", "--accept-borders",
+                  "off", "--max-size", "off"},
                  "Papiergrösse: 13.33 x 10.00 cm\n"
                  "Bildgrösse: 13.33 x 9.99 cm\n"
                  "Bildformat: 2048 x 1536 px\n"
@@ -274,7 +278,7 @@ TEST(CalcHelp, ExplainsInGerman)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.rfind(kUsage, 0), 0u) << run.out;
-    EXPECT_NE(run.out.find("Papiergrösse und Pixel"), std::string::npos);
+    EXPECT_NE(run.out.find(kModePaperAndPixels), std::string::npos);
     EXPECT_NE(run.out.find("Rückgabewerte"), std::string::npos);
 }
 

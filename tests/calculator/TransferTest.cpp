@@ -47,7 +47,7 @@ MapControlAccess ValidForm()
         {IDC_BORDER_H_TEXT, "bh"},
         {IDC_BORDER_V_TEXT, "bv"},
         {IDC_IMAGE_PATH, "/tmp/b\xC3\xA4r.jpg"},
-        {IDC_MODE, "Pixel und DPI"},
+        {IDC_MODE, kModePixelsAndDpi},
         {IDC_PAPER_H, "30"},
         {IDC_PAPER_V, "40.5"},
         {IDC_DPI_H, "300"},
@@ -81,7 +81,7 @@ TEST(ReadRecord, ReadsEveryFieldOfAValidForm)
     EXPECT_EQ(r.m_bMaxSize, 0);
     EXPECT_EQ(r.m_bKeepAspect, 1);
     EXPECT_EQ(r.m_bAcceptBorders, 1);
-    EXPECT_EQ(r.m_nCcdType, 1);
+    EXPECT_EQ(r.m_nCcdType, kCcdBayer);
     EXPECT_EQ(r.m_strResolutionH, "rh");
     EXPECT_EQ(r.m_strResolutionV, "rv");
     EXPECT_EQ(r.m_strFormatH, "fh");
@@ -95,7 +95,7 @@ TEST(ReadRecord, ReadsEveryFieldOfAValidForm)
     EXPECT_EQ(r.m_strBorderH, "bh");
     EXPECT_EQ(r.m_strBorderV, "bv");
     EXPECT_EQ(r.m_strImagePath, "/tmp/b\xC3\xA4r.jpg");
-    EXPECT_EQ(r.m_strMode, "Pixel und DPI");
+    EXPECT_EQ(r.m_strMode, kModePixelsAndDpi);
     EXPECT_EQ(r.m_dPaperH, 30.0);
     EXPECT_EQ(r.m_dPaperV, 40.5);
     EXPECT_EQ(r.m_nDpiH, 300);
@@ -202,8 +202,8 @@ TEST_P(ReadFailure, StopsAtTheFirstFailingField)
     EXPECT_EQ(got.pixelsH, c.after.pixelsH);
     EXPECT_EQ(got.pixelsV, c.after.pixelsV);
     // Everything before the numeric fields was read.
-    EXPECT_EQ(r.m_strMode, "Pixel und DPI");
-    EXPECT_EQ(r.m_nCcdType, 1);
+    EXPECT_EQ(r.m_strMode, kModePixelsAndDpi);
+    EXPECT_EQ(r.m_nCcdType, kCcdBayer);
 }
 
 const std::string kIntegerPrompt = "Geben Sie bitte eine ganze Zahl ein.";
@@ -248,7 +248,7 @@ TEST(ReadFailure, OverflowingPaperIsStoredAsInfinity)
 TEST(WriteRecord, WalksTheTableInOrder)
 {
     CalculatorRecord r;
-    r.m_strMode = "Pixel und DPI";
+    r.m_strMode = kModePixelsAndDpi;
     MapControlAccess controls;
     WriteRecord(r, controls);
     EXPECT_EQ(controls.touched, kTableOrder);
@@ -260,7 +260,7 @@ TEST(WriteRecord, WritesValuesAsTheFormShowsThem)
     r.m_bMaxSize = 1;
     r.m_bKeepAspect = 0;
     r.m_bAcceptBorders = 1;
-    r.m_nCcdType = 2;
+    r.m_nCcdType = kCcdFoveon;
     r.m_strResolutionH = "508";
     r.m_strBorderV = "10.00";
     r.m_strImagePath = "bild.jpg";
@@ -356,13 +356,13 @@ TEST_P(ComboWrite, SelectsTheFirstEntryBeginningWithTheText)
 
 // The list is sorted: "DPI und Papiergrösse", "Papiergrösse und Pixel", "Pixel und DPI".
 INSTANTIATE_TEST_SUITE_P(Texts, ComboWrite,
-                         ::testing::Values(ComboCase{"WholeEntry", "Pixel und DPI", 2, "Pixel und DPI"},
-                                           ComboCase{"FirstEntry", "DPI und Papiergrösse", 0, "DPI und Papiergrösse"},
-                                           ComboCase{"PrefixPicksFirstMatch", "P", 1, "Papiergrösse und Pixel"},
-                                           ComboCase{"PrefixIgnoringCase", "pixel", 2, "Pixel und DPI"},
+                         ::testing::Values(ComboCase{"WholeEntry", kModePixelsAndDpi, 2, kModePixelsAndDpi},
+                                           ComboCase{"FirstEntry", kModeDpiAndPaper, 0, kModeDpiAndPaper},
+                                           ComboCase{"PrefixPicksFirstMatch", "P", 1, kModePaperAndPixels},
+                                           ComboCase{"PrefixIgnoringCase", "pixel", 2, kModePixelsAndDpi},
                                            ComboCase{"UpperCaseEntry", "DPI UND PAPIERGR\xC3\x96SSE", 0,
-                                                     "DPI und Papiergrösse"},
-                                           ComboCase{"UmlautCase", "papiergr\xC3\x96", 1, "Papiergrösse und Pixel"},
+                                                     kModeDpiAndPaper},
+                                           ComboCase{"UmlautCase", "papiergr\xC3\x96", 1, kModePaperAndPixels},
                                            ComboCase{"NoEntry", "Zoll", -1, "Zoll"},
                                            ComboCase{"LongerThanEntry", "Pixel und DPI!", -1, "Pixel und DPI!"},
                                            ComboCase{"Empty", "", -1, ""}),
@@ -373,8 +373,8 @@ TEST(Transfer, WriteThenReadGivesTheSameInputs)
     CalculatorRecord written;
     written.m_bMaxSize = 1;
     written.m_bKeepAspect = 1;
-    written.m_nCcdType = 1;
-    written.m_strMode = "Papiergrösse und Pixel";
+    written.m_nCcdType = kCcdBayer;
+    written.m_strMode = kModePaperAndPixels;
     written.m_strLossV = "-0.01";
     written.m_dPaperH = 13.33;
     written.m_dPaperV = 1.0 / 3.0;
@@ -390,7 +390,7 @@ TEST(Transfer, WriteThenReadGivesTheSameInputs)
     EXPECT_EQ(read.m_bMaxSize, 1);
     EXPECT_EQ(read.m_bKeepAspect, 1);
     EXPECT_EQ(read.m_bAcceptBorders, 0);
-    EXPECT_EQ(read.m_nCcdType, 1);
+    EXPECT_EQ(read.m_nCcdType, kCcdBayer);
     EXPECT_EQ(read.m_strMode, written.m_strMode);
     EXPECT_EQ(read.m_strLossV, "-0.01");
     EXPECT_EQ(read.m_dPaperH, 13.33);
@@ -409,8 +409,8 @@ TEST(ClearInputsAndResults, EmptiesResultsAndZeroesInputsOnly)
                            &r.m_strBorderH, &r.m_strBorderV, &r.m_strImagePath}) {
         *t = "x";
     }
-    r.m_strMode = "Pixel und DPI";
-    r.m_nCcdType = 1;
+    r.m_strMode = kModePixelsAndDpi;
+    r.m_nCcdType = kCcdBayer;
     r.m_dPaperH = r.m_dPaperV = 5.0;
     r.m_nDpiH = r.m_nDpiV = r.m_nPixelsH = r.m_nPixelsV = 9;
     r.m_nCalcPixelsH = 77;
@@ -425,8 +425,8 @@ TEST(ClearInputsAndResults, EmptiesResultsAndZeroesInputsOnly)
     for (int id : {IDC_PAPER_H, IDC_PAPER_V, IDC_DPI_H, IDC_DPI_V, IDC_PIXELS_H, IDC_PIXELS_V}) {
         EXPECT_EQ(controls.texts.at(id), "0") << id;
     }
-    EXPECT_EQ(r.m_strMode, "Pixel und DPI");
-    EXPECT_EQ(r.m_nCcdType, 1);
+    EXPECT_EQ(r.m_strMode, kModePixelsAndDpi);
+    EXPECT_EQ(r.m_nCcdType, kCcdBayer);
     EXPECT_EQ(r.m_bKeepAspect, 1);
     EXPECT_EQ(r.m_bMaxSize, 1);
     EXPECT_EQ(r.m_nCalcPixelsH, 77);
@@ -436,17 +436,13 @@ TEST(ClearInputsAndResults, EmptiesResultsAndZeroesInputsOnly)
 TEST(StartupDefaults, OpenWithAllOptionsOnAndNoSensorCorrection)
 {
     CalculatorRecord r;
-    EXPECT_EQ(r.m_nCcdType, -1);
+    EXPECT_EQ(r.m_nCcdType, kCcdUnset);
     EXPECT_EQ(r.m_bMaxSize + r.m_bKeepAspect + r.m_bAcceptBorders, 0);
     ApplyStartupDefaults(r);
     EXPECT_EQ(r.m_bMaxSize, 1);
     EXPECT_EQ(r.m_bKeepAspect, 1);
     EXPECT_EQ(r.m_bAcceptBorders, 1);
-    EXPECT_EQ(r.m_nCcdType, 0);
-    EXPECT_EQ(r.m_nBoxWidth, 350);
-    EXPECT_EQ(r.m_nBoxHeight, 300);
-    EXPECT_EQ(r.m_nBoxLeft, 29);
-    EXPECT_EQ(r.m_nBoxTop, 34);
+    EXPECT_EQ(r.m_nCcdType, kCcdNone);
 }
 
 }  // namespace

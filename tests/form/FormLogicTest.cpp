@@ -1,6 +1,6 @@
 // The dialog logic against recording fakes of the toolkit and the picture.
 #include "calculator/MapControlAccess.h"
-#include "calculator/form/PixmetraDlg.h"
+#include "form/PixmetraDlg.h"
 #include "res/ControlIds.h"
 
 #include <gtest/gtest.h>
@@ -101,19 +101,19 @@ TEST(FormLogic, StartUpAddsSystemMenuEntryWhereThereIsOne)
     EXPECT_EQ(toolkit.calls[1], "sysmenu " + std::to_string(IDM_INFO) + " Inf&o über Pixmetra...");
 }
 
-TEST(FormLogic, StartUpLoadsAnimationFromCurrentDirectoryAndDrawsOnlyOnSuccess)
+TEST(FormLogic, StartUpLoadsAnimationFromTheProgramDirectoryAndDrawsOnlyOnSuccess)
 {
     RecordingToolkit toolkit;
     RecordingPicture picture;
     CPixmetraDlg failing(toolkit, picture);
     failing.OnInitDialog();
-    EXPECT_EQ(picture.calls, (std::vector<std::string>{"Load animation.gif"}));
+    EXPECT_EQ(picture.calls, (std::vector<std::string>{"Load /opt/pixmetra/animation.gif"}));
 
     picture.calls.clear();
     picture.loadResult = 1;
     CPixmetraDlg loading(toolkit, picture);
     loading.OnInitDialog();
-    EXPECT_EQ(picture.calls, (std::vector<std::string>{"Load animation.gif", "Draw"}));
+    EXPECT_EQ(picture.calls, (std::vector<std::string>{"Load /opt/pixmetra/animation.gif", "Draw"}));
     // The picture control waits at (54, 60) with an empty size.
     EXPECT_NE(
         std::find(toolkit.calls.begin(), toolkit.calls.end(), "move " + std::to_string(IDC_PICTURE) + " 54,60,-54,-60"),

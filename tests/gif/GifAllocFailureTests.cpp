@@ -41,14 +41,14 @@ TEST(ExtractAllocFailureTest, NoChunkThenTheSameFrameOnceMemoryIsBack)
     scanner.SetData(bytes.data(), static_cast<std::uint32_t>(bytes.size()), 6);
 
     std::uint32_t length = 0;
-    PictureFrame frame;
+    GifFrame frame;
     ASSERT_NE(scanner.ExtractNextFrame(length, frame), nullptr);
 
     g_failNothrowArrays = true;
     g_nothrowArrayCalls = 0;
     for (int call = 0; call < 2; ++call) {
         std::uint32_t failedLength = 4321;
-        PictureFrame failed;
+        GifFrame failed;
         failed.nDelay = 66;
         EXPECT_EQ(scanner.ExtractNextFrame(failedLength, failed), nullptr);
         EXPECT_EQ(failedLength, 4321u);

@@ -244,7 +244,7 @@ TEST(ResetScanTest, TableSizeTheDataCannotHoldFindsNothing)
         EXPECT_EQ(static_cast<std::uint32_t>(scanner.ScanPos()), length) << tableSize;
         EXPECT_EQ(scanner.CountFrames(), 0) << tableSize;
         std::uint32_t chunkLength = 0;
-        PictureFrame frame;
+        GifFrame frame;
         EXPECT_EQ(scanner.ExtractNextFrame(chunkLength, frame), nullptr) << tableSize;
     }
 }

@@ -11,7 +11,7 @@ namespace {
 
 struct Chunk {
     Bytes bytes;
-    PictureFrame frame;
+    GifFrame frame;
 };
 
 class Cutter {
@@ -120,7 +120,7 @@ TEST(FrameFactsTest, EveryFieldIsSetForEachFrame)
     file.Header().GraphicControl(0x0C, 7).Image(ImageBlock{9, 9, 9, 9, kNoTable, {}, true}).Image().Trailer();
     Cutter cutter(file);
     ASSERT_TRUE(cutter.Next());
-    PictureFrame frame;
+    GifFrame frame;
     frame.nLeft = frame.nTop = frame.nWidth = frame.nHeight = frame.nDelay = 99;
     frame.nDisposal = static_cast<GifDisposal>(99);
     std::uint32_t length = 0;
@@ -188,7 +188,7 @@ TEST(ExtractEndTest, AfterTheLastFrameNoneAtTheTrailerAgainAndAgain)
     ASSERT_TRUE(cutter.Next());
     for (int call = 0; call < 3; ++call) {
         std::uint32_t length = 12345;
-        PictureFrame frame;
+        GifFrame frame;
         frame.nDelay = 77;
         EXPECT_EQ(cutter.scanner().ExtractNextFrame(length, frame), nullptr);
         EXPECT_EQ(length, 12345u);
@@ -230,7 +230,7 @@ TEST(ExtractEndTest, WithoutDataNone)
 {
     GifScanner scanner;
     std::uint32_t length = 0;
-    PictureFrame frame;
+    GifFrame frame;
     EXPECT_EQ(scanner.ExtractNextFrame(length, frame), nullptr);
     scanner.SetData(nullptr, 100, 0);
     EXPECT_EQ(scanner.ExtractNextFrame(length, frame), nullptr);

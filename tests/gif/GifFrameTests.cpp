@@ -51,7 +51,7 @@ TEST_P(FrameGrammarTest, ExtractsOneChunkPerCountedFrameAndFailsAgainAtTheEnd)
 {
     std::int32_t chunks = 0;
     std::uint32_t length = 0;
-    PictureFrame frame;
+    GifFrame frame;
     while (m_scanner.ExtractNextFrame(length, frame)) {
         ++chunks;
     }
@@ -66,7 +66,7 @@ TEST_P(FrameGrammarTest, EveryChunkIsAOneFrameGifOfTheSameFrame)
     const Bytes& file = GetParam().bytes;
     const auto header = static_cast<std::size_t>(13 + m_nTableSize);
     std::uint32_t length = 0;
-    PictureFrame frame;
+    GifFrame frame;
     while (auto chunk = m_scanner.ExtractNextFrame(length, frame)) {
         ASSERT_GE(length, header + 1);
         EXPECT_EQ(std::memcmp(chunk.get(), file.data(), header), 0);
@@ -80,7 +80,7 @@ TEST_P(FrameGrammarTest, EveryChunkIsAOneFrameGifOfTheSameFrame)
         EXPECT_EQ(again.CountFrames(), 1);
         again.ResetScan();
         std::uint32_t innerLength = 0;
-        PictureFrame inner;
+        GifFrame inner;
         const auto innerChunk = again.ExtractNextFrame(innerLength, inner);
         ASSERT_NE(innerChunk, nullptr);
         ASSERT_EQ(innerLength, length);

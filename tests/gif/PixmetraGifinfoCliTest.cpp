@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -19,6 +20,25 @@ CommandRun RunGifinfo(const std::vector<std::string>& args)
     return RunCommand(PIXMETRA_GIFINFO_PATH, args);
 }
 
+std::vector<std::uint8_t> OneFrameGif()
+{
+    GifBuilder builder;
+    builder.Header(0, 3, 2).Image().Trailer();
+    return builder.Data();
+}
+
+// A file of the test's own, removed at the end.
+struct TempGif {
+    TempGif(const std::string& name, const std::vector<std::uint8_t>& bytes)
+        : path(::testing::TempDir() + "pixmetra-gifinfo-" + std::to_string(getpid()) + "-" + name)
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    ~TempGif() { std::remove(path.c_str()); }
+    std::string path;
+};
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;
@@ -29,10 +49,10 @@ struct UsageCase {
 TEST(GifinfoConventions, UsageErrorsNameTheirOption)
 {
     const UsageCase cases[] = {
-        {"NoFile", {}, 2, "pixmetra-gifinfo: no FILE given\nusage: "},
-        {"UnknownOption", {"--json", "a.gif"}, 2, "pixmetra-gifinfo: --json: unknown option\n"},
-        {"HelpTwice", {"-h", "--help"}, 2, "pixmetra-gifinfo: --help: given twice\n"},
-        {"VersionTwice", {"--version", "--version"}, 2, "pixmetra-gifinfo: --version: given twice\n"},
+        {"NoFile", {}, 2, "pixmetra-gifinfo: keine DATEI angegeben\nAufruf: "},
+        {"UnknownOption", {"--json", "a.gif"}, 2, "pixmetra-gifinfo: --json: unbekannte Option\n"},
+        {"HelpTwice", {"-h", "--help"}, 2, "pixmetra-gifinfo: --help: die Option ist zweimal angegeben\n"},
+        {"VersionTwice", {"--version", "--version"}, 2, "pixmetra-gifinfo: --version: die Option ist zweimal angegeben\n"},
     };
     for (const UsageCase& c : cases) {
         const CommandRun run = RunGifinfo(c.args);
@@ -46,7 +66,7 @@ TEST(GifinfoConventions, HelpAndVersion)
 {
     const CommandRun help = RunGifinfo({"-h"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("usage: pixmetra-gifinfo FILE...\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Aufruf: pixmetra-gifinfo [--] DATEI...\n", 0), 0u) << help.out;
     EXPECT_EQ(help.out, RunGifinfo({"--help"}).out);
     const CommandRun version = RunGifinfo({"--version"});
     EXPECT_EQ(version.status, 0);
@@ -71,8 +91,8 @@ TEST(GifinfoConventions, FilesThatCannotBeReadAreNamedAndTheOthersGoOn)
     // A FIFO without a writer would block a reader for ever.
     const CommandRun run = RunGifinfo({fifo, dir, gif, dir + "/none.gif"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "pixmetra-gifinfo: " + fifo + ": not a regular file\npixmetra-gifinfo: " + dir +
-                           ": not a regular file\npixmetra-gifinfo: " + dir + "/none.gif: No such file or directory\n");
+    EXPECT_EQ(run.err, "pixmetra-gifinfo: " + fifo + ": ist keine gewöhnliche Datei (Gerät, Pipe oder Socket)\npixmetra-gifinfo: " + dir +
+                           ": ist ein Ordner\npixmetra-gifinfo: " + dir + "/none.gif: Datei nicht gefunden\n");
     EXPECT_EQ(run.out.rfind(gif + ": screen 3x2 colour table 6\n", 0), 0u) << run.out;
 
     const CommandRun afterDashes = RunGifinfo({"--", dash});
@@ -82,6 +102,40 @@ TEST(GifinfoConventions, FilesThatCannotBeReadAreNamedAndTheOthersGoOn)
     for (const std::string& path : {gif, fifo, dash})
         std::remove(path.c_str());
     rmdir(dir.c_str());
+}
+
+// A read that fails half-way (a failing disk, a network drive) is a reason
+// like any other, and the next file is still taken.
+TEST(GifinfoConventions, ReadErrorIsAReasonAndTheNextFileIsTaken)
+{
+    const TempGif gif("one.gif", OneFrameGif());
+    const CommandRun run = RunGifinfo({"/proc/self/mem", gif.path});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "pixmetra-gifinfo: /proc/self/mem: Lesefehler (Ein-/Ausgabefehler)\n");
+    EXPECT_EQ(run.out.rfind(gif.path + ": screen 3x2 colour table 6\n", 0), 0u) << run.out;
+}
+
+// Files of 3 GiB that hold no data (sparse): read whole, either would take
+// far more than the address space the tool is given here.
+TEST(GifinfoConventions, ReadsOnlyWhatTheGifGrammarNeeds)
+{
+    constexpr off_t kHuge = off_t(3) << 30;
+    const TempGif notGif("big.jpg", {0xFF, 0xD8, 0xFF, 0xE0});
+    ASSERT_EQ(truncate(notGif.path.c_str(), kHuge), 0);
+    const TempGif gifWithTail("tail.gif", OneFrameGif());
+    ASSERT_EQ(truncate(gifWithTail.path.c_str(), kHuge), 0);
+
+    // 128 MiB of address space: the program and its libraries fit, a
+    // whole-file read does not.
+    const CommandRun run = RunCommand("/bin/sh", {"-c", "ulimit -v 131072 && exec \"$0\" \"$@\"",
+                                                  PIXMETRA_GIFINFO_PATH, notGif.path, gifWithTail.path});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, notGif.path + ": not a GIF\n" + gifWithTail.path +
+                           ": screen 3x2 colour table 6\n"
+                           "frame 0: left 0 top 0 width 1 height 1 delay -1 disposal 0 span " +
+                           std::to_string(OneFrameGif().size() - 13 - 6 - 1) + "\nend: offset " +
+                           std::to_string(OneFrameGif().size() - 1) + " trailer\nframes: 1\n");
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <linux/capability.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -101,6 +103,18 @@ TEST_F(HeaderFiles, DeviceIsRefused)
     EXPECT_EQ(result.error, HeaderError::NotRegularFile);
 }
 
+// Kernel files tell no size; the reason is what reading them does, never
+// "nicht gefunden" or "leer".
+TEST_F(HeaderFiles, SizelessSystemFileNamesWhatReadingItDoes)
+{
+    const HeaderResult failing = ReadImageHeaderFile("/proc/self/mem");
+    EXPECT_EQ(failing.error, HeaderError::ReadFailed);
+    EXPECT_EQ(failing.reason, "Lesefehler (Ein-/Ausgabefehler)");
+    const HeaderResult giving = ReadImageHeaderFile("/proc/self/auxv");
+    EXPECT_EQ(giving.error, HeaderError::NotRegularFile);
+    EXPECT_EQ(giving.reason, "ist keine Bilddatei (eine Datei des Systems ohne Grösse)");
+}
+
 TEST_F(HeaderFiles, SymbolicLinkToAFileIsFollowed)
 {
     const std::string target = Write("target.gif", Gif(40, 30));
@@ -111,13 +125,42 @@ TEST_F(HeaderFiles, SymbolicLinkToAFileIsFollowed)
     EXPECT_EQ(result.header.width, 40);
 }
 
+// Root reads every file through two capabilities. Capabilities belong to a
+// thread, so this thread sets them aside for a while and takes them back,
+// and a test run as root (as CI runs) sees the refusal an ordinary user sees.
+class WithoutFileAccessOverride {
+public:
+    WithoutFileAccessOverride()
+    {
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_active = syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~WithoutFileAccessOverride()
+    {
+        if (m_active)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+    bool Active() const { return m_active; }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_active = false;
+};
+
 TEST_F(HeaderFiles, UnreadableFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
     const std::string path = Write("locked.png", Png(10, 10));
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
-    const HeaderResult result = ReadImageHeaderFile(path);
+    HeaderResult result;
+    {
+        const WithoutFileAccessOverride asAnyUser;
+        ASSERT_TRUE(asAnyUser.Active());
+        result = ReadImageHeaderFile(path);
+    }
     EXPECT_EQ(result.error, HeaderError::CannotOpen);
     EXPECT_EQ(result.reason, "keine Leseberechtigung");
 }

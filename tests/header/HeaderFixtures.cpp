@@ -35,9 +35,12 @@ ByteWriter& ByteWriter::U32Le(std::uint32_t value)
     return U16Le(static_cast<std::uint16_t>(value)).U16Le(static_cast<std::uint16_t>(value >> 16));
 }
 
+// Byte by byte: GCC 12 at -O3 wrongly sees the range insert of a short
+// string into an empty vector write past its end (-Wstringop-overflow).
 ByteWriter& ByteWriter::Text(const std::string& text)
 {
-    m_bytes.insert(m_bytes.end(), text.begin(), text.end());
+    for (const char c : text)
+        m_bytes.push_back(static_cast<std::uint8_t>(c));
     return *this;
 }
 

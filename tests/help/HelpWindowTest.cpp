@@ -94,7 +94,7 @@ protected:
             }
         });
         DesktopDialogs dialogs;
-        dialogs.OpenWithDesktop(path);
+        dialogs.ShowHelp(path);
         QCoreApplication::processEvents();
         const auto windows = OpenHelpWindows();
         return windows.size() == 1 ? windows.front() : nullptr;
@@ -211,7 +211,7 @@ TEST_F(HelpWindowTest, HelpFromTheRunningFormTakesInputBesideIt)
     std::vector<HelpWindow*> windows;
     QTimer::singleShot(0, [&] {
         form = QApplication::activeModalWidget();
-        DesktopDialogs().OpenWithDesktop(PIXMETRA_HELP_SOURCE);
+        DesktopDialogs().ShowHelp(PIXMETRA_HELP_SOURCE);
         windows = OpenHelpWindows();
         modalWithHelp = QApplication::activeModalWidget();
         if (form)

@@ -210,6 +210,17 @@ TEST_F(Animation, SecondDrawKeepsOneWorker)
     EXPECT_EQ(m_event->Waits().size(), 2u);
 }
 
+TEST_F(Animation, ChangesWhilePlayingAreRefusedNotDropped)
+{
+    Play({SolidPictureFrame(QRect(0, 0, 10, 10), kRed), SolidPictureFrame(QRect(0, 0, 10, 10), kGreen)});
+    First();
+    auto other = std::make_shared<SteppedStopEvent>();
+    EXPECT_FALSE(m_picture.SetStopEvent(other)) << "the worker waits on the event it was started with";
+    EXPECT_EQ(QColor(Next().pixel(5, 5)), kGreen);
+    m_picture.Stop();
+    EXPECT_TRUE(m_picture.SetStopEvent(other));
+}
+
 // Played GIFs: frames cut to their own rectangle, transparency, the
 // frame that does not decode left out, delays read from the file.
 class GifAnimation : public Animation {

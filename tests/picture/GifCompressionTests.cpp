@@ -148,7 +148,8 @@ TEST_P(CompressedGif, OurDecoderReadsTheWrittenPixels)
     const CompressCase& c = GetParam();
     const GifLayout layout = Animation(c);
     CAnimatedPicture picture;
-    ASSERT_EQ(picture.LoadFromMemory(WriteGif(layout)), 1);
+    // Shown whole, however small the test's screen.
+    ASSERT_EQ(picture.LoadFromMemoryScaled(WriteGif(layout), layout.screenWidth, layout.screenHeight), 1);
     ASSERT_TRUE(picture.IsAnimation());
     ASSERT_EQ(picture.Frames().size(), layout.frames.size());
     for (std::size_t i = 0; i < layout.frames.size(); ++i) {

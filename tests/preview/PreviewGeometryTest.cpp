@@ -62,11 +62,26 @@ public:
     }
 };
 
-CalculatorRecord StartedRecord()
+// The dialog's record and preview state, as the form holds them.
+struct PreviewRecord : CalculatorRecord, PreviewState {};
+
+PreviewRecord StartedRecord()
 {
-    CalculatorRecord r;
+    PreviewRecord r;
     ApplyStartupDefaults(r);
+    ApplyPreviewBox(r);
     return r;
+}
+
+TEST(PreviewBox, StartsAs350By300At29And34)
+{
+    PreviewState p;
+    EXPECT_EQ(p.m_nBoxWidth + p.m_nBoxHeight + p.m_nBoxLeft + p.m_nBoxTop, 0);
+    ApplyPreviewBox(p);
+    EXPECT_EQ(p.m_nBoxWidth, 350);
+    EXPECT_EQ(p.m_nBoxHeight, 300);
+    EXPECT_EQ(p.m_nBoxLeft, 29);
+    EXPECT_EQ(p.m_nBoxTop, 34);
 }
 
 struct NewPictureCase {
@@ -80,10 +95,10 @@ class FitNewPictureTest : public ::testing::TestWithParam<NewPictureCase> {};
 TEST_P(FitNewPictureTest, PlacesPictureInBox)
 {
     const NewPictureCase& c = GetParam();
-    CalculatorRecord r = StartedRecord();
+    PreviewRecord r = StartedRecord();
     r.m_nPixelsH = c.pixelsH;
     r.m_nPixelsV = c.pixelsV;
-    FitNewPicture(r);
+    FitNewPicture(r, r);
     RecordingHost host;
     PlaceControl(r, host, IDC_PICTURE);
     EXPECT_EQ(host.Last(IDC_PICTURE), c.expected);
@@ -104,28 +119,28 @@ INSTANTIATE_TEST_SUITE_P(Table, FitNewPictureTest,
 
 TEST(FitNewPicture, NaturalSizeLeavesRatioAlone)
 {
-    CalculatorRecord r = StartedRecord();
+    PreviewRecord r = StartedRecord();
     r.m_dFitRatio = 7.0;
     r.m_nPixelsH = 320;
     r.m_nPixelsV = 240;
-    FitNewPicture(r);
+    FitNewPicture(r, r);
     EXPECT_EQ(r.m_dFitRatio, 7.0);
     r.m_nPixelsH = 3000;
     r.m_nPixelsV = 2000;
-    FitNewPicture(r);
+    FitNewPicture(r, r);
     EXPECT_EQ(r.m_dFitRatio, 1.5);
 }
 
 TEST(CentreInBox, OddRemainderGoesRightAndDown)
 {
-    CalculatorRecord r = StartedRecord();
+    PreviewRecord r = StartedRecord();
     CentreInBox(r, 349, 299);
     EXPECT_EQ(r.m_rcPreview, (Rect{29, 34, 378, 333}));
 }
 
 TEST(HidePreviewControl, MovesToEmptyRectangle)
 {
-    CalculatorRecord r = StartedRecord();
+    PreviewRecord r = StartedRecord();
     r.m_rcPreview = Rect{1, 2, 3, 4};
     RecordingHost host;
     HidePreviewControl(r, host, IDC_MARKER_1);
@@ -136,7 +151,7 @@ TEST(HidePreviewControl, MovesToEmptyRectangle)
 
 TEST(PlaceStartPicture, KeepsEmptySizeAtStartPosition)
 {
-    CalculatorRecord r = StartedRecord();
+    PreviewRecord r = StartedRecord();
     RecordingHost host;
     HidePreviewControl(r, host, IDC_PREVIEW_PAPER);
     PlaceStartPicture(r, host);
@@ -170,7 +185,7 @@ TEST_P(ResultLayoutTest, PlacesPaperPictureAndLines)
 {
     const LayoutInputs& in = GetParam().in;
     const LayoutPlacements& expected = GetParam().expected;
-    CalculatorRecord r = StartedRecord();
+    PreviewRecord r = StartedRecord();
     r.m_bMaxSize = 0;
     r.m_bKeepAspect = in.keepAspect;
     r.m_bAcceptBorders = in.acceptBorders;
@@ -183,7 +198,7 @@ TEST_P(ResultLayoutTest, PlacesPaperPictureAndLines)
     ASSERT_TRUE(FitOntoPaper(r));
 
     RecordingHost host;
-    ResultLayout(r, host);
+    ResultLayout(r, r, host);
 
     const std::vector<Placement> paperMoves = host.All(IDC_PREVIEW_PAPER);
     ASSERT_GE(paperMoves.size(), 2u);
@@ -242,10 +257,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FitPaper, SquarePaperIsPortrait)
 {
-    CalculatorRecord r = StartedRecord();
+    PreviewRecord r = StartedRecord();
     r.m_dCalcPaperH = 10;
     r.m_dCalcPaperV = 10;
-    FitPaper(r);
+    FitPaper(r, r);
     EXPECT_EQ(r.m_nFitWidth, 300);
     EXPECT_EQ(r.m_nFitHeight, 300);
     EXPECT_EQ(r.m_dFitRatio, 1.0);

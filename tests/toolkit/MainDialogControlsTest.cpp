@@ -1,5 +1,6 @@
 #include "app/toolkit/DialogUnits.h"
 #include "res/ControlIds.h"
+#include "res/ModeTexts.h"
 #include "tests/toolkit/BuiltMainDialog.h"
 
 #include <QAbstractButton>
@@ -238,9 +239,9 @@ TEST(MainDialogControls, ModeBoxIsEditableSortedAndEmpty)
     ASSERT_NE(combo, nullptr);
     EXPECT_TRUE(combo->isEditable());
     ASSERT_EQ(combo->count(), 3);
-    EXPECT_EQ(combo->itemText(0), QStringLiteral("DPI und Papiergrösse"));
-    EXPECT_EQ(combo->itemText(1), QStringLiteral("Papiergrösse und Pixel"));
-    EXPECT_EQ(combo->itemText(2), QStringLiteral("Pixel und DPI"));
+    EXPECT_EQ(combo->itemText(0), QString::fromUtf8(kModeDpiAndPaper));
+    EXPECT_EQ(combo->itemText(1), QString::fromUtf8(kModePaperAndPixels));
+    EXPECT_EQ(combo->itemText(2), QString::fromUtf8(kModePixelsAndDpi));
     EXPECT_EQ(combo->currentIndex(), -1);
     EXPECT_EQ(combo->currentText(), QString());
 }

@@ -1,3 +1,4 @@
+#include "preview/PreviewState.h"
 #include "res/ControlIds.h"
 #include "tests/toolkit/BuiltMainDialog.h"
 
@@ -14,7 +15,8 @@ namespace {
 
 using namespace res;
 
-const QRect kPreviewBox(29, 34, 350, 300);
+// The box the preview places paper and picture in.
+const QRect kBox(kPreviewBox.left, kPreviewBox.top, kPreviewBox.width, kPreviewBox.height);
 
 QWidget* SeparatorAboveResults(const BuiltDialog& built)
 {
@@ -46,18 +48,18 @@ TEST(MainDialogLayout, PreviewBoxLiesInsideItsGroupBoxAndAboveTheResults)
     QWidget* group = main.built.Control(IDC_PREVIEW_GROUP);
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->geometry(), QRect(11, 11, 390, 413));
-    EXPECT_TRUE(group->geometry().contains(kPreviewBox));
+    EXPECT_TRUE(group->geometry().contains(kBox));
 
     QWidget* separator = SeparatorAboveResults(main.built);
     ASSERT_NE(separator, nullptr);
     EXPECT_EQ(separator->geometry(), QRect(18, 353, 375, 2));
-    EXPECT_GT(separator->y(), kPreviewBox.bottom());
+    EXPECT_GT(separator->y(), kBox.bottom());
     for (int id : {IDC_PAPER_LABEL, IDC_IMAGE_LABEL, IDC_FORMAT_LABEL, IDC_RESOLUTION_LABEL, IDC_BORDER_LABEL,
                    IDC_LOSS_LABEL, IDC_PAPER_H_TEXT, IDC_LOSS_V_TEXT}) {
-        EXPECT_GT(main.built.Control(id)->y(), kPreviewBox.bottom()) << id;
+        EXPECT_GT(main.built.Control(id)->y(), kBox.bottom()) << id;
     }
     // The input column starts right of the box.
-    EXPECT_GT(main.built.Control(IDC_MODE)->x(), kPreviewBox.right());
+    EXPECT_GT(main.built.Control(IDC_MODE)->x(), kBox.right());
 }
 
 TEST(MainDialogLayout, IconsKeepTheirOwnSizeAndTheArrowsShowBesideTheSheets)

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST(MainMenu, HasEveryEntryWithItsCommandIdAndState)
         SCOPED_TRACE(kExpected[m].title);
         QMenu* menu = menus[static_cast<qsizetype>(m)]->menu();
         ASSERT_NE(menu, nullptr);
-        EXPECT_EQ(menu->title(), QString::fromUtf8(kExpected[m].title));
+        EXPECT_EQ(QString(menu->title()).remove('&'), QString::fromUtf8(kExpected[m].title));
         const QList<QAction*> actions = menu->actions();
         ASSERT_EQ(actions.size(), static_cast<qsizetype>(kExpected[m].entries.size()));
         for (std::size_t i = 0; i < kExpected[m].entries.size(); ++i) {
@@ -62,13 +63,38 @@ TEST(MainMenu, HasEveryEntryWithItsCommandIdAndState)
                 EXPECT_TRUE(action->isSeparator()) << i;
                 continue;
             }
-            EXPECT_EQ(action->text(), QString::fromUtf8(entry.text));
+            EXPECT_EQ(QString(action->text()).remove('&'), QString::fromUtf8(entry.text));
             EXPECT_EQ(action->data().toInt(), entry.id);
             EXPECT_EQ(action->isEnabled(), entry.enabled) << entry.text;
             EXPECT_EQ(main.built.Command(entry.id), action);
         }
     }
     EXPECT_EQ(main.built.Command(16), nullptr);
+}
+
+// Every title and entry has an access letter, shown underlined, and no two
+// in one menu share theirs.
+TEST(MainMenu, EveryTitleAndEntryHasItsOwnAccessLetter)
+{
+    test::BuiltMainDialog main;
+    QStringList titles;
+    for (QAction* title : main.built.menuBar->actions()) {
+        titles << title->text();
+        QStringList letters;
+        for (QAction* action : title->menu()->actions()) {
+            if (action->isSeparator())
+                continue;
+            const QString text = action->text();
+            ASSERT_EQ(text.count('&'), 1) << text.toStdString();
+            letters << text.mid(text.indexOf('&') + 1, 1).toLower();
+        }
+        EXPECT_EQ(letters.size(), QSet<QString>(letters.begin(), letters.end()).size())
+            << letters.join(' ').toStdString();
+    }
+    EXPECT_EQ(titles, (QStringList{"&Datei", "&Optionen", "&?"}));
+    EXPECT_EQ(main.built.Command(ID_MENU_HELP)->text(), "&Hilfe");
+    EXPECT_EQ(main.built.Command(ID_MENU_INFO)->text(), "&Info ...");
+    EXPECT_EQ(main.built.Command(ID_APP_EXIT)->text(), "&Beenden");
 }
 
 TEST(MainMenu, GrayedEntryNeverSendsItsCommand)

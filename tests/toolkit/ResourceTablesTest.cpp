@@ -1,4 +1,5 @@
 #include "res/ControlIds.h"
+#include "res/ModeTexts.h"
 #include "res/Templates.h"
 
 #include <gtest/gtest.h>
@@ -44,9 +45,9 @@ TEST(MainDialogTemplate, WindowAndModeList)
     ASSERT_EQ(main.comboItems.size(), 1u);
     EXPECT_EQ(main.comboItems[0].controlId, IDC_MODE);
     ASSERT_EQ(main.comboItems[0].items.size(), 3u);
-    EXPECT_STREQ(main.comboItems[0].items[0], "Papiergrösse und Pixel");
-    EXPECT_STREQ(main.comboItems[0].items[1], "Pixel und DPI");
-    EXPECT_STREQ(main.comboItems[0].items[2], "DPI und Papiergrösse");
+    EXPECT_STREQ(main.comboItems[0].items[0], kModePaperAndPixels);
+    EXPECT_STREQ(main.comboItems[0].items[1], kModePixelsAndDpi);
+    EXPECT_STREQ(main.comboItems[0].items[2], kModeDpiAndPaper);
 }
 
 TEST(MainDialogTemplate, IdsAreUniqueAndCoverTheForm)

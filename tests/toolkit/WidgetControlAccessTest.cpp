@@ -2,6 +2,7 @@
 
 #include "app/toolkit/RadioButtons.h"
 #include "res/ControlIds.h"
+#include "res/ModeTexts.h"
 #include "tests/toolkit/BuiltMainDialog.h"
 
 #include <QComboBox>
@@ -43,12 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
     Controls, TextRoundTrip,
     ::testing::Values(TextCase{IDC_PIXELS_H, "", "1200"}, TextCase{IDC_IMAGE_PATH, "", "/tmp/Bilder/Größe 2.jpg"},
                       TextCase{IDC_PAPER_H_TEXT, "PaH", "29.70"}, TextCase{IDC_PAPER_V_TEXT, "PaV", ""},
-                      TextCase{IDC_MODE, "", "Pixel und DPI"}, TextCase{IDC_MODE, "", "frei getippt"},
+                      TextCase{IDC_MODE, "", kModePixelsAndDpi}, TextCase{IDC_MODE, "", "frei getippt"},
                       TextCase{IDC_CHOOSE_IMAGE, "Bild wählen", "Bild wählen"}));
 
 TEST_F(WidgetControlAccessTest, ComboTextGoesIntoTheEditFieldOnly)
 {
-    access.SetText(IDC_MODE, "Papiergrösse und Pixel");
+    access.SetText(IDC_MODE, kModePaperAndPixels);
     auto* combo = qobject_cast<QComboBox*>(main.built.Control(IDC_MODE));
     EXPECT_EQ(combo->currentIndex(), -1);
     EXPECT_EQ(combo->count(), 3);
@@ -99,7 +100,7 @@ TEST_F(WidgetControlAccessTest, ClearRadioGroupUnticksEveryButton)
 
 TEST_F(WidgetControlAccessTest, ComboEntriesInShownOrder)
 {
-    const std::vector<std::string> expected = {"DPI und Papiergrösse", "Papiergrösse und Pixel", "Pixel und DPI"};
+    const std::vector<std::string> expected = {kModeDpiAndPaper, kModePaperAndPixels, kModePixelsAndDpi};
     EXPECT_EQ(access.ComboEntries(IDC_MODE), expected);
 }
 
@@ -108,9 +109,9 @@ TEST_F(WidgetControlAccessTest, SelectingAnEntryShowsItsText)
     auto* combo = qobject_cast<QComboBox*>(main.built.Control(IDC_MODE));
     access.SelectComboEntry(IDC_MODE, 1);
     EXPECT_EQ(combo->currentIndex(), 1);
-    EXPECT_EQ(access.GetText(IDC_MODE), "Papiergrösse und Pixel");
+    EXPECT_EQ(access.GetText(IDC_MODE), kModePaperAndPixels);
     access.SelectComboEntry(IDC_MODE, 0);
-    EXPECT_EQ(access.GetText(IDC_MODE), "DPI und Papiergrösse");
+    EXPECT_EQ(access.GetText(IDC_MODE), kModeDpiAndPaper);
 }
 
 class ComboNoSelection : public WidgetControlAccessTest, public ::testing::WithParamInterface<int> {};

@@ -47,19 +47,25 @@ const char* OptionOfControl(int id)
     }
 }
 
-// The first input the mode needs that is 0, in the order the mode checks them.
+const char* OptionOfInput(ModeInput input)
+{
+    switch (input) {
+    case ModeInput::Paper: return "--paper";
+    case ModeInput::Pixels: return "--pixels";
+    case ModeInput::Dpi: return "--dpi";
+    }
+    return "";
+}
+
+// The option of the first input the mode needs that is 0, as the
+// calculation checked them.
 std::string MissingInput(const CalculatorRecord& r)
 {
-    const bool paper = r.m_dPaperH == 0.0 || r.m_dPaperV == 0.0;
-    const bool pixels = r.m_nPixelsH == 0 || r.m_nPixelsV == 0;
-    const bool dpi = r.m_nDpiH == 0 || r.m_nDpiV == 0;
-    switch (ModeFromText(r.m_strMode)) {
-    case CalcMode::DpiAndPaper: return paper ? "--paper" : dpi ? "--dpi" : "";
-    case CalcMode::PixelsAndDpi: return pixels ? "--pixels" : dpi ? "--dpi" : "";
-    case CalcMode::PaperAndPixels: return paper ? "--paper" : pixels ? "--pixels" : "";
-    case CalcMode::None: break;
-    }
-    return "--mode";
+    const CalcMode mode = ModeFromText(r.m_strMode);
+    if (mode == CalcMode::None)
+        return "--mode";
+    const std::optional<ModeInput> missing = FirstMissingInput(r, mode);
+    return missing ? OptionOfInput(*missing) : "";
 }
 
 }  // namespace
@@ -71,12 +77,11 @@ std::optional<CalculationFailure> Calculate(const Arguments& args, const std::op
     ApplyStartupDefaults(record);
     FillControls(args, picture, calculation.controls);
 
-    // A value the window would refuse is refused here, with its prompt.
-    if (const std::optional<TransferFailure> failure = ReadRecord(record, calculation.controls))
-        return CalculationFailure{OptionOfControl(failure->controlId), failure->prompt, kExitUsage};
-
     CommandLineForm form(record, calculation.controls);
     OnCalculate(record, form);
+    // A value the window would refuse is refused here, with its prompt.
+    if (form.readFailure)
+        return CalculationFailure{OptionOfControl(form.readFailure->controlId), form.readFailure->prompt, kExitUsage};
     if (form.message)
         return CalculationFailure{MissingInput(record), *form.message, kExitCalculationError};
     return std::nullopt;

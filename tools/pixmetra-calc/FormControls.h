@@ -5,6 +5,7 @@
 #include "calculator/Calculate.h"
 #include "calculator/CalculatorRecord.h"
 #include "calculator/ControlAccess.h"
+#include "calculator/Transfer.h"
 
 #include <optional>
 #include <string>
@@ -13,9 +14,12 @@ namespace pixmetra::cli {
 
 class CommandLineForm : public CalculatorForm {
 public:
-    CommandLineForm(CalculatorRecord& record, ControlAccess& controls) : record_(record), controls_(controls) {}
+    CommandLineForm(CalculatorRecord& record, ControlAccess& controls) : m_record(record), m_controls(controls) {}
 
     std::optional<std::string> message;
+    // The first read of the controls that failed; the calculation carries on
+    // as the window's does, and its caller reports this instead.
+    std::optional<TransferFailure> readFailure;
 
     void UpdateData(bool save) override;
     void EnableControl(int /*id*/, bool /*enable*/) override {}
@@ -23,8 +27,8 @@ public:
     void LayoutPreview() override {}
 
 private:
-    CalculatorRecord& record_;
-    ControlAccess& controls_;
+    CalculatorRecord& m_record;
+    ControlAccess& m_controls;
 };
 
 }  // namespace pixmetra::cli

@@ -1,6 +1,32 @@
 #include "tools/pixmetra-calc/HelpText.h"
 
+#include "calculator/InputLimits.h"
+#include "calculator/Modes.h"
+#include "calculator/NumberText.h"
+#include "calculator/QualityRating.h"
+
 namespace pixmetra::cli {
+
+namespace {
+
+constexpr const char* kIndent = "                          ";
+
+// "Papiergrösse und Pixel" (kurz paper-pixels), ... oder ...; one a line.
+std::string ModeLines()
+{
+    std::string lines;
+    const auto& table = ModeTable();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        lines += kIndent + std::string("\"") + table[i].text + "\" (kurz " + table[i].commandName + ")";
+        if (i + 2 < table.size())
+            lines += ",\n";
+        else if (i + 2 == table.size())
+            lines += " oder\n";
+    }
+    return lines;
+}
+
+}  // namespace
 
 const char* const kUsage =
     "Aufruf: pixmetra-calc --mode MODUS [--pixels HxV] [--dpi HxV] [--paper HxV|NAME]\n"
@@ -10,56 +36,71 @@ const char* const kUsage =
     "       pixmetra-calc --list-papers [--csv|--json]\n"
     "       pixmetra-calc -h|--help|--version\n";
 
-const char* const kHelp = "Berechnet wie \"Berechnen\" im Fenster von Pixmetra Papiergrösse, Bildgrösse,\n"
-                          "Bildformat, Auflösung, weissen Rand und Bildverlust eines Fotoabzugs.\n"
-                          "\n"
-                          "Optionen:\n"
-                          "  --mode MODUS            die bekannten Bilddaten, genau einer der Texte\n"
-                          "                          \"Papiergrösse und Pixel\" (kurz paper-pixels),\n"
-                          "                          \"Pixel und DPI\" (kurz pixels-dpi) oder\n"
-                          "                          \"DPI und Papiergrösse\" (kurz dpi-paper); \"ß\" statt \"ss\"\n"
-                          "                          geht auch\n"
-                          "  --pixels HxV            Bildbreite und Bildhöhe in Pixel, z. B. 3000x2000\n"
-                          "  --dpi HxV               waagrechte und senkrechte Auflösung in dpi\n"
-                          "  --paper HxV|NAME        Papierbreite und Papierhöhe in cm, z. B. 20x10 oder\n"
-                          "                          21x29.7, oder ein Papiername wie A4 oder 10x15\n"
-                          "                          (--list-papers); eine Zahl allein gilt für beide Seiten,\n"
-                          "                          ebenso bei --pixels und --dpi\n"
-                          "  --ccd none|bayer|foveon Sensortyp: nicht berücksichtigen (Vorgabe),\n"
-                          "                          Bayer CCD oder Foveon CCD\n"
-                          "  --keep-aspect on|off    Seitenverhältnis beibehalten (Vorgabe: on)\n"
-                          "  --accept-borders on|off weisse Ränder akzeptieren (Vorgabe: on)\n"
-                          "  --max-size on|off       maximale Bildgrösse, dreht das Papier (Vorgabe: on)\n"
-                          "  --csv                   eine Kopfzeile und eine CSV-Zeile je Ergebnis\n"
-                          "  --json                  ein JSON-Objekt je Ergebnis (eine Zeile), mit Modus,\n"
-                          "                          Eingaben, den Texten und ihren Zahlen; Fehler ebenfalls\n"
-                          "                          als JSON auf stderr\n"
-                          "  --check                 für jedes BILD jedes Papier aus --list-papers: die\n"
-                          "                          Auflösung mit weissem Rand und beschnitten (randlos), ihre\n"
-                          "                          Bewertung und das grösste Papier, das --min-dpi erreicht\n"
-                          "  --min-dpi N             die Mindestauflösung für --check (Vorgabe: 200)\n"
-                          "  --list-papers           die Papiernamen mit ihren Grössen\n"
-                          "  -h, --help              diese Hilfe anzeigen\n"
-                          "  --version               die Version anzeigen\n"
-                          "\n"
-                          "BILD: JPEG, PNG, GIF, BMP, TIFF oder WebP. Die Pixel kommen aus dem Dateikopf;\n"
-                          "ein hochkant gehaltenes Handyfoto (EXIF-Ausrichtung 5 bis 8) zählt gedreht.\n"
-                          "Je Bild ein Block aus sechs Zeilen unter seinem Pfad, eine CSV-Zeile oder ein\n"
-                          "JSON-Objekt. Ein Bild, das sich nicht lesen lässt, steht mit dem Grund auf\n"
-                          "stderr; die übrigen werden berechnet.\n"
-                          "\n"
-                          "Nicht angegebene Werte sind 0. Jeder Wert wird wie eine Eingabe im Fenster\n"
-                          "gelesen: Dezimalpunkt statt Komma, Pixel 0 bis 20000, dpi 0 bis 1000,\n"
-                          "Papier 0 bis 10000 cm. Jede Option höchstens einmal.\n"
-                          "\n"
-                          "Ausgabe: die sechs Ergebniszeilen, wie das Fenster sie zeigt, zum Beispiel\n"
-                          "  Papiergrösse: 20.00 x 10.00 cm\n"
-                          "Die Auflösung trägt ihre Bewertung: ab 300 dpi \"sehr gut\", ab 200 \"gut\",\n"
-                          "ab 150 \"ausreichend\", darunter \"schwach\".\n"
-                          "\n"
-                          "Rückgabewerte: 0 Ergebnis berechnet; 1 eine benötigte Eingabe ist 0\n"
-                          "(\"Bitte füllen Sie alle Felder aus. \") oder ein Bild liess sich nicht lesen;\n"
-                          "2 falscher Aufruf oder ein Wert, der die Eingaberegeln verletzt. Jede Meldung\n"
-                          "auf stderr beginnt mit \"pixmetra-calc: \" und nennt die Option oder Datei.\n";
+std::string HelpText()
+{
+    return std::string("Berechnet wie \"Berechnen\" im Fenster von Pixmetra Papiergrösse, Bildgrösse,\n"
+                       "Bildformat, Auflösung, weissen Rand und Bildverlust eines Fotoabzugs.\n"
+                       "\n"
+                       "Optionen:\n"
+                       "  --mode MODUS            die bekannten Bilddaten, genau einer der Texte\n") +
+           ModeLines() +
+           "; \"ß\" statt \"ss\"\n"
+           "                          geht auch\n"
+           "  --pixels HxV            Bildbreite und Bildhöhe in Pixel, z. B. 3000x2000\n"
+           "  --dpi HxV               waagrechte und senkrechte Auflösung in dpi\n"
+           "  --paper HxV|NAME        Papierbreite und Papierhöhe in cm, z. B. 20x10 oder\n"
+           "                          21x29.7, oder ein Papiername wie A4 oder 10x15\n"
+           "                          (--list-papers); eine Zahl allein gilt für beide Seiten,\n"
+           "                          ebenso bei --pixels und --dpi\n"
+           "  --ccd none|bayer|foveon Sensortyp: nicht berücksichtigen (Vorgabe),\n"
+           "                          Bayer CCD oder Foveon CCD\n"
+           "  --keep-aspect on|off    Seitenverhältnis beibehalten (Vorgabe: on)\n"
+           "  --accept-borders on|off weisse Ränder akzeptieren (Vorgabe: on)\n"
+           "  --max-size on|off       maximale Bildgrösse, dreht das Papier (Vorgabe: on)\n"
+           "  --csv                   eine Kopfzeile und eine CSV-Zeile je Ergebnis\n"
+           "  --json                  ein JSON-Objekt je Ergebnis (eine Zeile), mit Modus,\n"
+           "                          Eingaben, den Texten und ihren Zahlen; Fehler ebenfalls\n"
+           "                          als JSON auf stderr\n"
+           "  --check                 für jedes BILD jedes Papier aus --list-papers: die\n"
+           "                          Auflösung mit weissem Rand und beschnitten (randlos), ihre\n"
+           "                          Bewertung und das grösste Papier, das --min-dpi erreicht\n"
+           "  --min-dpi N             die Mindestauflösung für --check (Vorgabe: " +
+           FormatInteger(kDefaultMinDpi) +
+           ")\n"
+           "  --list-papers           die Papiernamen mit ihren Grössen\n"
+           "  -h, --help              diese Hilfe anzeigen\n"
+           "  --version               die Version anzeigen\n"
+           "\n"
+           "BILD: JPEG, PNG, GIF, BMP, TIFF oder WebP. Die Pixel kommen aus dem Dateikopf;\n"
+           "ein hochkant gehaltenes Handyfoto (EXIF-Ausrichtung 5 bis 8) zählt gedreht.\n"
+           "Je Bild ein Block aus sechs Zeilen unter seinem Pfad, eine CSV-Zeile oder ein\n"
+           "JSON-Objekt. Ein Bild, das sich nicht lesen lässt, steht mit dem Grund auf\n"
+           "stderr; die übrigen werden berechnet.\n"
+           "\n"
+           "Nicht angegebene Werte sind 0. Jeder Wert wird wie eine Eingabe im Fenster\n"
+           "gelesen: Dezimalpunkt statt Komma, Pixel " +
+           FormatInteger(kMinPixels) + " bis " + FormatInteger(kMaxPixels) + ", dpi " + FormatInteger(kMinDpi) +
+           " bis " + FormatInteger(kMaxDpi) +
+           ",\n"
+           "Papier " +
+           FormatGeneral15(kMinPaperCm) + " bis " + FormatGeneral15(kMaxPaperCm) +
+           " cm. Jede Option höchstens einmal.\n"
+           "\n"
+           "Ausgabe: die sechs Ergebniszeilen, wie das Fenster sie zeigt, zum Beispiel\n"
+           "  Papiergrösse: 20.00 x 10.00 cm\n"
+           "Die Auflösung trägt ihre Bewertung: ab " +
+           FormatInteger(kDpiVeryGood) + " dpi \"" + PrintQualityText(PrintQuality::VeryGood) + "\", ab " +
+           FormatInteger(kDpiGood) + " \"" + PrintQualityText(PrintQuality::Good) +
+           "\",\n"
+           "ab " +
+           FormatInteger(kDpiSufficient) + " \"" + PrintQualityText(PrintQuality::Sufficient) + "\", darunter \"" +
+           PrintQualityText(PrintQuality::Weak) +
+           "\".\n"
+           "\n"
+           "Rückgabewerte: 0 Ergebnis berechnet; 1 eine benötigte Eingabe ist 0\n"
+           "(\"Bitte füllen Sie alle Felder aus. \") oder ein Bild liess sich nicht lesen;\n"
+           "2 falscher Aufruf oder ein Wert, der die Eingaberegeln verletzt. Jede Meldung\n"
+           "auf stderr beginnt mit \"pixmetra-calc: \" und nennt die Option oder Datei.\n";
+}
 
 }  // namespace pixmetra::cli

@@ -2,6 +2,7 @@
 
 #include "calculator/Calculate.h"
 #include "calculator/CalculatorRecord.h"
+#include "calculator/Modes.h"
 #include "calculator/NumberText.h"
 #include "calculator/PaperPresets.h"
 #include "calculator/Texts.h"
@@ -19,8 +20,9 @@ using namespace pixmetra::res;
 
 namespace {
 
+// A check against 0 dpi would pass every paper.
 constexpr int kMinDpiLowest = 1;
-constexpr int kMinDpiHighest = 1000;
+constexpr int kMinDpiHighest = kMaxDpi;
 
 // The sensor's name on the command line, its radio button and the record's value.
 struct Sensor {
@@ -68,12 +70,10 @@ std::optional<bool> OnOff(const std::string& text)
 // The short names, and the spelling with ß that the window's list does not carry.
 std::string ModeText(const std::string& text)
 {
-    if (text == "paper-pixels" || text == "Papiergröße und Pixel")
-        return kModePaperAndPixels;
-    if (text == "pixels-dpi")
-        return kModePixelsAndDpi;
-    if (text == "dpi-paper" || text == "DPI und Papiergröße")
-        return kModeDpiAndPaper;
+    for (const ModeEntry& entry : ModeTable()) {
+        if (text == entry.commandName || (entry.sharpSText != nullptr && text == entry.sharpSText))
+            return entry.text;
+    }
     return text;
 }
 

@@ -2,6 +2,7 @@
 // stands for on the form, and the usage errors that name their option.
 #pragma once
 
+#include "calculator/InputLimits.h"
 #include "res/ControlIds.h"
 
 #include <optional>
@@ -35,7 +36,7 @@ struct Arguments {
     bool version = false;
     bool listPapers = false;
     bool check = false;
-    int minDpi = 200;
+    int minDpi = kDefaultMinDpi;
     std::vector<std::string> files;
 };
 

@@ -53,11 +53,21 @@ std::string PixelText(const PicturePixels& pixels)
     return "Bildformat " + FormatInteger(pixels.width) + " x " + FormatInteger(pixels.height) + " px: ";
 }
 
-int RunCheck(const Arguments& args)
+// What one picture file came to.
+enum class PictureOutcome {
+    Printed,
+    Refused,  // told on stderr; the other files go on
+    Stop,     // the typed values fail for every file alike
+};
+
+// Reads each picture file in turn and hands it to `each`, which prints it
+// (firstBlock: nothing printed before) and says what came of it. A file that
+// cannot be read is told and the others go on; the exit status is 1 when
+// any file was refused.
+template <typename Each>
+int ForEachPicture(const Arguments& args, Each each)
 {
     int status = 0;
-    if (args.output == OutputFormat::Csv)
-        Print(CheckCsvHeader());
     bool firstBlock = true;
     for (const std::string& path : args.files) {
         const std::optional<Picture> picture = ReadPicture(path, args.output);
@@ -65,12 +75,31 @@ int RunCheck(const Arguments& args)
             status = kExitCalculationError;
             continue;
         }
-        const PictureFile& file = picture->file;
-        const PicturePixels& pixels = picture->pixels;
+        int stopStatus = 0;
+        switch (each(*picture, firstBlock, stopStatus)) {
+        case PictureOutcome::Printed: firstBlock = false; break;
+        case PictureOutcome::Refused: status = kExitCalculationError; break;
+        case PictureOutcome::Stop: return stopStatus;
+        }
+    }
+    return status;
+}
+
+void ComplainAboutPixels(const Picture& picture, const std::string& reason, OutputFormat format)
+{
+    Complain(picture.file.path, PixelText(picture.pixels) + reason, true, format);
+}
+
+int RunCheck(const Arguments& args)
+{
+    if (args.output == OutputFormat::Csv)
+        Print(CheckCsvHeader());
+    return ForEachPicture(args, [&](const Picture& picture, bool firstBlock, int&) {
+        const PictureFile& file = picture.file;
+        const PicturePixels& pixels = picture.pixels;
         if (const std::optional<std::string> failure = PixelRangeFailure(pixels)) {
-            Complain(path, PixelText(pixels) + *failure, true, args.output);
-            status = kExitCalculationError;
-            continue;
+            ComplainAboutPixels(picture, *failure, args.output);
+            return PictureOutcome::Refused;
         }
         const PictureCheck check = CheckPicture(pixels, args.ccdButton, args.minDpi);
         switch (args.output) {
@@ -78,9 +107,8 @@ int RunCheck(const Arguments& args)
         case OutputFormat::Csv: Print(CheckCsvRows(file, pixels, check, args.minDpi)); break;
         case OutputFormat::Json: Print(CheckJson(file, pixels, check, args.minDpi, args.ccdButton)); break;
         }
-        firstBlock = false;
-    }
-    return status;
+        return PictureOutcome::Printed;
+    });
 }
 
 void PrintResult(const Arguments& args, const Calculation& calculation, const std::optional<PictureFile>& file,
@@ -108,31 +136,20 @@ int RunCalculations(const Arguments& args)
         PrintResult(args, calculation, std::nullopt, true);
         return 0;
     }
-    int status = 0;
-    bool firstBlock = true;
-    for (const std::string& path : args.files) {
-        const std::optional<Picture> picture = ReadPicture(path, args.output);
-        if (!picture) {
-            status = kExitCalculationError;
-            continue;
-        }
-        const PictureFile& file = picture->file;
-        const PicturePixels& pixels = picture->pixels;
+    return ForEachPicture(args, [&](const Picture& picture, bool firstBlock, int& stopStatus) {
         Calculation calculation;
-        if (const std::optional<CalculationFailure> failure = Calculate(args, pixels, calculation)) {
+        if (const std::optional<CalculationFailure> failure = Calculate(args, picture.pixels, calculation)) {
             if (failure->subject != "--pixels") {
-                // The typed values fail for every picture alike.
                 Complain(failure->subject, failure->reason, false, args.output);
-                return failure->status;
+                stopStatus = failure->status;
+                return PictureOutcome::Stop;
             }
-            Complain(path, PixelText(pixels) + failure->reason, true, args.output);
-            status = kExitCalculationError;
-            continue;
+            ComplainAboutPixels(picture, failure->reason, args.output);
+            return PictureOutcome::Refused;
         }
-        PrintResult(args, calculation, file, firstBlock);
-        firstBlock = false;
-    }
-    return status;
+        PrintResult(args, calculation, picture.file, firstBlock);
+        return PictureOutcome::Printed;
+    });
 }
 
 }  // namespace
@@ -148,7 +165,7 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
     if (args.help) {
-        Print(std::string(kUsage) + "\n" + kHelp);
+        Print(std::string(kUsage) + "\n" + HelpText());
         return 0;
     }
     if (args.version) {

@@ -1,85 +1,172 @@
 // pixmetra-gifinfo: prints what the GIF scanner finds in each file, frame by
 // frame, so a misbehaving animation can be compared with other GIF readers.
 #include "picture/gif/GifScanner.h"
+#include "picture/header/RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <ios>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr const char* kUsage = "usage: pixmetra-gifinfo [--] FILE...\n"
+constexpr const char* kUsage = "Aufruf: pixmetra-gifinfo [--] DATEI...\n"
                                "       pixmetra-gifinfo -h|--help|--version\n";
 
-constexpr const char* kHelp = "usage: pixmetra-gifinfo FILE...\n"
-                              "\n"
-                              "Prints for each FILE what Pixmetra's GIF scanner finds, in this form:\n"
-                              "\n"
-                              "  FILE: screen WIDTHxHEIGHT colour table BYTES\n"
-                              "  frame N: left L top T width W height H delay D disposal P span S\n"
-                              "  ...\n"
-                              "  end: offset O KIND\n"
-                              "  frames: COUNT\n"
-                              "\n"
-                              "Frames are numbered from 0 in file order. The colour table is the global\n"
-                              "one in bytes (0 when there is none). The delay is in hundredths of a\n"
-                              "second, -1 for a frame without graphic control extension; the disposal\n"
-                              "method is 0..7. A plain text frame shows its text grid as its geometry.\n"
-                              "The span is the frame's own bytes in the file, from its graphic control\n"
-                              "extension (or image) to the end of its image. The end line tells where\n"
-                              "the walk stopped: the offset and the kind of block found there (trailer,\n"
-                              "unrecognised, end of data, or a block that does not fit in the file).\n"
-                              "\n"
-                              "A file that is not GIF87a or GIF89a prints \"FILE: not a GIF\"; one whose\n"
-                              "header or global colour table is cut short prints \"FILE: truncated header\".\n"
-                              "A file that cannot be read is reported on stderr and the next is taken.\n"
-                              "\n"
-                              "Only regular files are read. Every error starts with \"pixmetra-gifinfo: \"\n"
-                              "and names the file or option it concerns.\n"
-                              "\n"
-                              "Options: -h, --help this help; --version the version; -- ends the options.\n"
-                              "\n"
-                              "Exit status: 0 when every file was read, 1 when one could not be, 2 on\n"
-                              "a usage error.\n";
+constexpr const char* kHelp =
+    "Aufruf: pixmetra-gifinfo [--] DATEI...\n"
+    "       pixmetra-gifinfo -h|--help|--version\n"
+    "\n"
+    "Zeigt für jede DATEI, was der GIF-Leser von Pixmetra darin findet, Bild für\n"
+    "Bild, in dieser Form:\n"
+    "\n"
+    "  DATEI: screen BREITExHÖHE colour table BYTES\n"
+    "  frame N: left L top T width W height H delay D disposal P span S\n"
+    "  ...\n"
+    "  end: offset O ART\n"
+    "  frames: ANZAHL\n"
+    "\n"
+    "Die Bilder sind ab 0 in der Reihenfolge der Datei gezählt. \"colour table\" ist\n"
+    "die globale Farbtabelle in Bytes (0, wenn es keine gibt), \"delay\" die Dauer in\n"
+    "Hundertstelsekunden (-1 für ein Bild ohne Grafiksteuerung), \"disposal\" die\n"
+    "Entsorgungsmethode 0 bis 7. Ein Textbild zeigt sein Textraster als Lage und\n"
+    "Grösse. \"span\" sind die eigenen Bytes des Bildes in der Datei, von seiner\n"
+    "Grafiksteuerung (oder dem Bild) bis zum Ende des Bildes. Die Zeile \"end\" sagt,\n"
+    "wo der Gang durch die Datei endete: die Stelle und was dort steht (trailer,\n"
+    "unrecognised, end of data oder ein Block, der nicht in die Datei passt).\n"
+    "\n"
+    "Eine Datei, die nicht mit GIF87a oder GIF89a beginnt, ergibt \"DATEI: not a GIF\";\n"
+    "eine, deren Kopf oder globale Farbtabelle abgeschnitten ist, \"DATEI: truncated\n"
+    "header\". Gelesen wird nur, was der Aufbau einer GIF-Datei verlangt: von einer\n"
+    "Datei, die kein GIF ist, nur die Kennung, von einem GIF nichts nach seinem Ende.\n"
+    "Nur gewöhnliche Dateien werden gelesen. Eine Datei, die sich nicht lesen lässt,\n"
+    "steht mit dem Grund auf stderr, und die nächste folgt. Jede Meldung beginnt mit\n"
+    "\"pixmetra-gifinfo: \" und nennt die Datei oder Option.\n"
+    "\n"
+    "Optionen:\n"
+    "  -h, --help   diese Hilfe anzeigen\n"
+    "  --version    die Version anzeigen\n"
+    "  --           beendet die Optionen; was folgt, ist eine DATEI\n"
+    "\n"
+    "Rückgabewerte: 0 jede Datei wurde gelesen; 1 eine liess sich nicht lesen;\n"
+    "2 falscher Aufruf.\n";
 
-// The bytes of a regular file, or why there are none. A pipe or a device
-// would block or never end, and a file past 4 GiB is refused before reading.
-std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path, std::string& reason)
+// The first read; what a GIF needs beyond its signature is read in steps
+// that double, so a file costs at most twice what its blocks span.
+// "GIF87a" or "GIF89a": all a file that is none needs to show it.
+constexpr std::size_t kSignatureBytes = 6;
+constexpr std::size_t kFirstRead = 64 * 1024;
+// Scan positions are 32-bit.
+constexpr std::uint64_t kMaxGifBytes = std::numeric_limits<std::uint32_t>::max();
+
+std::string OpenFailureReason(int error)
 {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        reason = std::strerror(errno);
+    switch (error) {
+    case ENOENT: return "Datei nicht gefunden";
+    case EACCES:
+    case EPERM: return "keine Leseberechtigung";
+    case ENOTDIR: return "ein Teil des Pfads ist kein Ordner";
+    case ENAMETOOLONG: return "der Pfad ist zu lang";
+    case ELOOP: return "zu viele symbolische Verknüpfungen";
+    default: return "lässt sich nicht öffnen (Fehler " + std::to_string(error) + ")";
+    }
+}
+
+std::string ReadFailureReason(int error)
+{
+    if (error == EIO)
+        return "Lesefehler (Ein-/Ausgabefehler)";
+    return "Lesefehler (Fehler " + std::to_string(error) + ")";
+}
+
+// Appends up to count bytes from the end of bytes on; false on a read error
+// (errno kept in error). Fewer bytes than asked for means the file ended.
+bool ReadMore(int fd, std::vector<std::uint8_t>& bytes, std::size_t count, int& error)
+{
+    const std::size_t start = bytes.size();
+    bytes.resize(start + count);
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t n = pread(fd, bytes.data() + start + got, count - got, static_cast<off_t>(start + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = errno;
+            bytes.resize(start + got);
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(start + got);
+    return true;
+}
+
+// True when the scanner's walk over bytes ends at a block that lies wholly
+// inside them (the trailer or an unrecognised block): more of the file would
+// show nothing more.
+bool WalkEndsInside(const std::vector<std::uint8_t>& bytes)
+{
+    const auto length = static_cast<std::uint32_t>(bytes.size());
+    pixmetra::GifHeader header;
+    if (!pixmetra::GifScanner::ReadHeader(bytes.data(), length, header))
+        return false;
+    pixmetra::GifScanner scanner;
+    scanner.SetData(bytes.data(), length, header.nColorTableSize);
+    pixmetra::GifFrameSpan span;
+    pixmetra::GifFrame frame;
+    while (scanner.NextFrameSpan(span, frame)) {
+    }
+    if (static_cast<std::uint32_t>(scanner.ScanPos()) >= length)
+        return false;
+    const pixmetra::GifBlockKind kind = scanner.CurrentBlockKind();
+    return kind == pixmetra::GifBlockKind::Trailer || kind == pixmetra::GifBlockKind::Unrecognised;
+}
+
+// What the GIF grammar needs of a regular file, or why it cannot be read:
+// the signature first, and only for a GIF the blocks up to where its walk ends.
+std::optional<std::vector<std::uint8_t>> ReadGifBytes(const std::string& path, std::string& reason)
+{
+    const pixmetra::RegularFile file(path.c_str());
+    switch (file.Why()) {
+    case pixmetra::RegularFile::Failure::None: break;
+    case pixmetra::RegularFile::Failure::CannotOpen: reason = OpenFailureReason(file.Error()); return std::nullopt;
+    case pixmetra::RegularFile::Failure::NotRegular:
+        reason = S_ISDIR(file.Info().st_mode) ? "ist ein Ordner" : "ist keine gewöhnliche Datei (Gerät, Pipe oder Socket)";
+        return std::nullopt;
+    case pixmetra::RegularFile::Failure::ReadFailed: reason = "Lesefehler"; return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes;
+    int error = 0;
+    if (!ReadMore(file.Descriptor(), bytes, kSignatureBytes, error)) {
+        reason = ReadFailureReason(error);
         return std::nullopt;
     }
-    if (!S_ISREG(info.st_mode)) {
-        reason = "not a regular file";
-        return std::nullopt;
+    if (!pixmetra::GifScanner::IsGif(bytes.data(), static_cast<std::uint32_t>(bytes.size())))
+        return bytes;
+    std::size_t target = kFirstRead;
+    for (;;) {
+        const std::size_t before = bytes.size();
+        if (!ReadMore(file.Descriptor(), bytes, target - before, error)) {
+            reason = ReadFailureReason(error);
+            return std::nullopt;
+        }
+        if (bytes.size() < target || WalkEndsInside(bytes))
+            return bytes;
+        if (target >= kMaxGifBytes) {
+            reason = "grösser als 4 GiB";
+            return std::nullopt;
+        }
+        target = static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t(target) * 2, kMaxGifBytes));
     }
-    if (static_cast<std::uint64_t>(info.st_size) > std::numeric_limits<std::uint32_t>::max()) {
-        reason = "larger than 4 GiB";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        reason = "cannot read";
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
-        reason = "cannot read";
-        return std::nullopt;
-    }
-    return bytes;
 }
 
 const char* KindName(pixmetra::GifBlockKind kind)
@@ -118,7 +205,7 @@ void PrintFrames(const std::string& path, const std::vector<std::uint8_t>& bytes
         pixmetra::GifScanner::kHeaderLength + static_cast<std::uint32_t>(header.nColorTableSize) + 1;
     int frames = 0;
     std::uint32_t chunkLength = 0;
-    pixmetra::PictureFrame frame;
+    pixmetra::GifFrame frame;
     while (scanner.ExtractNextFrame(chunkLength, frame)) {
         std::printf("frame %d: left %d top %d width %d height %d delay %d disposal %d span %u\n", frames, frame.nLeft,
                     frame.nTop, frame.nWidth, frame.nHeight, frame.nDelay, static_cast<int>(frame.nDisposal),
@@ -150,11 +237,11 @@ int main(int argc, char** argv)
             continue;
         }
         if (arg != "-h" && arg != "--help" && arg != "--version") {
-            std::fprintf(stderr, "pixmetra-gifinfo: %s: unknown option\n%s", arg.c_str(), kUsage);
+            std::fprintf(stderr, "pixmetra-gifinfo: %s: unbekannte Option\n%s", arg.c_str(), kUsage);
             return 2;
         }
         if (!given.insert(arg == "-h" ? "--help" : arg).second) {
-            std::fprintf(stderr, "pixmetra-gifinfo: %s: given twice\n%s", arg.c_str(), kUsage);
+            std::fprintf(stderr, "pixmetra-gifinfo: %s: die Option ist zweimal angegeben\n%s", arg.c_str(), kUsage);
             return 2;
         }
         (arg == "--version" ? version : help) = true;
@@ -168,13 +255,13 @@ int main(int argc, char** argv)
         return 0;
     }
     if (paths.empty()) {
-        std::fprintf(stderr, "pixmetra-gifinfo: no FILE given\n%s", kUsage);
+        std::fprintf(stderr, "pixmetra-gifinfo: keine DATEI angegeben\n%s", kUsage);
         return 2;
     }
     int status = 0;
     for (const std::string& path : paths) {
         std::string reason;
-        const std::optional<std::vector<std::uint8_t>> bytes = ReadFile(path, reason);
+        const std::optional<std::vector<std::uint8_t>> bytes = ReadGifBytes(path, reason);
         if (!bytes) {
             std::fflush(stdout);
             std::fprintf(stderr, "pixmetra-gifinfo: %s: %s\n", path.c_str(), reason.c_str());

@@ -2,17 +2,16 @@
 // once so the scanner's logic reads as the grammar it walks.
 #pragma once
 
+#include "picture/header/FormatSignatures.h"
+
 #include <cstdint>
 
 namespace pixmetra::gif {
 
-// File header and logical screen descriptor (offsets from the file start).
-constexpr std::uint32_t kSignatureLength = 6;  // "GIF" + version
-constexpr char kSignature87a[] = "GIF87a";
-constexpr char kSignature89a[] = "GIF89a";
-constexpr std::uint32_t kScreenWidthOffset = 6;
-constexpr std::uint32_t kScreenHeightOffset = 8;
-constexpr std::uint32_t kScreenPackedOffset = 10;
+// File header and logical screen descriptor: named with the signatures.
+constexpr std::uint32_t kScreenWidthOffset = kGifScreenWidthOffset;
+constexpr std::uint32_t kScreenHeightOffset = kGifScreenHeightOffset;
+constexpr std::uint32_t kScreenPackedOffset = kGifScreenPackedOffset;
 
 // Colour tables; the global and the local one share the packed-field layout.
 constexpr std::uint8_t kColorTableFlag = 0x80;

@@ -1,6 +1,8 @@
-// The size a chosen picture is drawn at in the 350 x 300 preview box: its
+// The size a chosen picture is drawn at in the preview box: its
 // own when it fits, else shrunk keeping its shape, never below one pixel.
 #pragma once
+
+#include "preview/PreviewState.h"
 
 #include <QSize>
 
@@ -10,8 +12,8 @@ namespace pixmetra::test {
 
 inline QSize FitIntoPreviewBox(int width, int height)
 {
-    constexpr int kBoxWidth = 350;
-    constexpr int kBoxHeight = 300;
+    constexpr int kBoxWidth = kPreviewBox.width;
+    constexpr int kBoxHeight = kPreviewBox.height;
     if (width <= kBoxWidth && height <= kBoxHeight) {
         return {width, height};
     }

@@ -1,7 +1,7 @@
 // Animation frames built in memory, to drive the worker without GIF files.
 #pragma once
 
-#include "picture/gif/GifScanner.h"
+#include "picture/control/PictureFrame.h"
 
 #include <QColor>
 #include <QRect>

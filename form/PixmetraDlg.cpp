@@ -1,61 +1,21 @@
-#include "calculator/form/PixmetraDlg.h"
+#include "form/PixmetraDlg.h"
 
+#include "calculator/Modes.h"
 #include "calculator/ResultLabels.h"
 #include "calculator/Texts.h"
 #include "calculator/Transfer.h"
+#include "form/StartupControls.h"
 #include "res/ControlIds.h"
 
 #include <array>
-#include <vector>
 
 namespace pixmetra {
 namespace {
 
 using namespace res;
 
-// Everything but the mode box and its button until a mode is applied.
-constexpr std::array<int, 42> kDisabledAtStart = {
-    IDC_IMAGE_PATH,     IDC_CHOOSE_IMAGE,     IDC_PIXELS_H,        IDC_PIXELS_H_UNIT,
-    IDC_PIXELS_V,       IDC_PIXELS_V_UNIT,    IDC_DPI_H,           IDC_DPI_H_UNIT,
-    IDC_DPI_V,          IDC_DPI_V_UNIT,       IDC_PAPER_H,         IDC_PAPER_H_UNIT,
-    IDC_PAPER_V,        IDC_PAPER_V_UNIT,     IDC_CCD_GROUP,       IDC_CCD_NONE,
-    IDC_CCD_BAYER,      IDC_CCD_FOVEON,       IDC_OPTIONS_GROUP,   IDC_KEEP_ASPECT,
-    IDC_ACCEPT_BORDERS, IDC_MAX_SIZE,         IDC_CALCULATE,       IDC_PREVIEW_GROUP,
-    IDC_PAPER_LABEL,    IDC_PAPER_UNIT,       IDC_PAPER_X,         IDC_IMAGE_LABEL,
-    IDC_IMAGE_UNIT,     IDC_IMAGE_X,          IDC_FORMAT_LABEL,    IDC_FORMAT_UNIT,
-    IDC_FORMAT_X,       IDC_RESOLUTION_LABEL, IDC_RESOLUTION_UNIT, IDC_RESOLUTION_X,
-    IDC_BORDER_LABEL,   IDC_BORDER_UNIT,      IDC_BORDER_X,        IDC_LOSS_LABEL,
-    IDC_LOSS_UNIT,      IDC_LOSS_X,
-};
-
-struct ModeControls {
-    const char* mode;
-    std::vector<int> enabled;
-    std::vector<int> disabled;
-};
-
-const std::array<ModeControls, 3>& ModeTable()
-{
-    static const std::array<ModeControls, 3> table = {{
-        {kModePaperAndPixels,
-         {IDC_IMAGE_PATH, IDC_CHOOSE_IMAGE, IDC_PIXELS_H, IDC_PIXELS_H_UNIT, IDC_PIXELS_V, IDC_PIXELS_V_UNIT,
-          IDC_PAPER_H, IDC_PAPER_H_UNIT, IDC_PAPER_V, IDC_PAPER_V_UNIT, IDC_CCD_GROUP, IDC_CCD_NONE, IDC_CCD_BAYER,
-          IDC_CCD_FOVEON, IDC_OPTIONS_GROUP, IDC_KEEP_ASPECT, IDC_ACCEPT_BORDERS, IDC_MAX_SIZE, IDC_CALCULATE},
-         {IDC_DPI_H, IDC_DPI_H_UNIT, IDC_DPI_V, IDC_DPI_V_UNIT}},
-        {kModePixelsAndDpi,
-         {IDC_IMAGE_PATH, IDC_CHOOSE_IMAGE, IDC_PIXELS_H, IDC_PIXELS_H_UNIT, IDC_PIXELS_V, IDC_PIXELS_V_UNIT, IDC_DPI_H,
-          IDC_DPI_H_UNIT, IDC_DPI_V, IDC_DPI_V_UNIT, IDC_CCD_GROUP, IDC_CCD_NONE, IDC_CCD_BAYER, IDC_CCD_FOVEON,
-          IDC_CALCULATE},
-         {IDC_OPTIONS_GROUP, IDC_KEEP_ASPECT, IDC_ACCEPT_BORDERS, IDC_MAX_SIZE, IDC_PAPER_H, IDC_PAPER_H_UNIT,
-          IDC_PAPER_V, IDC_PAPER_V_UNIT}},
-        {kModeDpiAndPaper,
-         {IDC_PAPER_H, IDC_PAPER_H_UNIT, IDC_PAPER_V, IDC_PAPER_V_UNIT, IDC_DPI_H, IDC_DPI_H_UNIT, IDC_DPI_V,
-          IDC_DPI_V_UNIT, IDC_CCD_GROUP, IDC_CCD_NONE, IDC_CCD_BAYER, IDC_CCD_FOVEON, IDC_CALCULATE},
-         {IDC_IMAGE_PATH, IDC_CHOOSE_IMAGE, IDC_PIXELS_H, IDC_PIXELS_H_UNIT, IDC_PIXELS_V, IDC_PIXELS_V_UNIT,
-          IDC_OPTIONS_GROUP, IDC_KEEP_ASPECT, IDC_ACCEPT_BORDERS, IDC_MAX_SIZE}},
-    }};
-    return table;
-}
+// The system keeps the low four bits of a system command for itself.
+constexpr unsigned kSystemCommandMask = 0xFFF0u;
 
 }  // namespace
 
@@ -100,26 +60,24 @@ bool CPixmetraDlg::OnInitDialog()
     }
     m_toolkit.SetWindowIcons();
     ApplyStartupDefaults(*this);
+    ApplyPreviewBox(*this);
     EnableControls(kDisabledAtStart.data(), kDisabledAtStart.size(), false);
     HidePaperAndMarkers(*this, *this);
     PlaceStartPicture(*this, *this);
-    if (m_picture.Load(kStartAnimation))
+    // Beside the program, like the help: the current folder is the user's,
+    // and an animation.gif there is none of ours.
+    const std::string programDir = m_toolkit.ProgramDirectory();
+    if (m_picture.Load(programDir + "/" + kStartAnimation))
         m_picture.Draw();
     UpdateData(false);
-    m_strAppDir = m_toolkit.ProgramDirectory();
+    m_strAppDir = programDir;
     return true;
 }
 
 void CPixmetraDlg::OnApplyMode()
 {
     UpdateData(true);
-    const ModeControls* mode = nullptr;
-    for (const ModeControls& candidate : ModeTable()) {
-        if (m_strMode == candidate.mode) {
-            mode = &candidate;
-            break;
-        }
-    }
+    const ModeEntry* mode = FindMode(m_strMode);
     if (mode == nullptr) {
         m_toolkit.MessageBox(kMessageChooseMode, kCaptionError);
         return;
@@ -157,7 +115,7 @@ void CPixmetraDlg::ChooseImage(const std::function<std::optional<std::string>()>
             const PictureSize size = m_picture.GetSize();
             m_nPixelsH = size.cx;
             m_nPixelsV = size.cy;
-            FitNewPicture(*this);
+            FitNewPicture(*this, *this);
             PlaceControl(*this, *this, IDC_PICTURE);
         }
         ShowPicture(m_nFitWidth, m_nFitHeight);
@@ -185,7 +143,7 @@ void CPixmetraDlg::OnOK()
 
 void CPixmetraDlg::OnSysCommand(unsigned id)
 {
-    if ((id & 0xFFF0u) == IDM_INFO)
+    if ((id & kSystemCommandMask) == IDM_INFO)
         OnMenuInfo();
 }
 
@@ -217,7 +175,7 @@ void CPixmetraDlg::ShowMessage(const std::string& text, const std::string& capti
 
 void CPixmetraDlg::LayoutPreview()
 {
-    ResultLayout(*this, *this);
+    ResultLayout(*this, *this, *this);
 }
 
 void CPixmetraDlg::MoveControl(int id, const Rect& rect)

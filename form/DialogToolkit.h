@@ -1,6 +1,6 @@
 // What the main dialog needs of the window toolkit: its controls, enabling
 // and moving them, message boxes, the file dialog, the window's icons and
-// menus, and the desktop's help viewer. The Qt window implements it.
+// menus, and the help window. The Qt window implements it.
 #pragma once
 
 #include "calculator/ControlAccess.h"
@@ -36,7 +36,7 @@ public:
     virtual void SetWindowIcons() = 0;
 
     virtual void RunInfoBox() = 0;
-    // Hands a file to the desktop's viewer and returns at once.
+    // Shows the help file in the program's own help window and returns at once.
     virtual void OpenHelpFile(const std::string& path) = 0;
     // The running program's directory, without a trailing separator.
     virtual std::string ProgramDirectory() = 0;

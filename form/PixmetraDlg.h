@@ -5,7 +5,7 @@
 
 #include "calculator/Calculate.h"
 #include "calculator/CalculatorRecord.h"
-#include "calculator/form/DialogToolkit.h"
+#include "form/DialogToolkit.h"
 #include "picture/PictureControl.h"
 #include "preview/PreviewGeometry.h"
 #include "res/ResourceIds.h"
@@ -28,7 +28,7 @@ inline constexpr const char* kHelpFileName = "Help.chm";
 inline constexpr const char* kImageFilter =
     "Bildformate (*.jpg; *.bmp; *.gif)|*.jpg; *.bmp; *.gif|Alle Dateien (*.*)|*.*||";
 
-class CPixmetraDlg : public CalculatorRecord, private CalculatorForm, private PreviewHost {
+class CPixmetraDlg : public CalculatorRecord, public PreviewState, private CalculatorForm, private PreviewHost {
 public:
     CPixmetraDlg(DialogToolkit& toolkit, PictureControl& picture);
 
@@ -54,6 +54,8 @@ public:
     void UpdateData(bool saveAndValidate) override;
 
     PictureControl& m_picture;
+    // The program's directory, set at start-up; the help file lies there.
+    std::string m_strAppDir;
 
 private:
     // The steps of "Bild wählen" around asking for the path (nothing: cancelled).

@@ -1,0 +1,43 @@
+// The known-data modes: per mode its text on the form, its names on the
+// command line, the controls "OK" enables and disables, and the inputs whose
+// 0 stops "Berechnen". Every list of modes is read from this table.
+#pragma once
+
+#include "calculator/CalculatorRecord.h"
+#include "res/ModeTexts.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pixmetra {
+
+enum class CalcMode { None, DpiAndPaper, PixelsAndDpi, PaperAndPixels };
+
+// An input pair of the form: both sides must be non-zero.
+enum class ModeInput { Paper, Pixels, Dpi };
+
+struct ModeEntry {
+    CalcMode mode;
+    const char* text;                // the mode box's text
+    const char* commandName;         // pixmetra-calc --mode paper-pixels
+    const char* sharpSText;          // the text with "ß", taken on the command line; nullptr when none
+    std::vector<int> enabled;        // "OK" enables these, in this order,
+    std::vector<int> disabled;       // then disables these, before the tail every mode disables
+    std::array<ModeInput, 2> needs;  // in the order the calculation checks them
+};
+
+// In the order the mode box receives them (res::kModeTexts).
+const std::array<ModeEntry, 3>& ModeTable();
+
+// The entry whose text is exactly this one, or nullptr.
+const ModeEntry* FindMode(const std::string& text);
+// One of the three modes, never CalcMode::None.
+const ModeEntry& ModeOf(CalcMode mode);
+
+// The first input the mode needs with a side of 0 in the working values
+// (paper as m_dCalcImage..., pixels and dpi as m_nCalc...), or nothing.
+std::optional<ModeInput> FirstMissingInput(const CalculatorRecord& record, CalcMode mode);
+
+}  // namespace pixmetra

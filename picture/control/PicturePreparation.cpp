@@ -1,0 +1,137 @@
+#include "picture/control/PicturePreparation.h"
+
+#include "picture/control/GifFrameDecoding.h"
+#include "picture/control/LoadCancel.h"
+#include "picture/control/PictureLimits.h"
+#include "picture/gif/GifScanner.h"
+
+#include <algorithm>
+
+namespace pixmetra {
+namespace {
+
+PreparedPicture Failed(LoadResult result, bool isGif = false)
+{
+    PreparedPicture prepared;
+    prepared.result = std::move(result);
+    prepared.bIsGif = isGif;
+    return prepared;
+}
+
+PreparedPicture PrepareStill(const QByteArray& data, std::optional<QSize> displaySize, qreal pixelRatio,
+                             std::shared_ptr<DecodedPicture> previous)
+{
+    PreparedPicture prepared;
+    if (!previous || !previous->Serves(data, displaySize, pixelRatio)) {
+        previous.reset();  // released before the new decode needs its memory
+        previous = DecodedPicture::FromData(data, displaySize, pixelRatio, &prepared.result);
+    }
+    if (!previous) {
+        return prepared;
+    }
+    // The natural size is the decoded pixel size, not a size derived from the
+    // file's resolution: pixels are what the print calculation counts.
+    prepared.natural = previous->Size();
+    prepared.pStill = std::move(previous);
+    return prepared;
+}
+
+// A one-frame GIF is a still picture of its logical screen that keeps only
+// the frame's pixels.
+PreparedPicture PrepareGifStill(const QByteArray& data, const GifHeader& header, std::optional<QSize> displaySize,
+                                std::shared_ptr<DecodedPicture> previous)
+{
+    PreparedPicture prepared;
+    prepared.bIsGif = true;
+    prepared.natural = QSize(header.nScreenWidth, header.nScreenHeight);
+    // The Load that learned the size, or the last "Berechnen", decoded these
+    // bytes already.
+    if (previous && previous->Serves(data, displaySize)) {
+        prepared.pStill = std::move(previous);
+        return prepared;
+    }
+    previous.reset();
+    std::vector<PictureFrame> frames = DecodeGifFrames(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                                                       static_cast<std::uint32_t>(data.size()), header, {}, 1);
+    if (LoadCancelled()) {
+        return Failed(LoadFailed(LoadFailure::Cancelled), true);
+    }
+    if (frames.empty()) {
+        return Failed(LoadFailed(LoadFailure::NoFrames), true);
+    }
+    const PictureFrame& frame = frames.front();
+    // The frame keeps its place on the logical screen.
+    prepared.pStill = DecodedPicture::FromFrameOnScreen(data, prepared.natural, frame.pPicture->Image(),
+                                                        QPoint(frame.nLeft, frame.nTop));
+    if (!prepared.pStill) {
+        return Failed(LoadFailed(LoadFailure::OverLimits), true);
+    }
+    return prepared;
+}
+
+PreparedPicture PrepareGif(const QByteArray& data, const PictureDisplay& display,
+                           std::shared_ptr<DecodedPicture> previous)
+{
+    const std::optional<QSize>& displaySize = display.size;
+    if (data.size() > qsizetype{UINT32_MAX}) {
+        return Failed(LoadFailed(LoadFailure::FileTooLarge), true);
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
+    const auto length = static_cast<std::uint32_t>(data.size());
+    GifHeader header;
+    if (!GifScanner::ReadHeader(bytes, length, header)) {
+        return Failed(LoadFailed(LoadFailure::Undecodable, "das GIF endet in seinem Kopf"), true);
+    }
+    // An empty logical screen shows nothing at any display size.
+    if (header.nScreenWidth == 0 || header.nScreenHeight == 0) {
+        return Failed(LoadFailed(LoadFailure::Undecodable, "das GIF hat eine leere Bildfläche"), true);
+    }
+    if (!FitsCanvasLimit(header.nScreenWidth, header.nScreenHeight)) {
+        return Failed(LoadFailed(LoadFailure::OverLimits), true);
+    }
+    GifScanner scanner;
+    scanner.SetData(bytes, length, header.nColorTableSize);
+    const std::int32_t count = scanner.CountFrames();
+    scanner.Clear();
+    if (count == 1) {
+        return PrepareGifStill(data, header, displaySize, std::move(previous));
+    }
+    if (count < 1) {
+        return Failed(LoadFailed(LoadFailure::NoFrames), true);
+    }
+    PreparedPicture prepared;
+    prepared.bIsGif = true;
+    prepared.natural = QSize(header.nScreenWidth, header.nScreenHeight);
+    GifFrameLimits limits;
+    if (!display.screen.isEmpty()) {
+        const QSize shown = display.size ? display.size->expandedTo(display.screen) : display.screen;
+        limits.visibleWidth = shown.width();
+        limits.visibleHeight = shown.height();
+    }
+    prepared.frames = DecodeGifFrames(bytes, length, header, limits);
+    if (LoadCancelled()) {
+        return Failed(LoadFailed(LoadFailure::Cancelled), true);
+    }
+    if (prepared.frames.empty()) {
+        return Failed(LoadFailed(LoadFailure::NoFrames), true);
+    }
+    return prepared;
+}
+
+}  // namespace
+
+PreparedPicture PreparePicture(const QByteArray& data, const PictureDisplay& display,
+                               std::shared_ptr<DecodedPicture> previous)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
+    const auto head = static_cast<std::uint32_t>(std::min<qsizetype>(data.size(), GifScanner::kHeaderLength));
+    PreparedPicture prepared = GifScanner::IsGif(bytes, head)
+                                   ? PrepareGif(data, display, std::move(previous))
+                                   : PrepareStill(data, display.size, display.pixelRatio, std::move(previous));
+    if (!prepared.result && LoadCancelled()) {
+        prepared.result = LoadFailed(LoadFailure::Cancelled);
+    }
+    return prepared;
+}
+
+}  // namespace pixmetra

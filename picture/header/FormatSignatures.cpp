@@ -1,0 +1,34 @@
+#include "picture/header/FormatSignatures.h"
+
+#include <cstring>
+
+namespace pixmetra {
+
+namespace {
+
+bool Starts(const std::uint8_t* bytes, std::size_t length, const char* signature, std::size_t count, std::size_t at = 0)
+{
+    return bytes != nullptr && length >= at + count && std::memcmp(bytes + at, signature, count) == 0;
+}
+
+}  // namespace
+
+std::optional<ImageFormat> FormatFromSignature(const std::uint8_t* data, std::size_t length)
+{
+    // Start of image; what follows is the reader's to judge.
+    if (Starts(data, length, "\xFF\xD8", 2))
+        return ImageFormat::Jpeg;
+    if (Starts(data, length, "\x89PNG\r\n\x1A\n", 8))
+        return ImageFormat::Png;
+    if (Starts(data, length, "GIF87a", kGifSignatureLength) || Starts(data, length, "GIF89a", kGifSignatureLength))
+        return ImageFormat::Gif;
+    if (Starts(data, length, "BM", 2))
+        return ImageFormat::Bmp;
+    if (Starts(data, length, "II*\0", 4) || Starts(data, length, "MM\0*", 4))
+        return ImageFormat::Tiff;
+    if (Starts(data, length, "RIFF", 4) && Starts(data, length, "WEBP", 4, 8))
+        return ImageFormat::WebP;
+    return std::nullopt;
+}
+
+}  // namespace pixmetra

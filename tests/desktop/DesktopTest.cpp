@@ -1,0 +1,197 @@
+// The real window on a real X server under a window manager (run through
+// UnderXvfb.sh): keys typed through the server as a keyboard types them,
+// the frame the window manager puts around the window, and the window's
+// class as docks see it.
+#include "app/CPixmetraApp.h"
+#include "app/PixmetraWindow.h"
+#include "tests/app/FakeDialogs.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace pixmetra::test {
+namespace {
+
+// Handles events until done() holds, for at most five seconds.
+bool WaitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 5000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+// One key press (with its modifiers) through the X server's test extension.
+void Press(const QString& key)
+{
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", "--clearmodifiers", key}), 0) << key.toStdString();
+}
+
+class OnScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run through UnderXvfb.sh";
+        ASSERT_TRUE(programDir.isValid());
+        dialogs.programFolder = programDir.path();
+        window = std::make_unique<PixmetraWindow>(dialogs);
+        window->show();
+        ASSERT_TRUE(WaitFor([this] { return window->isActiveWindow(); })) << "the window never got the focus";
+    }
+    void TearDown() override
+    {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        window.reset();
+    }
+    QMenu* Menu(int index) const { return window->Built().menuBar->actions().at(index)->menu(); }
+
+    QTemporaryDir programDir;
+    FakeDialogs dialogs;
+    std::unique_ptr<PixmetraWindow> window;
+};
+
+// What a row of keys leads to.
+enum class Outcome { DateiOpen, OptionenOpen, QuestionOpen, HelpShown, InfoShown, WindowClosed };
+
+struct KeyCase {
+    const char* name;
+    std::vector<QString> keys;  // pressed one after the other, each waited for
+    Outcome outcome;
+};
+
+std::ostream& operator<<(std::ostream& out, const KeyCase& c)
+{
+    return out << c.name;
+}
+
+class Keyboard : public OnScreen, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(Keyboard, ReachesTheMenusAndTheHelp)
+{
+    const KeyCase& c = GetParam();
+    for (const QString& key : c.keys) {
+        Press(key);
+        // Each key is handled before the next is typed, as a person types.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 150)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    switch (c.outcome) {
+    case Outcome::DateiOpen:
+        EXPECT_TRUE(WaitFor([this] { return QApplication::activePopupWidget() == Menu(0); }));
+        break;
+    case Outcome::OptionenOpen:
+        EXPECT_TRUE(WaitFor([this] { return QApplication::activePopupWidget() == Menu(1); }));
+        break;
+    case Outcome::QuestionOpen:
+        EXPECT_TRUE(WaitFor([this] { return QApplication::activePopupWidget() == Menu(2); }));
+        break;
+    case Outcome::HelpShown:
+        EXPECT_TRUE(WaitFor([this] { return !dialogs.opened.empty(); }));
+        ASSERT_EQ(dialogs.opened.size(), 1u);
+        EXPECT_EQ(dialogs.opened[0], programDir.filePath("Help.chm"));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        break;
+    case Outcome::InfoShown:
+        EXPECT_TRUE(WaitFor([this] { return dialogs.infoBoxes == 1; }));
+        break;
+    case Outcome::WindowClosed:
+        EXPECT_TRUE(WaitFor([this] { return !window->isVisible(); }));
+        EXPECT_EQ(window->result(), QDialog::Rejected);
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeysOfADesktopProgram, Keyboard,
+    ::testing::Values(KeyCase{"F10OpensTheFirstMenu", {"F10"}, Outcome::DateiOpen},
+                      KeyCase{"AltAloneThenDownOpensTheFirstMenu", {"alt", "Down"}, Outcome::DateiOpen},
+                      KeyCase{"AltDOpensDatei", {"alt+d"}, Outcome::DateiOpen},
+                      KeyCase{"AltOOpensOptionen", {"alt+o"}, Outcome::OptionenOpen},
+                      KeyCase{"AltQuestionMarkOpensTheHelpMenu", {"alt+question"}, Outcome::QuestionOpen},
+                      KeyCase{"F1OpensTheHelp", {"F1"}, Outcome::HelpShown},
+                      KeyCase{"HilfeByItsLetter", {"alt+question", "h"}, Outcome::HelpShown},
+                      KeyCase{"InfoByItsLetter", {"alt+question", "i"}, Outcome::InfoShown},
+                      KeyCase{"BeendenByItsLetter", {"alt+d", "b"}, Outcome::WindowClosed},
+                      KeyCase{"BeendenFromF10", {"F10", "b"}, Outcome::WindowClosed}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+// Run at QT_SCALE_FACTOR 1 and 2: the frame the window manager draws lies
+// centred on the screen, title bar included.
+TEST_F(OnScreen, WindowIsCentredOnItsScreenWithItsFrame)
+{
+    ASSERT_TRUE(WaitFor([this] { return window->frameGeometry() != window->geometry(); }))
+        << "the window manager put no frame around the window";
+    const QRect available = window->screen()->availableGeometry();
+    const auto centred = [&] {
+        const QRect frame = window->frameGeometry();
+        return std::abs(frame.center().x() - available.center().x()) <= 1 &&
+               std::abs(frame.center().y() - available.center().y()) <= 1;
+    };
+    EXPECT_TRUE(WaitFor(centred)) << "frame at " << window->frameGeometry().x() << "," << window->frameGeometry().y()
+                                  << " " << window->frameGeometry().width() << "x"
+                                  << window->frameGeometry().height() << " on " << available.width() << "x"
+                                  << available.height();
+    EXPECT_TRUE(available.contains(window->frameGeometry()));
+    EXPECT_EQ(available.size() * window->devicePixelRatio(), QSize(1920, 1080));
+}
+
+// The class Qt gives the real program's window is the one its desktop entry
+// names, so docks tie the two together; the program names the entry too.
+TEST(RealProgram, WindowClassAndDesktopFileNameMatchTheDesktopEntry)
+{
+    QFile entry(QStringLiteral(PIXMETRA_DESKTOP_ENTRY));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+    QString wmClass;
+    for (const QString& line : QString::fromUtf8(entry.readAll()).split('\n')) {
+        if (line.startsWith("StartupWMClass="))
+            wmClass = line.mid(int(qstrlen("StartupWMClass=")));
+    }
+    ASSERT_FALSE(wmClass.isEmpty());
+
+    QTemporaryDir elsewhere;
+    QProcess program;
+    program.setWorkingDirectory(elsewhere.path());
+    program.start(QStringLiteral(PIXMETRA_PROGRAM_PATH), {});
+    ASSERT_TRUE(program.waitForStarted());
+    QProcess search;
+    search.start("xdotool", {"search", "--sync", "--onlyvisible", "--pid", QString::number(program.processId())});
+    const bool found = search.waitForFinished(10000);
+    const QString window = QString::fromUtf8(search.readAllStandardOutput()).split('\n').value(0).trimmed();
+    QProcess xprop;
+    xprop.start("xprop", {"-id", window, "WM_CLASS"});
+    xprop.waitForFinished();
+    const QString classes = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+    program.kill();
+    program.waitForFinished();
+    ASSERT_TRUE(found && !window.isEmpty()) << "the program's window did not appear";
+    // WM_CLASS(STRING) = "instance", "class"
+    EXPECT_TRUE(classes.endsWith(", \"" + wmClass + "\"")) << classes.toStdString();
+
+    CPixmetraApp::SetDesktopFileName();
+    EXPECT_EQ(QGuiApplication::desktopFileName() + ".desktop", QFileInfo(entry.fileName()).fileName());
+}
+
+}  // namespace
+}  // namespace pixmetra::test
