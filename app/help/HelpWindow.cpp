@@ -2,6 +2,7 @@
 
 #include "app/help/BookPath.h"
 #include "app/help/HelpBrowser.h"
+#include "app/help/HelpLimits.h"
 #include "app/help/HhcContents.h"
 
 #include <QAction>
@@ -155,7 +156,8 @@ void HelpWindow::FillContents()
 {
     std::vector<ContentsEntry> entries;
     if (!m_archive->ContentsFile().empty()) {
-        if (const auto sitemap = m_archive->Read(m_archive->ContentsFile()))
+        // The contents are read within the same bound as a page.
+        if (const auto sitemap = m_archive->Read(m_archive->ContentsFile(), kMaxPageBytes))
             entries = ParseContents(*sitemap);
     }
     AddEntries(nullptr, entries);
