@@ -73,7 +73,7 @@ void CheckInBook(const std::string& path)
 
 void CheckBounds(const std::string& html)
 {
-    static const char* const kVoid[] = {"area", "br",   "col",  "embed",  "hr",    "img", "input",
+    static const char* const kVoid[] = {"area",   "br",   "col",  "embed", "hr",     "img",   "input",
                                         "keygen", "link", "meta", "param", "source", "track", "wbr"};
     std::vector<std::string> open;
     std::size_t tables = 0;

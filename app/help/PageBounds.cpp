@@ -47,8 +47,8 @@ bool OneOf(const std::string& name, std::initializer_list<const char*> names)
 
 bool IsVoid(const std::string& name)
 {
-    return OneOf(name, {"area", "br", "col", "embed", "hr", "img", "input", "keygen", "link", "meta", "param",
-                        "source", "track", "wbr"});
+    return OneOf(name, {"area", "br", "col", "embed", "hr", "img", "input", "keygen", "link", "meta", "param", "source",
+                        "track", "wbr"});
 }
 
 bool IsTablePart(const std::string& name)
@@ -338,8 +338,8 @@ private:
         else if (OneOf(name, {"tbody", "thead", "tfoot"}))
             CloseNearest({"tbody", "thead", "tfoot"}, {"table"});
         if (!m_open.empty() && m_open.back() == "p" &&
-            OneOf(name, {"p", "div", "ul", "ol", "dl", "table", "h1", "h2", "h3", "h4", "h5", "h6", "pre",
-                         "blockquote", "hr", "address", "center"}))
+            OneOf(name, {"p", "div", "ul", "ol", "dl", "table", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "blockquote",
+                         "hr", "address", "center"}))
             CloseFrom(m_open.size() - 1);
     }
 

@@ -80,8 +80,9 @@ QByteArray Probes(const std::string& outside)
 {
     const QByteArray dir = QByteArray::fromStdString(outside);
     QByteArray html;
-    for (const QByteArray& target : {"file://" + dir + "/fifo", dir + "/fifo", "../../../../../../../.." + dir + "/fifo",
-                                     QByteArray("../draussen/fifo"), "FILE:" + dir + "/fifo"}) {
+    for (const QByteArray& target :
+         {"file://" + dir + "/fifo", dir + "/fifo", "../../../../../../../.." + dir + "/fifo",
+          QByteArray("../draussen/fifo"), "FILE:" + dir + "/fifo"}) {
         html += "<link rel=\"stylesheet\" type=\"text/css\" href=\"" + target + ".css\">\n";
         html += "<style>@import \"" + target + ".css\"; p { background-image: url(" + target + ".png) }</style>\n";
         html += "<p><img src=\"" + target + ".png\"><img src=\"" + target + "\" width=\"30\" height=\"30\"></p>\n";
@@ -103,9 +104,9 @@ QByteArray Contents(const std::string& outside)
 {
     const QByteArray dir = QByteArray::fromStdString(outside);
     QByteArray entries;
-    for (const QByteArray& local : {QByteArray("index.html"), "file://" + dir + "/fifo.html", dir + "/fifo.html",
-                                    "../../../../../.." + dir + "/fifo.html", QByteArray("../draussen/fifo.html"),
-                                    QByteArray("fehlt.html")}) {
+    for (const QByteArray& local :
+         {QByteArray("index.html"), "file://" + dir + "/fifo.html", dir + "/fifo.html",
+          "../../../../../.." + dir + "/fifo.html", QByteArray("../draussen/fifo.html"), QByteArray("fehlt.html")}) {
         entries += "<li><object type=\"text/sitemap\"><param name=\"Name\" value=\"Eintrag " + local +
                    "\"><param name=\"Local\" value=\"" + local + "\"></object>\n";
     }
@@ -156,7 +157,8 @@ std::vector<BookCase> Cases()
         return "<style>" + Repeat("* { color: red; } p b { font-weight: bold; }\n", 2000) + "</style>" +
                Repeat("<p><b>x</b></p>", 40000);
     }));
-    cases.push_back({"pictures-over-the-limits", Expect::Shown, [](const std::string& outside) {
+    cases.push_back({"pictures-over-the-limits", Expect::Shown,
+                     [](const std::string& outside) {
                          BookFiles files{{"riesig.png", PngHeaderOnly(65535, 65535)},
                                          {"index.html", Page(outside, Repeat("<img src=\"riesig.png\">", 100))}};
                          // Together more than one page may take; the last ones are left blank.
@@ -253,8 +255,8 @@ int OpenBook(const std::string& chm, ChildReport& report)
     report.values[kPageChars] = static_cast<int>(text.size());
     report.values[kRefusedNotice] = text.contains(QStringLiteral("kann nicht angezeigt werden"));
     report.values[kEndShown] = text.contains(QStringLiteral("Ende der Seite"));
-    report.values[kOpenMs] = static_cast<int>(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    report.values[kOpenMs] =
+        static_cast<int>(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
 
     report.stage = kContents;
     QTreeWidget& contents = *window->Contents();

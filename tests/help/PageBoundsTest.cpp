@@ -205,8 +205,8 @@ TEST(PageBounds, BrokenMarkupEndsSafely)
 
 TEST(PageBounds, TheBuiltBooksPagesPassUnflattened)
 {
-    for (const char* name : {"index.html", "arten.html", "ccd.html", "optionen.html", "vorschau.html",
-                             "eingaben.html"}) {
+    for (const char* name :
+         {"index.html", "arten.html", "ccd.html", "optionen.html", "vorschau.html", "eingaben.html"}) {
         std::ifstream file(std::string(PIXMETRA_HELP_PAGES) + "/" + name, std::ios::binary);
         ASSERT_TRUE(file) << name;
         std::ostringstream bytes;
