@@ -5,6 +5,7 @@
 #include "app/RatingMarks.h"
 #include "app/WidestResultTexts.h"
 #include "app/WindowPlacement.h"
+#include "app/print/PrintCommands.h"
 #include "calculator/Texts.h"
 #include "app/toolkit/ControlPlacement.h"
 #include "app/toolkit/RadioButtons.h"
@@ -56,10 +57,16 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
     m_ratedControls =
         new RatingMarks(*m_controls, *Control(res::IDC_RESOLUTION_H_TEXT), *Control(res::IDC_RESOLUTION_V_TEXT));
     m_dlg = std::make_unique<CPixmetraDlg>(static_cast<DialogToolkit&>(*this), *m_picture);
+    m_print = std::make_unique<PrintCommands>(*this, m_dialogs, *m_built.commandsById.at(res::ID_MENU_PRINT),
+                                              *m_built.commandsById.at(res::ID_MENU_PRINT_PREVIEW),
+                                              *m_built.commandsById.at(res::ID_MENU_PRINT_SETUP));
     ConnectCommands();
     new PictureDrop(
         *this, [this] { return Control(res::IDC_CHOOSE_IMAGE)->isEnabled(); },
-        [this](const QByteArray& path) { m_dlg->OnImageDropped(path.toStdString()); });
+        [this](const QByteArray& path) {
+            m_dlg->OnImageDropped(path.toStdString());
+            m_print->AfterCommand(unsigned(res::IDC_CHOOSE_IMAGE), *m_dlg);
+        });
     new PaperPresetMenu(*qobject_cast<QLineEdit*>(Control(res::IDC_PAPER_H)),
                         *qobject_cast<QLineEdit*>(Control(res::IDC_PAPER_V)),
                         [this] { return PictureIsLandscape(*m_controls); });
@@ -83,10 +90,13 @@ void PixmetraWindow::ConnectCommands()
 {
     for (int id : {res::IDC_APPLY_MODE, res::IDC_CALCULATE, res::IDC_CHOOSE_IMAGE, res::IDC_KEEP_ASPECT}) {
         auto* button = qobject_cast<QAbstractButton*>(Control(id));
-        connect(button, &QAbstractButton::clicked, this, [this, id] { m_dlg->OnCommand(unsigned(id)); });
+        connect(button, &QAbstractButton::clicked, this, [this, id] { RunCommand(unsigned(id)); });
     }
     for (const auto& [id, action] : m_built.commandsById) {
         const unsigned command = unsigned(id);
+        if (command == res::ID_MENU_PRINT || command == res::ID_MENU_PRINT_PREVIEW ||
+            command == res::ID_MENU_PRINT_SETUP)
+            continue;  // the print commands' own
         connect(action, &QAction::triggered, this, [this, command] {
             // "Beenden" is not the dialog's: it ends the window like Cancel.
             if (!m_dlg->OnCommand(command) && command == ID_APP_EXIT)
@@ -101,6 +111,12 @@ void PixmetraWindow::ConnectCommands()
         auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
         connect(f10, &QShortcut::activated, bar, [bar] { bar->setActiveAction(bar->actions().front()); });
     }
+}
+
+void PixmetraWindow::RunCommand(unsigned id)
+{
+    m_dlg->OnCommand(id);
+    m_print->AfterCommand(id, *m_dlg);
 }
 
 // Either Enter key, with any modifier, presses a focused push button and

@@ -16,6 +16,7 @@ class QTimer;
 namespace pixmetra {
 
 class CAnimatedPicture;
+class PrintCommands;
 class RatingMarks;
 class WidgetControlAccess;
 
@@ -28,6 +29,7 @@ public:
     const BuiltDialog& Built() const { return m_built; }
     QWidget* Control(int id) const { return m_built.Control(id); }
     CAnimatedPicture& Picture() { return *m_picture; }
+    PrintCommands& Printing() { return *m_print; }
     // The mode "Papiergrösse und Pixel" applied and path chosen, as a user
     // does with "OK" and "Bild wählen".
     void OpenAtStart(const QString& path);
@@ -39,6 +41,8 @@ protected:
 
 private:
     void ConnectCommands();
+    // Runs a command of the form, then lets the print commands follow it.
+    void RunCommand(unsigned id);
 
     // DialogToolkit
     ControlAccess& Controls() override;
@@ -62,6 +66,7 @@ private:
     std::unique_ptr<WidgetControlAccess> m_controls;
     RatingMarks* m_ratedControls = nullptr;  // the form's way to m_controls
     std::unique_ptr<CPixmetraDlg> m_dlg;
+    std::unique_ptr<PrintCommands> m_print;
     // Centred when first shown, and again once the window manager has put
     // its frame around the window, which it tells nobody.
     bool m_placed = false;

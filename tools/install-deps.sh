@@ -14,6 +14,7 @@ packages=(
     libchm-dev
     dpkg-dev
     libjpeg62-turbo-dev
+    liblcms2-dev
     fonts-dejavu-core
 )
 test_packages=(
@@ -24,6 +25,7 @@ test_packages=(
     locales
     desktop-file-utils appstream file man-db lintian
     xvfb openbox xdotool x11-utils
+    poppler-utils cups printer-driver-cups-pdf
     fp-utils
 )
 testing=false

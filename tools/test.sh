@@ -24,6 +24,13 @@ configure() {  # dir, extra cmake args...
     cmake --build "$dir" -j "$jobs"
 }
 
+echo "== CUPS test queue"
+# A cupsd of our own with a cups-pdf queue, for the print tests (label cups);
+# without root they skip.
+cups_dir=$root/build/cups
+eval "$(tools/cups-pdf-queue.sh start "$cups_dir")"
+trap 'tools/cups-pdf-queue.sh stop "$cups_dir"' EXIT
+
 echo "== plain build"
 configure build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 (cd build/test && ctest -j "$jobs" --timeout 600)

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <utility>
 
 namespace pixmetra {
 
@@ -41,43 +42,79 @@ LoadResult CAnimatedPicture::LoadPicture(const std::string& path, std::optional<
         return LoadFailed(LoadFailure::Busy);
     }
     LoadResult why;
-    const std::optional<QByteArray> data = m_reader.Read(QByteArray::fromStdString(path), &why);
-    if (!data) {
+    const std::unique_ptr<PictureFile> file = PictureFile::Open(QByteArray::fromStdString(path), &why);
+    if (!file) {
         m_lastLoad = why;
-        return m_lastLoad;  // nothing was read: the previous picture stays
+        return m_lastLoad;  // nothing was opened: the previous picture stays
     }
-    m_lastLoad = LoadData(*data, displaySize);
-    if (!m_lastLoad) {
-        m_reader.Forget();  // bytes that give no picture are not kept
+    const PictureOrigin& origin = file->Origin();
+    // After "Abbrechen" the form goes on to show what the load gave: that
+    // next load of the same file is refused as well, not decoded again.
+    const std::optional<PictureOrigin> cancelled = std::exchange(m_cancelledOrigin, std::nullopt);
+    if (cancelled && cancelled->name == origin.name && cancelled->identity == origin.identity) {
+        Unload();
+        m_lastLoad = LoadFailed(LoadFailure::Cancelled);
+        return m_lastLoad;
+    }
+    // Nothing shows at an empty size: no decode for it.
+    if (displaySize && displaySize->isEmpty()) {
+        Unload();
+        m_lastLoad = LoadFailed(LoadFailure::NoCanvas);
+        return m_lastLoad;
+    }
+    // The same file again (Load to learn the size, then LoadScaled): the
+    // frames are decoded already, only the canvas is new.
+    if (IsAnimation() && m_animationOrigin && m_animationOrigin->name == origin.name &&
+        m_animationOrigin->identity == origin.identity) {
+        m_lastLoad = ReshowAnimation(displaySize);
+        return m_lastLoad;
+    }
+    m_lastLoad =
+        LoadPrepared(displaySize, [&file](const PictureDisplay& display, std::shared_ptr<DecodedPicture> previous) {
+            return PreparePicture(*file, display, std::move(previous));
+        });
+    if (m_lastLoad && IsAnimation()) {
+        m_animationOrigin = origin;
+    }
+    if (m_lastLoad.failure == LoadFailure::Cancelled) {
+        m_cancelledOrigin = origin;
     }
     return m_lastLoad;
 }
 
 int CAnimatedPicture::LoadFromMemory(const QByteArray& data)
 {
-    if (m_bLoading) {
-        return 0;
-    }
-    m_lastLoad = LoadData(data, std::nullopt);
-    return m_lastLoad ? 1 : 0;
+    return LoadFromMemoryAt(data, std::nullopt);
 }
 
 int CAnimatedPicture::LoadFromMemoryScaled(const QByteArray& data, int width, int height)
 {
+    return LoadFromMemoryAt(data, QSize(width, height));
+}
+
+int CAnimatedPicture::LoadFromMemoryAt(const QByteArray& data, std::optional<QSize> displaySize)
+{
     if (m_bLoading) {
         return 0;
     }
-    m_lastLoad = LoadData(data, QSize(width, height));
+    // The same bytes again: the frames are decoded already.
+    if (IsAnimation() && data.constData() == m_baAnimationData.constData() && data.size() == m_baAnimationData.size()) {
+        m_lastLoad = ReshowAnimation(displaySize);
+        return m_lastLoad ? 1 : 0;
+    }
+    m_lastLoad =
+        LoadPrepared(displaySize, [&data](const PictureDisplay& display, std::shared_ptr<DecodedPicture> previous) {
+            return PreparePicture(data, display, std::move(previous));
+        });
+    // Only a load that succeeded lends its frames to the next load of its bytes.
+    if (m_lastLoad && IsAnimation()) {
+        m_baAnimationData = data;
+    }
     return m_lastLoad ? 1 : 0;
 }
 
-LoadResult CAnimatedPicture::LoadData(const QByteArray& data, std::optional<QSize> displaySize)
+LoadResult CAnimatedPicture::LoadPrepared(std::optional<QSize> displaySize, const Preparation& prepare)
 {
-    // The same bytes again (Load to learn the size, then LoadScaled of the
-    // same file): the frames are decoded already, only the canvas is new.
-    if (IsAnimation() && data.constData() == m_baAnimationData.constData() && data.size() == m_baAnimationData.size()) {
-        return ReshowAnimation(displaySize);
-    }
     // A still picture decoded from these same bytes may serve again.
     std::shared_ptr<DecodedPicture> previous = std::move(m_pPicture);
     Unload();
@@ -93,7 +130,7 @@ LoadResult CAnimatedPicture::LoadData(const QByteArray& data, std::optional<QSiz
     std::atomic<bool> cancel{false};
     m_bLoading = true;
     LoadInBackground(
-        this, [&] { prepared = PreparePicture(data, display, std::move(previous)); }, cancel, m_loadProgressDelay);
+        this, [&] { prepared = prepare(display, std::move(previous)); }, cancel, m_loadProgressDelay);
     m_bLoading = false;
     if (cancel && prepared.result) {
         prepared = PreparedPicture();  // "Abbrechen" came as the decode ended
@@ -108,10 +145,6 @@ LoadResult CAnimatedPicture::LoadData(const QByteArray& data, std::optional<QSiz
     if (!PrepareCanvas(size.width(), size.height())) {
         Unload();
         return LoadFailed(LoadFailure::NoCanvas);
-    }
-    // Only a load that succeeded lends its frames to the next load of its bytes.
-    if (IsAnimation()) {
-        m_baAnimationData = data;
     }
     return LoadResult();
 }
@@ -142,6 +175,7 @@ LoadResult CAnimatedPicture::ReshowAnimation(std::optional<QSize> displaySize)
     const QSize size = displaySize.value_or(QSize(m_nWidth, m_nHeight));
     if (!PrepareCanvas(size.width(), size.height())) {
         m_baAnimationData.clear();
+        m_animationOrigin.reset();
         return LoadFailed(LoadFailure::NoCanvas);
     }
     return LoadResult();
@@ -258,6 +292,7 @@ void CAnimatedPicture::Unload()
         qWarning("picture control: the animation player kept its frames");
     }
     m_baAnimationData.clear();
+    m_animationOrigin.reset();
     ReleaseCanvas();
     m_bIsGif = false;
     m_crBackground = kUnloadedBackground;

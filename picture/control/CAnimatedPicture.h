@@ -9,7 +9,7 @@
 #include "picture/control/DecodedPicture.h"
 #include "picture/control/LoadInBackground.h"
 #include "picture/control/LoadResult.h"
-#include "picture/control/PictureFileReader.h"
+#include "picture/control/PictureFile.h"
 #include "picture/control/PicturePreparation.h"
 #include "picture/control/StopEvent.h"
 
@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -66,7 +67,8 @@ public:
     bool IsAnimation() const;
     const std::vector<PictureFrame>& Frames() const { return m_player.Frames(); }
     bool IsPlaying() const { return m_player.IsPlaying(); }
-    bool KeepsFileBytes() const { return m_reader.KeepsBytes(); }
+    // True when it keeps a file's bytes: only a load from memory does.
+    bool KeepsFileBytes() const { return !m_baAnimationData.isEmpty() || (m_pPicture && m_pPicture->KeepsFileBytes()); }
     std::shared_ptr<const DecodedPicture> StillPicture() const { return m_pPicture; }
 
     // A copy of the canvas as it stands (the player's while it animates);
@@ -86,7 +88,9 @@ private slots:
     void ShowCanvas(const QImage& canvas, quint64 run);
 
 private:
-    LoadResult LoadData(const QByteArray& data, std::optional<QSize> displaySize);
+    using Preparation = std::function<PreparedPicture(const PictureDisplay&, std::shared_ptr<DecodedPicture>)>;
+    int LoadFromMemoryAt(const QByteArray& data, std::optional<QSize> displaySize);
+    LoadResult LoadPrepared(std::optional<QSize> displaySize, const Preparation& prepare);
     LoadResult ReshowAnimation(std::optional<QSize> displaySize);
     LoadResult TakePrepared(PreparedPicture prepared);
     void ReleaseCanvas();  // the worker must have stopped
@@ -109,9 +113,12 @@ private:
     QImage m_imgCanvas;  // what paints: the still picture drawn, or the player's last canvas
 
     std::shared_ptr<DecodedPicture> m_pPicture;  // the still picture
-    QByteArray m_baAnimationData;                // the bytes the player's frames were decoded from
+    // What the player's frames were decoded from: bytes given in memory, or
+    // a file, of which only its name and identity are kept.
+    QByteArray m_baAnimationData;
+    std::optional<PictureOrigin> m_animationOrigin;
+    std::optional<PictureOrigin> m_cancelledOrigin;  // the file whose load "Abbrechen" ended
     LoadResult m_lastLoad;
-    PictureFileReader m_reader;
     AnimationPlayer m_player;  // the frames, their canvas and the worker
 };
 

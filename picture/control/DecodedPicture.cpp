@@ -3,6 +3,9 @@
 #include "picture/control/JpegDecoder.h"
 #include "picture/control/LoadCancel.h"
 #include "picture/control/PictureLimits.h"
+#include "picture/control/UprightPixels.h"
+#include "picture/header/FormatSignatures.h"
+#include "picture/header/RegularFile.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -29,27 +32,6 @@ protected:
 
 private:
     const std::atomic<bool>* m_pCancel;
-};
-
-// A reader over bytes in memory; the buffer shares the bytes, no copy.
-class MemoryReader {
-public:
-    explicit MemoryReader(const QByteArray& data)
-    {
-        m_buffer.setData(data);
-        m_buffer.open(QIODevice::ReadOnly);
-        m_reader.setDevice(&m_buffer);
-        // Pixels as stored: only a JPEG's EXIF orientation turns a picture,
-        // as the command-line calculator counts it too.
-        m_reader.setAutoTransform(false);
-        m_reader.setAllocationLimit(kMaxDecodeMiB);
-    }
-    QImageReader& operator*() { return m_reader; }
-    QImageReader* operator->() { return &m_reader; }
-
-private:
-    CancellableBuffer m_buffer;
-    QImageReader m_reader;
 };
 
 // Smooth scaling works on 32-bit pixels; scaling a 1-bit or indexed picture
@@ -80,10 +62,61 @@ QSize FirstPreviewCover(QSize size)
 
 }  // namespace
 
-DecodedPicture::DecodedPicture(QByteArray data, QSize size, QImage image, bool jpeg)
-    : m_data(std::move(data)), m_size(size), m_bJpeg(jpeg), m_image(std::move(image))
+DecodedPicture::DecodedPicture(QByteArray data, std::optional<PictureOrigin> origin, QSize size, QImage image,
+                               bool jpeg)
+    : m_data(std::move(data)), m_origin(std::move(origin)), m_size(size), m_bJpeg(jpeg), m_image(std::move(image))
 {
 }
+
+namespace {
+
+LoadResult JpegLoadFailure(JpegFailure failure)
+{
+    const bool work = failure == JpegFailure::TooManyScans || failure == JpegFailure::TooMuchWork;
+    const LoadFailure kind = failure == JpegFailure::Cancelled  ? LoadFailure::Cancelled
+                             : failure == JpegFailure::TooLarge ? LoadFailure::OverLimits
+                             : work                             ? LoadFailure::TooMuchWork
+                                                                : LoadFailure::Undecodable;
+    return LoadFailed(kind, failure);
+}
+
+// Qt's reader over device: the picture whole, in a format that scales
+// smoothly, or null with the reason.
+QImage ReadWhole(QIODevice& device, LoadResult& failure)
+{
+    QImageReader reader(&device);
+    // Pixels as stored: only a JPEG's EXIF orientation turns a picture,
+    // as the command-line calculator counts it too.
+    reader.setAutoTransform(false);
+    reader.setAllocationLimit(kMaxDecodeMiB);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        failure = LoadFailed(LoadCancelled()                                          ? LoadFailure::Cancelled
+                             : reader.error() == QImageReader::UnsupportedFormatError ? LoadFailure::NotAPicture
+                                                                                      : LoadFailure::Undecodable);
+        return QImage();
+    }
+    if (!FitsCanvasLimit(image.width(), image.height())) {
+        failure = LoadFailed(LoadFailure::OverLimits);
+        return QImage();
+    }
+    image = ToScalable(std::move(image));
+    if (image.isNull()) {
+        failure = LoadFailed(LoadFailure::OverLimits);
+    }
+    return image;
+}
+
+std::function<QSize(QSize)> CoverFor(std::optional<QSize> displaySize, qreal pixelRatio)
+{
+    if (displaySize) {
+        const QSize cover = *displaySize * pixelRatio;
+        return [cover](QSize) { return cover; };
+    }
+    return [pixelRatio](QSize size) { return FirstPreviewCover(size) * pixelRatio; };
+}
+
+}  // namespace
 
 std::shared_ptr<DecodedPicture> DecodedPicture::FromData(const QByteArray& data, std::optional<QSize> displaySize,
                                                          qreal pixelRatio, LoadResult* why)
@@ -91,40 +124,60 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromData(const QByteArray& data,
     LoadResult ignored;
     LoadResult& failure = why ? *why : ignored;
     if (LooksLikeJpeg(data)) {
-        JpegDecode decoded =
-            displaySize ? DecodeJpeg(data, *displaySize * pixelRatio)
-                        : DecodeJpeg(data, [pixelRatio](QSize size) { return FirstPreviewCover(size) * pixelRatio; });
+        JpegDecode decoded = DecodeJpeg(data, CoverFor(displaySize, pixelRatio));
         if (decoded.image.isNull() || decoded.size.isEmpty()) {
-            const bool limits = decoded.failure == JpegFailure::TooLarge ||
-                                decoded.failure == JpegFailure::TooManyScans ||
-                                decoded.failure == JpegFailure::TooMuchWork;
-            const LoadFailure kind = decoded.failure == JpegFailure::Cancelled ? LoadFailure::Cancelled
-                                     : limits                                  ? LoadFailure::OverLimits
-                                                                               : LoadFailure::Undecodable;
-            failure = LoadFailed(kind, decoded.failure);
+            failure = JpegLoadFailure(decoded.failure);
             return nullptr;
         }
-        return std::shared_ptr<DecodedPicture>(new DecodedPicture(data, decoded.size, std::move(decoded.image), true));
+        return std::shared_ptr<DecodedPicture>(
+            new DecodedPicture(data, std::nullopt, decoded.size, std::move(decoded.image), true));
     }
-    MemoryReader reader(data);
-    QImage image = reader->read();
+    CancellableBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImage image = ReadWhole(buffer, failure);
     if (image.isNull()) {
-        failure = LoadFailed(LoadCancelled()                                           ? LoadFailure::Cancelled
-                             : reader->error() == QImageReader::UnsupportedFormatError ? LoadFailure::NotAPicture
-                                                                                       : LoadFailure::Undecodable);
-        return nullptr;
-    }
-    if (!FitsCanvasLimit(image.width(), image.height())) {
-        failure = LoadFailed(LoadFailure::OverLimits);
-        return nullptr;
-    }
-    image = ToScalable(std::move(image));
-    if (image.isNull()) {
-        failure = LoadFailed(LoadFailure::OverLimits);
         return nullptr;
     }
     const QSize size = image.size();
-    return std::shared_ptr<DecodedPicture>(new DecodedPicture(data, size, std::move(image), false));
+    return std::shared_ptr<DecodedPicture>(new DecodedPicture(data, std::nullopt, size, std::move(image), false));
+}
+
+std::shared_ptr<DecodedPicture> DecodedPicture::FromFile(const PictureFile& file, std::optional<QSize> displaySize,
+                                                         qreal pixelRatio, LoadResult* why, int orientation)
+{
+    LoadResult ignored;
+    LoadResult& failure = why ? *why : ignored;
+    std::uint8_t head[kSignatureBytes] = {};
+    const long long got = file.ReadAt(0, head, sizeof head);
+    if (got < 0) {
+        failure = LoadFailed(LoadFailure::ReadFailed, ReadFailureReason(file.LastError()));
+        return nullptr;
+    }
+    if (FormatFromSignature(head, static_cast<std::size_t>(got)) == ImageFormat::Jpeg) {
+        JpegDecode decoded = DecodeJpeg(file, CoverFor(displaySize, pixelRatio));
+        if (decoded.image.isNull() || decoded.size.isEmpty()) {
+            failure = JpegLoadFailure(decoded.failure);
+            return nullptr;
+        }
+        return std::shared_ptr<DecodedPicture>(
+            new DecodedPicture(QByteArray(), file.Origin(), decoded.size, std::move(decoded.image), true));
+    }
+    PictureFileDevice device(file);
+    QImage image = ReadWhole(device, failure);
+    if (image.isNull()) {
+        return nullptr;
+    }
+    if (orientation != 1) {
+        image = UprightImage(image, orientation);
+        if (image.isNull()) {
+            failure = LoadFailed(LoadFailure::OverLimits);
+            return nullptr;
+        }
+    }
+    const QSize size = image.size();
+    return std::shared_ptr<DecodedPicture>(
+        new DecodedPicture(QByteArray(), file.Origin(), size, std::move(image), false));
 }
 
 std::shared_ptr<DecodedPicture> DecodedPicture::FromImage(QImage image)
@@ -133,11 +186,13 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromImage(QImage image)
         return nullptr;
     }
     const QSize size = image.size();
-    return std::shared_ptr<DecodedPicture>(new DecodedPicture(QByteArray(), size, std::move(image), false));
+    return std::shared_ptr<DecodedPicture>(
+        new DecodedPicture(QByteArray(), std::nullopt, size, std::move(image), false));
 }
 
-std::shared_ptr<DecodedPicture> DecodedPicture::FromFrameOnScreen(const QByteArray& data, QSize screen, QImage frame,
-                                                                  QPoint place)
+std::shared_ptr<DecodedPicture> DecodedPicture::FromFrameOnScreen(const QByteArray& data,
+                                                                  const std::optional<PictureOrigin>& origin,
+                                                                  QSize screen, QImage frame, QPoint place)
 {
     if (frame.isNull() || screen.isEmpty()) {
         return nullptr;
@@ -156,7 +211,7 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromFrameOnScreen(const QByteArr
             return nullptr;
         }
     }
-    std::shared_ptr<DecodedPicture> picture(new DecodedPicture(data, screen, std::move(frame), false));
+    std::shared_ptr<DecodedPicture> picture(new DecodedPicture(data, origin, screen, std::move(frame), false));
     picture->m_frameRect = onScreen;
     return picture;
 }
@@ -173,6 +228,29 @@ bool DecodedPicture::Serves(const QByteArray& data, std::optional<QSize> display
     }
     std::lock_guard<std::mutex> lock(m_lock);
     return Covers(displaySize.value_or(FirstPreviewCover(m_size)) * pixelRatio);
+}
+
+bool DecodedPicture::Serves(const PictureOrigin& origin, std::optional<QSize> displaySize, qreal pixelRatio) const
+{
+    if (!m_origin || m_origin->name != origin.name || m_origin->identity != origin.identity) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_lock);
+    return Covers(displaySize.value_or(FirstPreviewCover(m_size)) * pixelRatio);
+}
+
+JpegDecode DecodedPicture::DecodeAgain(const QSize& cover) const
+{
+    if (!m_data.isEmpty()) {
+        return DecodeJpeg(m_data, cover);
+    }
+    // The same file, the same version of it, or nothing: a file replaced
+    // since is another picture.
+    const std::unique_ptr<PictureFile> file = m_origin ? PictureFile::Reopen(*m_origin) : nullptr;
+    if (!file) {
+        return JpegDecode();
+    }
+    return DecodeJpeg(*file, [cover](QSize) { return cover; });
 }
 
 bool DecodedPicture::Covers(const QSize& size) const
@@ -196,7 +274,7 @@ QImage DecodedPicture::ImageAt(const QSize& size) const
         return m_drawn;
     }
     if (!Covers(size)) {
-        JpegDecode decoded = DecodeJpeg(m_data, size);
+        JpegDecode decoded = DecodeAgain(size);
         if (decoded.image.isNull()) {
             return QImage();
         }

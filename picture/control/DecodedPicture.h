@@ -2,7 +2,9 @@
 // stretching draw.
 #pragma once
 
+#include "picture/control/JpegDecoder.h"
 #include "picture/control/LoadResult.h"
+#include "picture/control/PictureFile.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -29,6 +31,15 @@ public:
                                                     std::optional<QSize> displaySize = std::nullopt,
                                                     qreal pixelRatio = 1.0, LoadResult* why = nullptr);
 
+    // The same from a file, read through bounded reads and never whole. The
+    // picture keeps the file's name and identity, not its bytes.
+    // A format other than JPEG, whose decoder does not turn it, is turned
+    // upright by orientation, as its header gives it.
+    static std::shared_ptr<DecodedPicture> FromFile(const PictureFile& file,
+                                                    std::optional<QSize> displaySize = std::nullopt,
+                                                    qreal pixelRatio = 1.0, LoadResult* why = nullptr,
+                                                    int orientation = 1);
+
     // Wraps pixels decoded elsewhere; null for a null image.
     static std::shared_ptr<DecodedPicture> FromImage(QImage image);
 
@@ -36,15 +47,22 @@ public:
     // place (clipped to the screen); the rest is transparent. Keeps the
     // frame's own pixels, never the screen's, so a GIF's one small frame on
     // a huge logical screen costs what the frame and the drawn size cost.
-    // data is what it was decoded from, for Serves. Null for a null frame
-    // or an empty screen.
-    static std::shared_ptr<DecodedPicture> FromFrameOnScreen(const QByteArray& data, QSize screen, QImage frame,
-                                                             QPoint place);
+    // data or origin is what it was decoded from, for Serves. Null for a
+    // null frame or an empty screen.
+    static std::shared_ptr<DecodedPicture> FromFrameOnScreen(const QByteArray& data,
+                                                             const std::optional<PictureOrigin>& origin, QSize screen,
+                                                             QImage frame, QPoint place);
 
     // True when this picture was decoded from these very bytes and holds
     // enough pixels to be shown at displaySize, as FromData takes it, without
     // decoding again.
     bool Serves(const QByteArray& data, std::optional<QSize> displaySize, qreal pixelRatio = 1.0) const;
+    // The same for the file it was decoded from, the same version of it.
+    bool Serves(const PictureOrigin& origin, std::optional<QSize> displaySize, qreal pixelRatio = 1.0) const;
+
+    // True when it keeps the bytes it was decoded from (a picture decoded
+    // from memory); one from a file keeps only its name and identity.
+    bool KeepsFileBytes() const { return !m_data.isEmpty(); }
 
     // The picture's size in pixels, upright: a JPEG turned by a quarter by its
     // EXIF orientation has its sides exchanged.
@@ -67,12 +85,14 @@ public:
     bool Draw(QPainter& painter, const QRect& target) const;
 
 private:
-    DecodedPicture(QByteArray data, QSize size, QImage image, bool jpeg);
+    DecodedPicture(QByteArray data, std::optional<PictureOrigin> origin, QSize size, QImage image, bool jpeg);
 
     bool Covers(const QSize& size) const;
+    JpegDecode DecodeAgain(const QSize& cover) const;
     QImage FrameAt(const QSize& size) const;
 
-    QByteArray m_data;
+    QByteArray m_data;                      // decoded from memory
+    std::optional<PictureOrigin> m_origin;  // decoded from a file
     QSize m_size;
     bool m_bJpeg = false;              // decoded scaled: a larger draw decodes again
     std::optional<QRect> m_frameRect;  // set when the pixels are one frame on a larger screen

@@ -1,6 +1,7 @@
 #include "picture/control/JpegDecoder.h"
 
 #include "picture/control/LoadCancel.h"
+#include "picture/control/PictureFile.h"
 #include "picture/control/PictureLimits.h"
 #include "picture/control/UprightPixels.h"
 #include "picture/header/ExifOrientation.h"
@@ -30,6 +31,11 @@ struct DecodeState {
     std::int64_t blockVisits = 0;
     std::function<QSize(QSize)> coverFor;
     const std::atomic<bool>* cancel = nullptr;
+    // A file read in chunks, when the data is not in memory.
+    jpeg_source_mgr source{};
+    const PictureFile* file = nullptr;
+    std::uint64_t filePos = 0;
+    std::vector<JOCTET> input;
     JpegDecode result;
     std::vector<JSAMPLE> row;      // one CMYK row, converted to RGB32 after
     std::vector<QRgb> storedRows;  // RGB32 rows before they are turned upright
@@ -110,6 +116,69 @@ void OnProgress(j_common_ptr common)
     }
 }
 
+// A chunk a read: a few system calls for a photo, and little memory.
+constexpr std::size_t kFileChunkBytes = 64 * 1024;
+
+// The two bytes of an end marker, which libjpeg's own sources put where
+// the data runs out.
+constexpr JOCTET kFakeEnd[] = {0xFF, JPEG_EOI};
+
+void InitFileSource(j_decompress_ptr)
+{
+}
+
+boolean FillFromFile(j_decompress_ptr cinfo)
+{
+    DecodeState& state = StateOf(reinterpret_cast<j_common_ptr>(cinfo));
+    const long long n = state.file->ReadAt(state.filePos, state.input.data(), state.input.size());
+    if (n <= 0) {
+        // The end, or a read that failed: the data runs out here.
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        state.source.next_input_byte = kFakeEnd;
+        state.source.bytes_in_buffer = sizeof kFakeEnd;
+        return TRUE;
+    }
+    state.filePos += static_cast<std::uint64_t>(n);
+    state.source.next_input_byte = state.input.data();
+    state.source.bytes_in_buffer = static_cast<std::size_t>(n);
+    return TRUE;
+}
+
+// Skipped segments are passed over by moving the read position.
+void SkipInFile(j_decompress_ptr cinfo, long count)
+{
+    if (count <= 0) {
+        return;
+    }
+    DecodeState& state = StateOf(reinterpret_cast<j_common_ptr>(cinfo));
+    const auto skip = static_cast<std::size_t>(count);
+    if (skip <= state.source.bytes_in_buffer) {
+        state.source.next_input_byte += skip;
+        state.source.bytes_in_buffer -= skip;
+        return;
+    }
+    state.filePos += skip - state.source.bytes_in_buffer;
+    state.source.next_input_byte = nullptr;
+    state.source.bytes_in_buffer = 0;
+}
+
+void TermFileSource(j_decompress_ptr)
+{
+}
+
+void AttachFileSource(DecodeState& state)
+{
+    state.input.resize(kFileChunkBytes);
+    state.source.init_source = InitFileSource;
+    state.source.fill_input_buffer = FillFromFile;
+    state.source.skip_input_data = SkipInFile;
+    state.source.resync_to_restart = jpeg_resync_to_restart;
+    state.source.term_source = TermFileSource;
+    state.source.next_input_byte = nullptr;
+    state.source.bytes_in_buffer = 0;
+    state.cinfo.src = &state.source;
+}
+
 std::int64_t DivRoundUp(std::int64_t value, std::int64_t step)
 {
     return (value + step - 1) / step;
@@ -156,14 +225,19 @@ J_COLOR_SPACE Rgb32Space()
 
 // Every libjpeg call of a decode. Holds no object of its own that a longjmp
 // could skip or leave stale: all it changes lives in state.
-void Run(DecodeState& state, const QByteArray& data)
+// data null: read from state.file.
+void Run(DecodeState& state, const QByteArray* data)
 {
     if (setjmp(state.jump)) {
         return;
     }
     j_decompress_ptr cinfo = &state.cinfo;
-    jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
-                 static_cast<unsigned long>(data.size()));
+    if (data) {
+        jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char*>(data->constData()),
+                     static_cast<unsigned long>(data->size()));
+    } else {
+        AttachFileSource(state);
+    }
     jpeg_read_header(cinfo, TRUE);
     const int orientation = state.result.orientation;
     const QSize stored(static_cast<int>(cinfo->image_width), static_cast<int>(cinfo->image_height));
@@ -243,13 +317,11 @@ JpegDecode DecodeJpeg(const QByteArray& data, QSize cover)
     return DecodeJpeg(data, [cover](QSize) { return cover; });
 }
 
-JpegDecode DecodeJpeg(const QByteArray& data, const std::function<QSize(QSize)>& coverFor)
+namespace {
+
+JpegDecode Decode(DecodeState& state, const QByteArray* data)
 {
-    DecodeState state;
-    state.coverFor = coverFor;
     state.cancel = CurrentLoadCancel();
-    state.result.orientation =
-        ExifOrientation(reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size()));
     state.cinfo.err = jpeg_std_error(&state.errors);
     state.errors.error_exit = OnError;
     state.errors.emit_message = OnMessage;
@@ -266,6 +338,28 @@ JpegDecode DecodeJpeg(const QByteArray& data, const std::function<QSize(QSize)>&
         state.result.failure = state.failure;
     }
     return std::move(state.result);
+}
+
+}  // namespace
+
+JpegDecode DecodeJpeg(const QByteArray& data, const std::function<QSize(QSize)>& coverFor)
+{
+    DecodeState state;
+    state.coverFor = coverFor;
+    state.result.orientation =
+        ExifOrientation(reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size()));
+    return Decode(state, &data);
+}
+
+JpegDecode DecodeJpeg(const PictureFile& file, const std::function<QSize(QSize)>& coverFor)
+{
+    DecodeState state;
+    state.coverFor = coverFor;
+    state.file = &file;
+    state.result.orientation = JpegFileOrientation(
+        static_cast<std::uint64_t>(file.Size()),
+        [&file](std::uint64_t pos, std::uint8_t* out, std::size_t count) { return file.ReadAt(pos, out, count); });
+    return Decode(state, nullptr);
 }
 
 }  // namespace pixmetra

@@ -12,6 +12,8 @@
 
 namespace pixmetra {
 
+class PictureFile;
+
 enum class JpegFailure {
     None,
     Corrupt,       // the decoder rejected the data
@@ -40,6 +42,10 @@ JpegDecode DecodeJpeg(const QByteArray& data, QSize cover);
 // The same with the cover chosen from the picture's upright size once the
 // header is read.
 JpegDecode DecodeJpeg(const QByteArray& data, const std::function<QSize(QSize)>& coverFor);
+
+// The same read from a file in small chunks, never whole: segments it
+// skips are passed over, not read.
+JpegDecode DecodeJpeg(const PictureFile& file, const std::function<QSize(QSize)>& coverFor);
 
 // The scale n/8 that DecodeJpeg picks for a picture of the given size, both
 // sizes in the same axes.

@@ -59,6 +59,9 @@ void LoadInBackground(QWidget* owner, const std::function<void()>& work, std::at
                                                          QString::fromUtf8(kLoadCancelText), 0, 0,
                                                          owner ? owner->window() : nullptr);
             progress->setWindowModality(Qt::ApplicationModal);
+            if (owner) {
+                progress->setWindowTitle(owner->window()->windowTitle());
+            }
             progress->setMinimumDuration(0);
             progress->setAutoClose(false);
             progress->setAutoReset(false);

@@ -29,6 +29,7 @@ const char* Reason(LoadFailure failure)
     case LoadFailure::NotAPicture: return "kein Bild in einem lesbaren Format";
     case LoadFailure::Undecodable: return "das Bild lässt sich nicht entschlüsseln";
     case LoadFailure::OverLimits: return "das Bild ist zu gross für den Speicher";
+    case LoadFailure::TooMuchWork: return "das Bild verlangt mehr Rechenarbeit, als ein Foto braucht";
     case LoadFailure::NoFrames: return "das GIF hat kein lesbares Einzelbild";
     case LoadFailure::NoCanvas: return "die Anzeigegrösse ist leer oder zu gross";
     case LoadFailure::Busy: return "ein anderes Bild wird gerade geladen";

@@ -17,7 +17,8 @@ enum class LoadFailure {
     ReadFailed,
     NotAPicture,  // no decoder takes it
     Undecodable,  // its decoder gave up on it
-    OverLimits,   // it would pass the memory or work limits
+    OverLimits,   // it would pass the memory limits
+    TooMuchWork,  // its decode would pass the work limits, as no real picture does
     NoFrames,     // a GIF without a frame that decodes
     NoCanvas,     // the display size is empty or too large
     Busy,         // another load is running

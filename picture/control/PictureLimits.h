@@ -46,9 +46,10 @@ constexpr int kMaxDecodeMiB = 256;
 constexpr std::int64_t kMaxFileBytes = std::int64_t{512} * 1024 * 1024;
 
 // What libjpeg may allocate for one decode: a progressive file keeps the
-// coefficients of the whole picture, 128 bytes a block of 8 x 8, so the same
-// 256 MiB holds a 130 Mpx grey or a 90 Mpx colour progressive photo.
-constexpr std::int64_t kMaxJpegDecoderBytes = std::int64_t{kMaxDecodeMiB} * 1024 * 1024;
+// coefficients of the whole picture, 128 bytes a block of 8 x 8. One load has
+// 512 MiB in all; 384 MiB of it hold a 100 Mpx colour photo's coefficients
+// (300 MiB at 4:2:0) with room for the output and the program.
+constexpr std::int64_t kMaxJpegDecoderBytes = std::int64_t{384} * 1024 * 1024;
 
 // A progressive photo has about ten scans, and tools that tune the scan
 // script stay far below this; each scan walks its part of the picture again.

@@ -4,6 +4,8 @@
 #include "picture/control/LoadCancel.h"
 #include "picture/control/PictureLimits.h"
 #include "picture/gif/GifScanner.h"
+#include "picture/header/ImageHeader.h"
+#include "picture/header/RegularFile.h"
 
 #include <algorithm>
 
@@ -38,7 +40,8 @@ PreparedPicture PrepareStill(const QByteArray& data, std::optional<QSize> displa
 
 // A one-frame GIF is a still picture of its logical screen that keeps only
 // the frame's pixels.
-PreparedPicture PrepareGifStill(const QByteArray& data, const GifHeader& header, std::optional<QSize> displaySize,
+PreparedPicture PrepareGifStill(const QByteArray& data, const std::optional<PictureOrigin>& origin,
+                                const GifHeader& header, std::optional<QSize> displaySize,
                                 std::shared_ptr<DecodedPicture> previous)
 {
     PreparedPicture prepared;
@@ -46,7 +49,7 @@ PreparedPicture PrepareGifStill(const QByteArray& data, const GifHeader& header,
     prepared.natural = QSize(header.nScreenWidth, header.nScreenHeight);
     // The Load that learned the size, or the last "Berechnen", decoded these
     // bytes already.
-    if (previous && previous->Serves(data, displaySize)) {
+    if (previous && (origin ? previous->Serves(*origin, displaySize) : previous->Serves(data, displaySize))) {
         prepared.pStill = std::move(previous);
         return prepared;
     }
@@ -61,16 +64,58 @@ PreparedPicture PrepareGifStill(const QByteArray& data, const GifHeader& header,
     }
     const PictureFrame& frame = frames.front();
     // The frame keeps its place on the logical screen.
-    prepared.pStill = DecodedPicture::FromFrameOnScreen(data, prepared.natural, frame.pPicture->Image(),
-                                                        QPoint(frame.nLeft, frame.nTop));
+    // Decoded from a file, the picture keeps its name and identity, not its bytes.
+    prepared.pStill = DecodedPicture::FromFrameOnScreen(origin ? QByteArray() : data, origin, prepared.natural,
+                                                        frame.pPicture->Image(), QPoint(frame.nLeft, frame.nTop));
     if (!prepared.pStill) {
         return Failed(LoadFailed(LoadFailure::OverLimits), true);
     }
     return prepared;
 }
 
-PreparedPicture PrepareGif(const QByteArray& data, const PictureDisplay& display,
-                           std::shared_ptr<DecodedPicture> previous)
+// A still from a file: its size from the header reader the command line
+// uses too, so that one file gives one size in both. When the header is
+// sound but the preview cannot be made within the limits, the size still
+// counts and the preview shows the paper only.
+PreparedPicture PrepareStillFile(const PictureFile& file, const PictureDisplay& display,
+                                 std::shared_ptr<DecodedPicture> previous)
+{
+    PreparedPicture prepared;
+    const HeaderResult facts = ReadImageHeaderFetched(
+        static_cast<std::uint64_t>(file.Size()),
+        [&file](std::uint64_t pos, std::uint8_t* out, std::size_t count) { return file.ReadAt(pos, out, count); });
+    const bool sound = facts && HeaderIsPlausible(facts.header, static_cast<std::uint64_t>(file.Size()));
+    const QSize upright = sound ? QSize(UprightWidth(facts.header), UprightHeight(facts.header)) : QSize();
+    if (previous && previous->Serves(file.Origin(), display.size, display.pixelRatio)) {
+        prepared.natural = sound ? upright : previous->Size();
+        prepared.pStill = std::move(previous);
+        return prepared;
+    }
+    previous.reset();  // released before the new decode needs its memory
+    const bool jpeg = facts.header.format == ImageFormat::Jpeg;
+    // Qt's readers decode whole: past the canvas limit they cannot.
+    const bool decodable = !sound || jpeg || FitsCanvasLimit(facts.header.width, facts.header.height);
+    if (decodable) {
+        // The JPEG decoder turns by its own reading of the EXIF orientation.
+        const int orientation = sound && !jpeg ? facts.header.orientation : 1;
+        prepared.pStill =
+            DecodedPicture::FromFile(file, display.size, display.pixelRatio, &prepared.result, orientation);
+    } else {
+        prepared.result = LoadFailed(LoadFailure::OverLimits);
+    }
+    if (prepared.pStill) {
+        prepared.natural = sound ? upright : prepared.pStill->Size();
+        return prepared;
+    }
+    if (sound && prepared.result.failure == LoadFailure::OverLimits) {
+        prepared.result = LoadResult();
+        prepared.natural = upright;
+    }
+    return prepared;
+}
+
+PreparedPicture PrepareGif(const QByteArray& data, const std::optional<PictureOrigin>& origin,
+                           const PictureDisplay& display, std::shared_ptr<DecodedPicture> previous)
 {
     const std::optional<QSize>& displaySize = display.size;
     if (data.size() > qsizetype{UINT32_MAX}) {
@@ -94,7 +139,7 @@ PreparedPicture PrepareGif(const QByteArray& data, const PictureDisplay& display
     const std::int32_t count = scanner.CountFrames();
     scanner.Clear();
     if (count == 1) {
-        return PrepareGifStill(data, header, displaySize, std::move(previous));
+        return PrepareGifStill(data, origin, header, displaySize, std::move(previous));
     }
     if (count < 1) {
         return Failed(LoadFailed(LoadFailure::NoFrames), true);
@@ -126,8 +171,34 @@ PreparedPicture PreparePicture(const QByteArray& data, const PictureDisplay& dis
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
     const auto head = static_cast<std::uint32_t>(std::min<qsizetype>(data.size(), GifScanner::kHeaderLength));
     PreparedPicture prepared = GifScanner::IsGif(bytes, head)
-                                   ? PrepareGif(data, display, std::move(previous))
+                                   ? PrepareGif(data, std::nullopt, display, std::move(previous))
                                    : PrepareStill(data, display.size, display.pixelRatio, std::move(previous));
+    if (!prepared.result && LoadCancelled()) {
+        prepared.result = LoadFailed(LoadFailure::Cancelled);
+    }
+    return prepared;
+}
+
+PreparedPicture PreparePicture(const PictureFile& file, const PictureDisplay& display,
+                               std::shared_ptr<DecodedPicture> previous)
+{
+    PreparedPicture prepared;
+    std::uint8_t head[GifScanner::kHeaderLength] = {};
+    const long long got = file.ReadAt(0, head, sizeof head);
+    if (got < 0) {
+        return Failed(LoadFailed(LoadFailure::ReadFailed, ReadFailureReason(file.LastError())));
+    }
+    if (GifScanner::IsGif(head, static_cast<std::uint32_t>(got))) {
+        // The scanner walks a GIF in memory; its bytes go once its frames exist.
+        LoadResult why;
+        const std::optional<QByteArray> data = file.ReadAll(&why);
+        if (!data) {
+            return Failed(why, true);
+        }
+        prepared = PrepareGif(*data, file.Origin(), display, std::move(previous));
+    } else {
+        prepared = PrepareStillFile(file, display, std::move(previous));
+    }
     if (!prepared.result && LoadCancelled()) {
         prepared.result = LoadFailed(LoadFailure::Cancelled);
     }

@@ -2,6 +2,8 @@
 
 #include "picture/header/ImageHeader.h"
 
+#include <QTransform>
+
 #include <cstddef>
 
 namespace pixmetra {
@@ -52,6 +54,21 @@ void PlaceStoredRows(const QRgb* rows, int count, int y, QSize stored, int orien
         for (int r = 0; r < count; ++r) {
             pixels[column + r * yStep] = rows[std::ptrdiff_t{r} * stored.width() + x];
         }
+    }
+}
+
+QImage UprightImage(const QImage& stored, int orientation)
+{
+    const QTransform quarter = QTransform().rotate(90);
+    switch (orientation) {
+    case 2: return stored.mirrored(true, false);
+    case 3: return stored.mirrored(true, true);
+    case 4: return stored.mirrored(false, true);
+    case 5: return stored.transformed(quarter).mirrored(true, false);
+    case 6: return stored.transformed(quarter);
+    case 7: return stored.transformed(quarter).mirrored(false, true);
+    case 8: return stored.transformed(QTransform().rotate(270));
+    default: return stored;
     }
 }
 

@@ -16,4 +16,7 @@ QSize UprightSize(QSize stored, int orientation);
 // RGB32 image of UprightSize(stored, orientation).
 void PlaceStoredRows(const QRgb* rows, int count, int y, QSize stored, int orientation, QImage& upright);
 
+// The whole picture turned upright; a null image when memory runs out.
+QImage UprightImage(const QImage& stored, int orientation);
+
 }  // namespace pixmetra

@@ -14,7 +14,10 @@ namespace pixmetra::header {
 inline constexpr std::size_t kChunkBytes = 4096;
 // A header and its orientation tag lie in the first segments of a file;
 // skipped segments cost no bytes, only the chunks holding their markers.
-inline constexpr std::uint64_t kMaxBytesFetched = 1024 * 1024;
+// The budget lets a JPEG walk fetch a chunk for each of its most segments
+// (4096) and 1 MiB more, so that the segment count binds, not the bytes: a
+// few milliseconds of reading.
+inline constexpr std::uint64_t kMaxBytesFetched = 4096 * kChunkBytes + 1024 * 1024;
 
 class ChunkedSource : public ByteSource {
 public:

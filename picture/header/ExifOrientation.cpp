@@ -1,5 +1,6 @@
 #include "picture/header/ExifOrientation.h"
 
+#include "picture/header/ChunkedSource.h"
 #include "picture/header/FormatSignatures.h"
 #include "picture/header/HeaderReaders.h"
 
@@ -23,6 +24,12 @@ int ExifOrientation(const std::uint8_t* data, std::size_t length)
     if (length >= kExifIdLength && std::memcmp(data, "Exif\0\0", kExifIdLength) == 0)
         return header::TiffOrientation(source, kExifIdLength, length - kExifIdLength);
     return header::TiffOrientation(source, 0, length);
+}
+
+int JpegFileOrientation(std::uint64_t length, const ByteFetch& fetch)
+{
+    header::ChunkedSource source(length, fetch);
+    return header::JpegOrientation(source);
 }
 
 }  // namespace pixmetra

@@ -24,7 +24,9 @@ std::optional<ImageFormat> FormatFromSignature(const std::uint8_t* data, std::si
         return ImageFormat::Gif;
     if (Starts(data, length, "BM", 2))
         return ImageFormat::Bmp;
-    if (Starts(data, length, "II*\0", 4) || Starts(data, length, "MM\0*", 4))
+    // Classic TIFF, then BigTIFF.
+    if (Starts(data, length, "II*\0", 4) || Starts(data, length, "MM\0*", 4) || Starts(data, length, "II+\0", 4) ||
+        Starts(data, length, "MM\0+", 4))
         return ImageFormat::Tiff;
     if (Starts(data, length, "RIFF", 4) && Starts(data, length, "WEBP", 4, 8))
         return ImageFormat::WebP;

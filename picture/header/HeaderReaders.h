@@ -10,8 +10,11 @@
 
 namespace pixmetra::header {
 
-// A JPEG walk stops after this many segments; real files have some dozens.
-inline constexpr int kMaxJpegSegments = 512;
+// A JPEG walk stops after this many segments. Real files have some dozens;
+// a camera's or editor's metadata (ICC profiles and XMP split into 64 KiB
+// APP segments, comments) some hundreds. Skipped segments cost no bytes,
+// only the chunk that holds the next marker, so this bounds the time.
+inline constexpr int kMaxJpegSegments = 4096;
 // Entries of IFD0 looked at; real directories hold a few dozen tags.
 inline constexpr int kMaxIfdEntries = 512;
 

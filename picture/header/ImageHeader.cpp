@@ -61,6 +61,19 @@ HeaderResult Refused(const struct stat& info)
 
 }  // namespace
 
+HeaderResult ReadImageHeaderFetched(std::uint64_t length,
+                                    const std::function<long long(std::uint64_t, std::uint8_t*, std::size_t)>& fetch)
+{
+    header::ChunkedSource source(length, fetch);
+    return header::ReadImageHeaderFrom(source);
+}
+
+bool HeaderIsPlausible(const ImageHeader& header, std::uint64_t fileLength)
+{
+    const std::uint64_t pixels = std::uint64_t(header.width) * std::uint64_t(header.height);
+    return header.width > 0 && header.height > 0 && pixels / kMaxPixelsPerFileByte <= fileLength;
+}
+
 HeaderResult ReadImageHeader(const std::uint8_t* data, std::size_t length)
 {
     header::MemorySource source(data, length);

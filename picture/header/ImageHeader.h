@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace pixmetra {
@@ -62,5 +63,19 @@ HeaderResult ReadImageHeader(const std::uint8_t* data, std::size_t length);
 // Refuses anything but a regular file before opening it, opens it without
 // blocking and reads it in small chunks, within a fixed budget.
 HeaderResult ReadImageHeaderFile(const std::string& path);
+
+// The same from a file the caller has open, of length bytes, read through
+// fetch (up to count bytes from pos; the number read, or -1 on a failure)
+// in small chunks within the same budget.
+HeaderResult
+ReadImageHeaderFetched(std::uint64_t length,
+                       const std::function<long long(std::uint64_t pos, std::uint8_t* out, std::size_t count)>& fetch);
+
+// A header that could describe its pixels: a file cannot honestly hold more
+// pixels than kMaxPixelsPerFileByte for each of its bytes (LZW gives 4096
+// pixels for one code, deflate about 1000 bytes for one). A header-only file
+// claiming a huge size is no picture.
+constexpr std::uint64_t kMaxPixelsPerFileByte = 4096;
+bool HeaderIsPlausible(const ImageHeader& header, std::uint64_t fileLength);
 
 }  // namespace pixmetra

@@ -51,8 +51,11 @@ TEST(DesktopDialogs, FileDialogShowsFilterNamesAndFiltersByTheirPatterns)
     DesktopDialogs dialogs;
     const auto chosen = dialogs.OpenFile(nullptr, ParseFileFilter(kImageFilter));
     EXPECT_FALSE(chosen.has_value());
-    EXPECT_EQ(filters, (QStringList{"Bildformate (*.jpg; *.bmp; *.gif)", "Alle Dateien (*.*)"}));
-    EXPECT_EQ(patterns, (QStringList{"*.jpg", "*.bmp", "*.gif"}));
+    ASSERT_EQ(filters.size(), 3);
+    EXPECT_EQ(filters[0], "Bildformate (*.jpg; *.bmp; *.gif)") << "the first entry is the one shown";
+    EXPECT_TRUE(filters[1].startsWith("Alle Bilder ("));
+    EXPECT_EQ(filters[2], "Alle Dateien (*.*)");
+    EXPECT_EQ(patterns, (QStringList{"*.jpg", "*.jpeg", "*.jpe", "*.jfif", "*.bmp", "*.gif"}));
 }
 
 TEST(DesktopDialogs, FileDialogAcceptsNameOfMissingFile)
@@ -133,6 +136,7 @@ TEST(DesktopDialogs, AllFilesListsFilesWithoutADotToo)
         auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         ASSERT_NE(types, nullptr);
         QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(types, &down);  // "Alle Bilder"
         QApplication::sendEvent(types, &down);
         shownFilter = types->currentText();
         all = ListedNames(dialog, dir.path(), 3);

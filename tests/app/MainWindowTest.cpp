@@ -517,11 +517,11 @@ TEST_F(MainWindowTest, EscapeCloses)
 TEST_F(MainWindowTest, MenuCommands)
 {
     const BuiltDialog& built = window->Built();
-    for (int id :
-         {ID_MENU_WIZARD, ID_MENU_PRINT, ID_MENU_PRINT_PREVIEW, ID_MENU_PRINT_SETUP, ID_MENU_SETTINGS, ID_MENU_TIPS}) {
+    for (int id : {ID_MENU_WIZARD, ID_MENU_PRINT, ID_MENU_PRINT_PREVIEW, ID_MENU_SETTINGS, ID_MENU_TIPS}) {
         ASSERT_NE(built.Command(id), nullptr) << id;
         EXPECT_FALSE(built.Command(id)->isEnabled()) << id;
     }
+    EXPECT_TRUE(built.Command(ID_MENU_PRINT_SETUP)->isEnabled());
     built.Command(ID_MENU_INFO)->trigger();
     EXPECT_EQ(dialogs.infoBoxes, 1);
     built.Command(ID_MENU_HELP)->trigger();

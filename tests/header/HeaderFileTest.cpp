@@ -57,6 +57,24 @@ TEST_F(HeaderFiles, LargeSegmentsAreSkippedNotRead)
     EXPECT_EQ(result.header.orientation, 6);
 }
 
+// A photo with 30 MB of metadata (an editor's ICC profile and XMP in 460
+// full APP2 segments) and many comments: every segment is passed over.
+TEST_F(HeaderFiles, ThirtyMegabytesOfMetadataAreSkipped)
+{
+    ByteWriter w;
+    w.U8(0xFF).U8(0xD8).Segment(0xE1, ExifPayload(ByteOrder::Little, 8));
+    for (int i = 0; i < 460; ++i)
+        w.Segment(0xE2, Bytes(65533, static_cast<std::uint8_t>(i)));
+    for (int i = 0; i < 600; ++i)
+        w.Segment(0xFE, Bytes(40, 'c'));
+    w.Segment(0xC0, FramePayload(8256, 5504));
+    const HeaderResult result = ReadImageHeaderFile(Write("metadata.jpg", w.Data()));
+    ASSERT_TRUE(result) << result.reason;
+    EXPECT_EQ(result.header.width, 8256);
+    EXPECT_EQ(result.header.height, 5504);
+    EXPECT_EQ(result.header.orientation, 8);
+}
+
 TEST_F(HeaderFiles, ACutFileNamesItsFormat)
 {
     Bytes png = Png(10, 10);

@@ -87,6 +87,46 @@ Bytes Tiff(ByteOrder order, const std::vector<TiffEntry>& entries)
     return w.Data();
 }
 
+Bytes BigTiff(const std::vector<TiffEntry>& entries)
+{
+    ByteWriter w;
+    w.Text("II").U16Le(43).U16Le(8).U16Le(0).U32Le(16).U32Le(0);
+    w.U32Le(static_cast<std::uint32_t>(entries.size())).U32Le(0);
+    for (const TiffEntry& e : entries) {
+        w.U16Le(e.tag).U16Le(e.type).U32Le(1).U32Le(0);
+        if (e.type == 3) {
+            w.U16Le(static_cast<std::uint16_t>(e.value)).Zeros(6);
+        } else {
+            w.U32Le(e.value).Zeros(4);
+        }
+    }
+    w.U32Le(0).U32Le(0);
+    return w.Data();
+}
+
+Bytes TiffWithPreviewFirst(std::uint32_t previewWidth, std::uint32_t previewHeight, std::uint32_t fullWidth,
+                           std::uint32_t fullHeight, std::uint16_t orientation)
+{
+    // IFD0 at 8 with five entries: 2 + 5 * 12 + 4 = 66 bytes, the full
+    // image's directory right after it, at 74.
+    constexpr std::uint32_t kSubIfdAt = 8 + 2 + 5 * 12 + 4;
+    ByteWriter w;
+    w.Text("II").U16Le(42).U32Le(8);
+    w.U16Le(5);
+    w.U16Le(0x00FE).U16Le(4).U32Le(1).U32Le(1);  // reduced resolution
+    w.U16Le(0x0100).U16Le(4).U32Le(1).U32Le(previewWidth);
+    w.U16Le(0x0101).U16Le(4).U32Le(1).U32Le(previewHeight);
+    w.U16Le(0x0112).U16Le(3).U32Le(1).U16Le(orientation).U16Le(0);
+    w.U16Le(0x014A).U16Le(4).U32Le(1).U32Le(kSubIfdAt);
+    w.U32Le(0);
+    w.U16Le(3);
+    w.U16Le(0x00FE).U16Le(4).U32Le(1).U32Le(0);  // the main image
+    w.U16Le(0x0100).U16Le(4).U32Le(1).U32Le(fullWidth);
+    w.U16Le(0x0101).U16Le(4).U32Le(1).U32Le(fullHeight);
+    w.U32Le(0);
+    return w.Data();
+}
+
 Bytes ExifPayload(ByteOrder order, std::uint16_t orientation)
 {
     ByteWriter w;
@@ -199,6 +239,9 @@ std::vector<HeaderSample> HeaderSamples()
         {"bmp-v5", BmpInfo(300, 150, 124)},
         {"tiff-le-short", Tiff(ByteOrder::Little, {{0x0100, 3, 1200}, {0x0101, 3, 900}})},
         {"tiff-be-long", Tiff(ByteOrder::Big, {{0x0100, 4, 70000}, {0x0101, 4, 50000}})},
+        {"tiff-orientation-6", Tiff(ByteOrder::Little, {{0x0100, 3, 1200}, {0x0101, 3, 900}, {0x0112, 3, 6}})},
+        {"bigtiff", BigTiff({{0x0100, 4, 5000}, {0x0101, 4, 4000}, {0x0112, 3, 8}})},
+        {"raw-preview-first", TiffWithPreviewFirst(256, 171, 6016, 4016, 6)},
         {"webp-lossy", WebPLossy(550, 368)},
         {"webp-lossless", WebPLossless(386, 395)},
         {"webp-extended", WebPExtended(16383, 9000)},

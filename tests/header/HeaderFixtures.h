@@ -41,6 +41,14 @@ struct TiffEntry {
 
 // "II*\0" or "MM\0*", IFD0 at offset 8 holding the entries, no next IFD.
 Bytes Tiff(ByteOrder order, const std::vector<TiffEntry>& entries);
+// Little-endian BigTIFF: "II+\0", offset size 8, IFD0 at offset 16 with
+// 20-byte entries of one value each, no next IFD.
+Bytes BigTiff(const std::vector<TiffEntry>& entries);
+// A raw file's layout (as DNG writes it): IFD0 a reduced-resolution preview
+// of the preview size with the orientation, its SubIFDs entry pointing to
+// the full image's directory.
+Bytes TiffWithPreviewFirst(std::uint32_t previewWidth, std::uint32_t previewHeight, std::uint32_t fullWidth,
+                           std::uint32_t fullHeight, std::uint16_t orientation);
 // "Exif\0\0" and a TIFF block with only the orientation tag.
 Bytes ExifPayload(ByteOrder order, std::uint16_t orientation);
 // A baseline frame header payload: precision 8, height, width, one component.

@@ -1,11 +1,13 @@
 // Loading GIFs: frame counts, frames that do not decode, damaged files and
 // the limits that keep a hostile file from exhausting memory.
 #include "picture/control/CAnimatedPicture.h"
+#include "tests/picture/reliability/PictureSamples.h"
 #include "tests/picture/support/GifWriter.h"
 #include "tests/picture/support/PictureFiles.h"
 
 #include <QCoreApplication>
 #include <QPalette>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -360,6 +362,25 @@ TEST_F(GifLoad, EmptyScreenNeverPlaysInPlaceOfThePreviousPicture)
     EXPECT_FALSE(m_picture.IsPlaying());
     EXPECT_TRUE(m_picture.Frames().empty());
     EXPECT_TRUE(m_picture.CanvasImage().isNull());
+}
+
+// Frames show unscaled from the top-left corner, so of a GIF larger than
+// the screen only the screen's part can ever show: only that is kept.
+TEST_F(GifLoad, AnimationLargerThanTheScreenKeepsWhatCanShow)
+{
+    const QSize screen = m_picture.screen()->size();
+    const int side = std::max(screen.width(), screen.height()) * 2;
+    const std::string path = m_files.Write(GifOfHonestSolidFrames(side, 3, 0), "big.gif");
+    ASSERT_EQ(m_picture.Load(path), 1);
+    EXPECT_EQ(m_picture.GetSize().cx, side) << "the natural size is the logical screen's";
+    ASSERT_EQ(m_picture.Frames().size(), 3u);
+    for (const PictureFrame& frame : m_picture.Frames()) {
+        const QImage& image = frame.pPicture->Image();
+        EXPECT_EQ(image.size(), screen);
+        EXPECT_EQ(image.pixel(screen.width() - 1, screen.height() - 1), qRgb(255, 0, 0)) << "honest pixels";
+    }
+    ASSERT_EQ(m_picture.LoadScaled(path, 350, 300), 1);
+    EXPECT_EQ(m_picture.Frames().front().pPicture->Image().size(), screen) << "the frames serve the preview too";
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_P(HostilePictureFile, IsRefusedAndLeavesNothingBehind)
 
     ASSERT_EQ(m_picture.Load(good), 1) << "the control goes on working";
     EXPECT_EQ(m_picture.GetSize().cx, 48);
-    EXPECT_TRUE(m_picture.KeepsFileBytes());
+    EXPECT_FALSE(m_picture.KeepsFileBytes()) << "a shown picture keeps its file's name and identity, not its bytes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostilePictureFile, ::testing::ValuesIn(kHostileFiles),

@@ -42,19 +42,18 @@ TEST_P(LoadFailures, KeepTheirReason)
 
 const QByteArray kJpeg = EncodeJpeg(TwoColourImage(64, 48, Qt::red, Qt::blue), JpegKind::Baseline);
 
-INSTANTIATE_TEST_SUITE_P(
-    Reasons, LoadFailures,
-    testing::Values(
-        FailureCase{"Missing", QByteArray(), LoadFailure::CannotOpen, JpegFailure::None, "nicht gefunden"},
-        FailureCase{"NotAPicture", QByteArray("plain text, no picture"), LoadFailure::NotAPicture, JpegFailure::None,
-                    "kein Bild"},
-        FailureCase{"CutJpeg", JpegHeaderOnly(kJpeg), LoadFailure::Undecodable, JpegFailure::MissingData,
-                    "endet"},
-        FailureCase{"HugeProgressive", HugeProgressiveJpeg(), LoadFailure::OverLimits, JpegFailure::TooLarge,
-                    "Speicher"},
-        FailureCase{"GifWithoutFrames", QByteArray("GIF89a\x01\0\x01\0\0\0\0;", 14), LoadFailure::NoFrames,
-                    JpegFailure::None, "Einzelbild"}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Reasons, LoadFailures,
+                         testing::Values(FailureCase{"Missing", QByteArray(), LoadFailure::CannotOpen,
+                                                     JpegFailure::None, "nicht gefunden"},
+                                         FailureCase{"NotAPicture", QByteArray("plain text, no picture"),
+                                                     LoadFailure::NotAPicture, JpegFailure::None, "kein Bild"},
+                                         FailureCase{"CutJpeg", JpegHeaderOnly(kJpeg), LoadFailure::Undecodable,
+                                                     JpegFailure::MissingData, "endet"},
+                                         FailureCase{"HugeProgressive", HugeProgressiveJpeg(), LoadFailure::OverLimits,
+                                                     JpegFailure::TooLarge, "Speicher"},
+                                         FailureCase{"GifWithoutFrames", QByteArray("GIF89a\x01\0\x01\0\0\0\0;", 14),
+                                                     LoadFailure::NoFrames, JpegFailure::None, "Einzelbild"}),
+                         [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST(LoadResults, SizelessSystemFileNamesWhatReadingItDoes)
 {
@@ -86,8 +85,8 @@ TEST(LoadResults, AbbrechenEndsTheLoadAsAFailedOne)
 {
     PictureFiles files;
     const std::string small = files.Write(kJpeg, "small.jpg");
-    const std::string big = files.Write(EncodeJpeg(TwoColourImage(4000, 3000, Qt::red, Qt::blue), JpegKind::Baseline),
-                                        "big.jpg");
+    const std::string big =
+        files.Write(EncodeJpeg(TwoColourImage(4000, 3000, Qt::red, Qt::blue), JpegKind::Baseline), "big.jpg");
     CAnimatedPicture picture;
     ASSERT_TRUE(picture.LoadPicture(small, std::nullopt));
     picture.SetLoadProgressDelay(std::chrono::milliseconds(0));
@@ -111,7 +110,9 @@ TEST(LoadResults, AbbrechenEndsTheLoadAsAFailedOne)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog is gone";
 
     picture.SetLoadProgressDelay(kLoadProgressDelay);
-    EXPECT_TRUE(picture.LoadPicture(big, QSize(400, 300))) << "the next load works again";
+    EXPECT_EQ(picture.LoadPicture(big, QSize(400, 300)).failure, LoadFailure::Cancelled)
+        << "the form's next load of that file, to show it, is not decoded again";
+    EXPECT_TRUE(picture.LoadPicture(big, QSize(400, 300))) << "choosing it again loads it";
 }
 
 }  // namespace

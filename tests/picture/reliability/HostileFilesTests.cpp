@@ -56,6 +56,7 @@ HostileCase Bytes(const std::string& name, Expect expect, std::function<QByteArr
 }
 
 constexpr long long kOverSizeCap = 5LL * 1024 * 1024 * 1024;  // far over any picture a user prints
+constexpr long long kFiveHundredMB = 500LL * 1000 * 1000;
 
 std::vector<HostileCase> Cases()
 {
@@ -91,6 +92,12 @@ std::vector<HostileCase> Cases()
                           [] { return GifWithFramesAt(16, 60000, 60000, 5000, 20); }));
     cases.push_back(Bytes("gif-huge-frames-on-small-screen.gif", Expect::Either,
                           [] { return GifWithFramesAt(16, 0, 0, 65535, 3); }));
+    // Honest frames: 16 of 8192 x 8192 would keep 1 GiB, 8 with disposal 3
+    // half of that; the frames stay inside their share of the budget.
+    cases.push_back(
+        Bytes("gif-16-honest-8192-frames.gif", Expect::Loads, [] { return GifOfHonestSolidFrames(8192, 16, 0); }));
+    cases.push_back(Bytes("gif-8-honest-8192-frames-disposal-3.gif", Expect::Loads,
+                          [] { return GifOfHonestSolidFrames(8192, 8, 3); }));
     cases.push_back(Bytes("gif-lzw-garbage-small.gif", Expect::Either, [] { return GifWithGarbageLzw(1, 64, 600); }));
     cases.push_back(
         Bytes("gif-lzw-garbage-large.gif", Expect::Either, [] { return GifWithGarbageLzw(2, 4096, 60000); }));
@@ -118,6 +125,16 @@ std::vector<HostileCase> Cases()
     cases.push_back({"over-size-cap.jpg", Expect::Refused, [](const QDir& dir) {
                          const std::string path = WriteFile(dir, "over-size-cap.jpg", SmallRealPicture("photo.jpg"));
                          return truncate(path.c_str(), kOverSizeCap) == 0 ? path : std::string();
+                     }});
+    // A 500 MB file that starts as a photo: what its decoder needs, never
+    // the file read whole. Sparse, so it costs no disk.
+    cases.push_back({"jpeg-500-mb-file.jpg", Expect::Loads, [](const QDir& dir) {
+                         const std::string path = WriteFile(dir, "jpeg-500-mb-file.jpg", SmallRealPicture("photo.jpg"));
+                         return truncate(path.c_str(), kFiveHundredMB) == 0 ? path : std::string();
+                     }});
+    cases.push_back({"png-500-mb-file.png", Expect::Loads, [](const QDir& dir) {
+                         const std::string path = WriteFile(dir, "png-500-mb-file.png", SmallRealPicture("photo.png"));
+                         return truncate(path.c_str(), kFiveHundredMB) == 0 ? path : std::string();
                      }});
     return cases;
 }

@@ -195,6 +195,108 @@ QByteArray GifWithFramesAt(int screen, int left, int top, int size, int count)
     return FromBytes(gif.Trailer().Data());
 }
 
+namespace {
+
+// LZW codes packed low bit first, as GIF stores them.
+class CodeWriter {
+public:
+    void Put(int code, int bits)
+    {
+        m_nAccumulator |= std::uint32_t(code) << m_nBits;
+        m_nBits += bits;
+        while (m_nBits >= 8) {
+            m_bytes.append(char(m_nAccumulator & 0xFF));
+            m_nAccumulator >>= 8;
+            m_nBits -= 8;
+        }
+    }
+    QByteArray Finish()
+    {
+        if (m_nBits > 0) {
+            m_bytes.append(char(m_nAccumulator & 0xFF));
+        }
+        return m_bytes;
+    }
+
+private:
+    QByteArray m_bytes;
+    std::uint32_t m_nAccumulator = 0;
+    int m_nBits = 0;
+};
+
+// A run of pixels of index 1 with a minimum code size of 2: after a clear
+// the literal, then each code the one just added, one pixel longer, until
+// the table is full and is cleared again.
+QByteArray SolidRunLzw(std::int64_t pixels)
+{
+    constexpr int kClear = 4;
+    constexpr int kEnd = 5;
+    constexpr int kFirstFree = 6;
+    constexpr int kMaxCode = 4095;
+    CodeWriter out;
+    int bits = 3;
+    int next = kFirstFree;
+    out.Put(kClear, bits);
+    std::int64_t left = pixels;
+    std::int64_t longest = 1;  // the longest run a code stands for
+    while (left > 0) {
+        const std::int64_t run = std::min(left, longest);
+        out.Put(run == 1 ? 1 : kFirstFree + int(run) - 2, bits);
+        left -= run;
+        // The width grows once a code has been written while the next free
+        // code needs more bits, before that code is added, as decoders expect.
+        if (next >= (1 << bits) && bits < 12) {
+            ++bits;
+        }
+        if (next >= kMaxCode) {
+            out.Put(kClear, bits);
+            bits = 3;
+            next = kFirstFree;
+            longest = 1;
+        } else {
+            ++next;
+            longest = run + 1;
+        }
+    }
+    out.Put(kEnd, bits);
+    return out.Finish();
+}
+
+}  // namespace
+
+QByteArray GifOfHonestSolidFrames(int size, int count, int disposal)
+{
+    QByteArray gif("GIF89a");
+    PutLittle(gif, std::uint32_t(size), 2);
+    PutLittle(gif, std::uint32_t(size), 2);
+    gif.append(char(0x81));  // a global table of four colours
+    gif.append(char(0));
+    gif.append(char(0));
+    gif.append(QByteArray("\x00\x00\x00\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF", 12));
+    const QByteArray data = SolidRunLzw(std::int64_t{size} * size);
+    for (int i = 0; i < count; ++i) {
+        gif.append(QByteArray("\x21\xF9\x04", 3));
+        gif.append(char(disposal << 2));
+        PutLittle(gif, 10, 2);
+        gif.append(QByteArray("\x00\x00", 2));
+        gif.append(char(0x2C));
+        PutLittle(gif, 0, 2);
+        PutLittle(gif, 0, 2);
+        PutLittle(gif, std::uint32_t(size), 2);
+        PutLittle(gif, std::uint32_t(size), 2);
+        gif.append(char(0));
+        gif.append(char(2));  // minimum code size
+        for (qsizetype at = 0; at < data.size(); at += 255) {
+            const qsizetype chunk = std::min<qsizetype>(255, data.size() - at);
+            gif.append(char(chunk));
+            gif.append(data.mid(at, chunk));
+        }
+        gif.append(char(0));
+    }
+    gif.append(char(0x3B));
+    return gif;
+}
+
 QByteArray GifWithGarbageLzw(unsigned seed, int frameSize, int bytes)
 {
     std::mt19937 random(seed);

@@ -31,6 +31,10 @@ QByteArray GifOfTinyFrames(int width, int height, int count);
 QByteArray GifWithFramesAt(int screen, int left, int top, int size, int count);
 // Two frames whose image data are seeded random bytes.
 QByteArray GifWithGarbageLzw(unsigned seed, int frameSize, int bytes);
+// count honest frames of size x size of one colour, LZW-compressed as well
+// as LZW can (some KB a frame), each with the given disposal: a small file
+// whose frames together ask for count x size x size pixels.
+QByteArray GifOfHonestSolidFrames(int size, int count, int disposal);
 // An image whose data sub-blocks run to the end of the file, no trailer.
 QByteArray GifWithEndlessChain(int bytes);
 

@@ -1,0 +1,96 @@
+// One file, one size: the window's load takes a picture's size and
+// orientation from the header reader the command line uses, turns the
+// preview upright in every format that carries an orientation, and keeps
+// the size of a picture whose preview cannot be made within the limits.
+#include "picture/control/CAnimatedPicture.h"
+#include "picture/header/ImageHeader.h"
+#include "tests/picture/support/JpegFixtures.h"
+#include "tests/picture/support/PictureFiles.h"
+#include "tests/picture/support/PngFixtures.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace pixmetra::test {
+namespace {
+
+QByteArray Written(const QImage& image, const char* format, QImageIOHandler::Transformations turn)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setTransformation(turn);
+    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+    return bytes;
+}
+
+struct FactsCase {
+    const char* name;
+    std::function<QByteArray()> bytes;
+    int uprightWidth;
+    int uprightHeight;
+};
+
+class WindowAndCommandLine : public testing::TestWithParam<FactsCase> {};
+
+// Stored 60 x 40, left half red: upright by a quarter turn clockwise (6)
+// the picture is 40 x 60 with red on top.
+TEST_P(WindowAndCommandLine, GiveOneSizeAndAnUprightPreview)
+{
+    const FactsCase& c = GetParam();
+    PictureFiles files;
+    const std::string path = files.Write(c.bytes(), QString("p.") + c.name);
+    const HeaderResult facts = ReadImageHeaderFile(path);
+    ASSERT_TRUE(facts) << facts.reason;
+    EXPECT_EQ(UprightWidth(facts.header), c.uprightWidth);
+    EXPECT_EQ(UprightHeight(facts.header), c.uprightHeight);
+
+    CAnimatedPicture picture;
+    ASSERT_EQ(picture.Load(path), 1) << picture.LastLoad().reason;
+    EXPECT_EQ(picture.GetSize().cx, c.uprightWidth);
+    EXPECT_EQ(picture.GetSize().cy, c.uprightHeight);
+    ASSERT_EQ(picture.LoadScaled(path, c.uprightWidth, c.uprightHeight), 1);
+    ASSERT_EQ(picture.DrawScaled(c.uprightWidth, c.uprightHeight), 1);
+    const QImage shown = picture.CanvasImage();
+    if (c.uprightWidth < c.uprightHeight) {
+        EXPECT_TRUE(Near(shown.pixel(c.uprightWidth / 2, 5), Qt::red, 60)) << "not upright";
+        EXPECT_TRUE(Near(shown.pixel(c.uprightWidth / 2, c.uprightHeight - 5), Qt::blue, 60));
+    } else {
+        EXPECT_TRUE(Near(shown.pixel(5, c.uprightHeight / 2), Qt::red, 60));
+        EXPECT_TRUE(Near(shown.pixel(c.uprightWidth - 5, c.uprightHeight / 2), Qt::blue, 60));
+    }
+}
+
+const QImage kStored = TwoColourImage(60, 40, Qt::red, Qt::blue);
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, WindowAndCommandLine,
+    testing::Values(
+        FactsCase{"jpg", [] { return WithExifOrientation(EncodeJpeg(kStored, JpegKind::Baseline), 6); }, 40, 60},
+        FactsCase{"png", [] { return Written(kStored, "png", QImageIOHandler::TransformationNone); }, 60, 40},
+        FactsCase{"tif", [] { return Written(kStored, "tiff", QImageIOHandler::TransformationNone); }, 60, 40},
+        FactsCase{"tiff", [] { return Written(kStored, "tiff", QImageIOHandler::TransformationRotate90); }, 40, 60}),
+    [](const testing::TestParamInfo<FactsCase>& info) { return info.param.name; });
+
+// Past the canvas limit no preview can be made, but the header is sound:
+// the size counts, and the preview shows the paper only.
+TEST(PictureFacts, SoundHeaderKeepsItsSizeWithoutAPreview)
+{
+    PictureFiles files;
+    const std::string path = files.Write(EncodeFlatGreyPng(9000, 8000), "huge.png");
+    CAnimatedPicture picture;
+    ASSERT_EQ(picture.Load(path), 1) << picture.LastLoad().reason;
+    EXPECT_EQ(picture.GetSize().cx, 9000);
+    EXPECT_EQ(picture.GetSize().cy, 8000);
+    EXPECT_EQ(picture.StillPicture(), nullptr);
+    ASSERT_EQ(picture.LoadScaled(path, 350, 311), 1);
+    EXPECT_EQ(picture.DrawScaled(350, 311), 0) << "there is nothing to draw";
+}
+
+}  // namespace
+}  // namespace pixmetra::test

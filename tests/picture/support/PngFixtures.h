@@ -1,0 +1,15 @@
+// PNG files written with libpng, for what Qt's writer does not make.
+#pragma once
+
+#include <QByteArray>
+
+namespace pixmetra::test {
+
+// An interlaced (Adam7) RGB PNG of a smooth gradient, compressed fast: a
+// small file whose decode takes long, as every pass walks the picture.
+QByteArray EncodeAdam7Png(int width, int height);
+
+// A grey PNG of one value, compressed hard: a few KB for a huge picture.
+QByteArray EncodeFlatGreyPng(int width, int height);
+
+}  // namespace pixmetra::test
