@@ -1,6 +1,7 @@
 #include "app/PixmetraWindow.h"
 
 #include "app/PaperPresetMenu.h"
+#include "app/printcheck/PrintCheckWindow.h"
 #include "app/PictureDrop.h"
 #include "app/RatingMarks.h"
 #include "app/WidestResultTexts.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -49,6 +51,7 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
         return m_picture;
     });
     m_built = builder.Build(*this, res::MainDialogTemplate());
+    MatchPictureCanvasToButtons();
     for (const WidestResultText& widest : WidestResultTexts()) {
         if (auto* label = qobject_cast<QLabel*>(Control(widest.id)))
             FitWidestText(*label, widest.texts, m_built.controls);
@@ -63,10 +66,8 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
     ConnectCommands();
     new PictureDrop(
         *this, [this] { return Control(res::IDC_CHOOSE_IMAGE)->isEnabled(); },
-        [this](const QByteArray& path) {
-            m_dlg->OnImageDropped(path.toStdString());
-            m_print->AfterCommand(unsigned(res::IDC_CHOOSE_IMAGE), *m_dlg);
-        });
+        [this](const QByteArray& path) { TakePicture(path.toStdString()); },
+        [this](const std::vector<std::string>& paths) { OpenPrintCheck(paths); });
     new PaperPresetMenu(*qobject_cast<QLineEdit*>(Control(res::IDC_PAPER_H)),
                         *qobject_cast<QLineEdit*>(Control(res::IDC_PAPER_V)),
                         [this] { return PictureIsLandscape(*m_controls); });
@@ -76,6 +77,26 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
 }
 
 PixmetraWindow::~PixmetraWindow() = default;
+
+PrintCheckWindow* PixmetraWindow::OpenPrintCheck(const std::vector<std::string>& paths)
+{
+    auto* check =
+        new PrintCheckWindow(paths, m_dialogs, [this](const std::string& path) { return TakePicture(path); }, this);
+    check->show();
+    check->raise();
+    check->activateWindow();
+    return check;
+}
+
+bool PixmetraWindow::TakePicture(const std::string& path)
+{
+    // The form takes a picture only while "Bild wählen" is offered.
+    if (!Control(res::IDC_CHOOSE_IMAGE)->isEnabled())
+        return false;
+    m_dlg->OnImageDropped(path);
+    m_print->AfterCommand(unsigned(res::IDC_CHOOSE_IMAGE), *m_dlg);
+    return true;
+}
 
 void PixmetraWindow::OpenAtStart(const QString& path)
 {
@@ -135,6 +156,23 @@ void PixmetraWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     m_dlg->OnCommand(IDOK);
+}
+
+// The start animation's desk is transparent and shows the picture control's
+// background: the button colour it clears to, from the first frame on,
+// rather than the window colour a fresh canvas has.
+void PixmetraWindow::MatchPictureCanvasToButtons()
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, colours.color(QPalette::Button));
+    m_picture->setPalette(colours);
+}
+
+void PixmetraWindow::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        MatchPictureCanvasToButtons();
 }
 
 void PixmetraWindow::showEvent(QShowEvent* event)

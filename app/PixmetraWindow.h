@@ -10,12 +10,15 @@
 #include <QDialog>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class QTimer;
 
 namespace pixmetra {
 
 class CAnimatedPicture;
+class PrintCheckWindow;
 class PrintCommands;
 class RatingMarks;
 class WidgetControlAccess;
@@ -34,13 +37,21 @@ public:
     // does with "OK" and "Bild wählen".
     void OpenAtStart(const QString& path);
 
+    // A "Druckprüfung" window of its own for the files and folders; it closes with this window.
+    PrintCheckWindow* OpenPrintCheck(const std::vector<std::string>& paths);
+    // What a drop of the one file does (the path as the file system's bytes);
+    // false while the form takes no picture.
+    bool TakePicture(const std::string& path);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
     void ConnectCommands();
+    void MatchPictureCanvasToButtons();
     // Runs a command of the form, then lets the print commands follow it.
     void RunCommand(unsigned id);
 
