@@ -21,7 +21,7 @@ test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     libjpeg-turbo-progs libturbojpeg0-dev
-    imagemagick
+    imagemagick libimage-exiftool-perl python3
     locales
     desktop-file-utils appstream file man-db lintian
     xvfb openbox xdotool x11-utils
