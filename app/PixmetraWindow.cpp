@@ -1,10 +1,12 @@
 #include "app/PixmetraWindow.h"
 
 #include "app/PaperPresetMenu.h"
+#include "app/printcheck/PrintCheckWindow.h"
 #include "app/PictureDrop.h"
 #include "app/RatingMarks.h"
 #include "app/WidestResultTexts.h"
 #include "app/WindowPlacement.h"
+#include "app/print/PrintCommands.h"
 #include "calculator/Texts.h"
 #include "app/toolkit/ControlPlacement.h"
 #include "app/toolkit/RadioButtons.h"
@@ -25,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -48,6 +51,7 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
         return m_picture;
     });
     m_built = builder.Build(*this, res::MainDialogTemplate());
+    MatchPictureCanvasToButtons();
     for (const WidestResultText& widest : WidestResultTexts()) {
         if (auto* label = qobject_cast<QLabel*>(Control(widest.id)))
             FitWidestText(*label, widest.texts, m_built.controls);
@@ -56,10 +60,14 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
     m_ratedControls =
         new RatingMarks(*m_controls, *Control(res::IDC_RESOLUTION_H_TEXT), *Control(res::IDC_RESOLUTION_V_TEXT));
     m_dlg = std::make_unique<CPixmetraDlg>(static_cast<DialogToolkit&>(*this), *m_picture);
+    m_print = std::make_unique<PrintCommands>(*this, m_dialogs, *m_built.commandsById.at(res::ID_MENU_PRINT),
+                                              *m_built.commandsById.at(res::ID_MENU_PRINT_PREVIEW),
+                                              *m_built.commandsById.at(res::ID_MENU_PRINT_SETUP));
     ConnectCommands();
     new PictureDrop(
         *this, [this] { return Control(res::IDC_CHOOSE_IMAGE)->isEnabled(); },
-        [this](const QByteArray& path) { m_dlg->OnImageDropped(path.toStdString()); });
+        [this](const QByteArray& path) { TakePicture(path.toStdString()); },
+        [this](const std::vector<std::string>& paths) { OpenPrintCheck(paths); });
     new PaperPresetMenu(*qobject_cast<QLineEdit*>(Control(res::IDC_PAPER_H)),
                         *qobject_cast<QLineEdit*>(Control(res::IDC_PAPER_V)),
                         [this] { return PictureIsLandscape(*m_controls); });
@@ -69,6 +77,26 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
 }
 
 PixmetraWindow::~PixmetraWindow() = default;
+
+PrintCheckWindow* PixmetraWindow::OpenPrintCheck(const std::vector<std::string>& paths)
+{
+    auto* check =
+        new PrintCheckWindow(paths, m_dialogs, [this](const std::string& path) { return TakePicture(path); }, this);
+    check->show();
+    check->raise();
+    check->activateWindow();
+    return check;
+}
+
+bool PixmetraWindow::TakePicture(const std::string& path)
+{
+    // The form takes a picture only while "Bild wählen" is offered.
+    if (!Control(res::IDC_CHOOSE_IMAGE)->isEnabled())
+        return false;
+    m_dlg->OnImageDropped(path);
+    m_print->AfterCommand(unsigned(res::IDC_CHOOSE_IMAGE), *m_dlg);
+    return true;
+}
 
 void PixmetraWindow::OpenAtStart(const QString& path)
 {
@@ -83,10 +111,13 @@ void PixmetraWindow::ConnectCommands()
 {
     for (int id : {res::IDC_APPLY_MODE, res::IDC_CALCULATE, res::IDC_CHOOSE_IMAGE, res::IDC_KEEP_ASPECT}) {
         auto* button = qobject_cast<QAbstractButton*>(Control(id));
-        connect(button, &QAbstractButton::clicked, this, [this, id] { m_dlg->OnCommand(unsigned(id)); });
+        connect(button, &QAbstractButton::clicked, this, [this, id] { RunCommand(unsigned(id)); });
     }
     for (const auto& [id, action] : m_built.commandsById) {
         const unsigned command = unsigned(id);
+        if (command == res::ID_MENU_PRINT || command == res::ID_MENU_PRINT_PREVIEW ||
+            command == res::ID_MENU_PRINT_SETUP)
+            continue;  // the print commands' own
         connect(action, &QAction::triggered, this, [this, command] {
             // "Beenden" is not the dialog's: it ends the window like Cancel.
             if (!m_dlg->OnCommand(command) && command == ID_APP_EXIT)
@@ -101,6 +132,12 @@ void PixmetraWindow::ConnectCommands()
         auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
         connect(f10, &QShortcut::activated, bar, [bar] { bar->setActiveAction(bar->actions().front()); });
     }
+}
+
+void PixmetraWindow::RunCommand(unsigned id)
+{
+    m_dlg->OnCommand(id);
+    m_print->AfterCommand(id, *m_dlg);
 }
 
 // Either Enter key, with any modifier, presses a focused push button and
@@ -119,6 +156,23 @@ void PixmetraWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     m_dlg->OnCommand(IDOK);
+}
+
+// The start animation's desk is transparent and shows the picture control's
+// background: the button colour it clears to, from the first frame on,
+// rather than the window colour a fresh canvas has.
+void PixmetraWindow::MatchPictureCanvasToButtons()
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, colours.color(QPalette::Button));
+    m_picture->setPalette(colours);
+}
+
+void PixmetraWindow::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        MatchPictureCanvasToButtons();
 }
 
 void PixmetraWindow::showEvent(QShowEvent* event)

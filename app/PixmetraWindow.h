@@ -10,12 +10,16 @@
 #include <QDialog>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class QTimer;
 
 namespace pixmetra {
 
 class CAnimatedPicture;
+class PrintCheckWindow;
+class PrintCommands;
 class RatingMarks;
 class WidgetControlAccess;
 
@@ -28,17 +32,28 @@ public:
     const BuiltDialog& Built() const { return m_built; }
     QWidget* Control(int id) const { return m_built.Control(id); }
     CAnimatedPicture& Picture() { return *m_picture; }
+    PrintCommands& Printing() { return *m_print; }
     // The mode "Papiergrösse und Pixel" applied and path chosen, as a user
     // does with "OK" and "Bild wählen".
     void OpenAtStart(const QString& path);
 
+    // A "Druckprüfung" window of its own for the files and folders; it closes with this window.
+    PrintCheckWindow* OpenPrintCheck(const std::vector<std::string>& paths);
+    // What a drop of the one file does (the path as the file system's bytes);
+    // false while the form takes no picture.
+    bool TakePicture(const std::string& path);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
     void ConnectCommands();
+    void MatchPictureCanvasToButtons();
+    // Runs a command of the form, then lets the print commands follow it.
+    void RunCommand(unsigned id);
 
     // DialogToolkit
     ControlAccess& Controls() override;
@@ -62,6 +77,7 @@ private:
     std::unique_ptr<WidgetControlAccess> m_controls;
     RatingMarks* m_ratedControls = nullptr;  // the form's way to m_controls
     std::unique_ptr<CPixmetraDlg> m_dlg;
+    std::unique_ptr<PrintCommands> m_print;
     // Centred when first shown, and again once the window manager has put
     // its frame around the window, which it tells nobody.
     bool m_placed = false;

@@ -24,6 +24,7 @@ expected=(
     ./usr/bin/pixmetra
     ./usr/bin/pixmetra-calc
     ./usr/bin/pixmetra-gifinfo
+    ./usr/bin/pixmetra-print
     ./usr/lib/pixmetra/Help.chm
     ./usr/lib/pixmetra/animation.gif
     ./usr/lib/pixmetra/pixmetra
@@ -35,6 +36,7 @@ expected=(
     ./usr/share/man/man1/pixmetra.1.gz
     ./usr/share/man/man1/pixmetra-calc.1.gz
     ./usr/share/man/man1/pixmetra-gifinfo.1.gz
+    ./usr/share/man/man1/pixmetra-print.1.gz
     ./usr/share/pixmetra/screenshots/pixmetra-window.png
 )
 for size in 16 22 24 32 48 64 128 256; do
@@ -66,7 +68,7 @@ done
 names=$(tr ',' '\n' <<<"$depends" | sed -E 's/^ +//; s/[ (].*//' | sort)
 [ -z "$(uniq -d <<<"$names")" ] || fail "Depends names $(uniq -d <<<"$names" | tr '\n' ' ')more than once"
 libraries=$(ldconfig -p)
-for binary in usr/lib/pixmetra/pixmetra usr/bin/pixmetra-calc usr/bin/pixmetra-gifinfo; do
+for binary in usr/lib/pixmetra/pixmetra usr/bin/pixmetra-calc usr/bin/pixmetra-gifinfo usr/bin/pixmetra-print; do
     for lib in $(objdump -p "$root/$binary" | awk '/NEEDED/ {print $2}'); do
         path=$(awk -v l="$lib" '$1 == l && /x86-64/ {print $NF; exit}' <<<"$libraries")
         [ -n "$path" ] || path=$(awk -v l="$lib" '$1 == l {print $NF; exit}' <<<"$libraries")
@@ -77,22 +79,14 @@ for binary in usr/lib/pixmetra/pixmetra usr/bin/pixmetra-calc usr/bin/pixmetra-g
     done
 done
 
-# The desktop entry starts the launcher with the file to open, in the
-# user's own folder.
-entry=$root/usr/share/applications/$app.desktop
-desktop-file-validate "$entry"
-! grep -q '^Path=' "$entry" || fail "desktop entry sets a working folder"
-grep -qx 'Exec=pixmetra %f' "$entry" || fail "desktop entry does not start the program with the file"
-grep -qx 'Icon=pixmetra' "$entry" || fail "desktop entry names another icon"
-grep -qx 'GenericName=Fotodruck-Planer' "$entry" || fail "desktop entry's generic name is not German"
-grep -qx 'GenericName\[en\]=Photo print planner' "$entry" || fail "desktop entry has no English generic name"
-grep -q '^MimeType=image/jpeg;' "$entry" || fail "desktop entry names no picture types"
+# The desktop entry as a desktop reads it.
+"$repo/tests/packaging/DesktopEntryTest.sh" "$root/usr/share/applications/$app.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml"
 grep -q 'xml:lang="de"' "$root/usr/share/metainfo/$app.metainfo.xml" || fail "metainfo has no German summary"
 [[ "$(file -b "$root/usr/share/pixmetra/screenshots/pixmetra-window.png")" == "PNG image data"* ]] ||
     fail "screenshot is no PNG"
 
-for page in pixmetra pixmetra-calc pixmetra-gifinfo; do
+for page in pixmetra pixmetra-calc pixmetra-gifinfo pixmetra-print; do
     text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/usr/share/man/man1/$page.1.gz" 2>&1)
     grep -qE "^ +$page +- " <<<"$text" || fail "man page of $page has no name line"
     [ "$(wc -l <<<"$text")" -gt 15 ] || fail "man page of $page holds no help text"
@@ -103,6 +97,12 @@ done
     fail "unpacked pixmetra-calc gives a wrong result"
 "$root/usr/bin/pixmetra-gifinfo" "$root/usr/lib/pixmetra/animation.gif" | grep '^frames: ' >/dev/null ||
     fail "unpacked pixmetra-gifinfo does not read the start animation"
+# pixmetra-print writes a PDF of the planned paper without a display.
+convert -size 300x200 xc:gray "$scratch/photo.jpg"
+env -u DISPLAY QT_QPA_PLATFORM=offscreen "$root/usr/bin/pixmetra-print" --mode paper-pixels --paper 10x15 \
+    --pdf "$scratch/sheet.pdf" "$scratch/photo.jpg" >/dev/null || fail "unpacked pixmetra-print fails"
+pdfinfo "$scratch/sheet.pdf" | grep -q '^Page size: *425.197 x 283.465 pts' ||
+    fail "unpacked pixmetra-print writes a page of the wrong size"
 
 # The unpacked program answers --version without a display, comes up from
 # any folder and keeps running until timeout ends it (exit status 124); an

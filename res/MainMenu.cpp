@@ -13,7 +13,7 @@ const MenuTemplate& MainMenuTemplate()
             {K::Separator, 0, ""},
             {K::Command, ID_MENU_PRINT, "&Drucken ...", true},
             {K::Command, ID_MENU_PRINT_PREVIEW, "Druck&vorschau", true},
-            {K::Command, ID_MENU_PRINT_SETUP, "Drucker &einrichten ...", true},
+            {K::Command, ID_MENU_PRINT_SETUP, "Drucker &einrichten ..."},
             {K::Separator, 0, ""},
             {K::Command, ID_APP_EXIT, "&Beenden"},
             {K::Popup, 0, "&Optionen"},

@@ -32,7 +32,7 @@ const std::vector<Menu> kExpected = {
       {0, "", false},
       {ID_MENU_PRINT, "Drucken ...", false},
       {ID_MENU_PRINT_PREVIEW, "Druckvorschau", false},
-      {ID_MENU_PRINT_SETUP, "Drucker einrichten ...", false},
+      {ID_MENU_PRINT_SETUP, "Drucker einrichten ...", true},
       {0, "", false},
       {ID_APP_EXIT, "Beenden", true}}},
     {"Optionen", {{ID_MENU_SETTINGS, "Einstellungen", false}}},

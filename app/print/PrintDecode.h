@@ -1,0 +1,42 @@
+// The chosen picture decoded again for printing: only the part that lands
+// on the sheet, at the pixels the printer can place (never more than the
+// picture has), in sRGB. The pixels stay as the file stores them; the
+// orientation tells how they stand upright.
+#pragma once
+
+#include "print/SheetLayout.h"
+
+#include <QImage>
+
+#include <atomic>
+#include <string>
+
+namespace pixmetra {
+
+// Shared with the thread that decodes: how far it is, and a request to stop.
+struct PrintProgress {
+    std::atomic<long long> done{0};
+    std::atomic<long long> total{1};
+    std::atomic<bool> cancel{false};
+};
+
+struct PrintPicture {
+    QImage pixels;  // RGB888, sRGB, as stored
+    int orientation = 1;
+    bool cancelled = false;
+    std::string failure;  // German, for the user
+
+    explicit operator bool() const { return !pixels.isNull(); }
+};
+
+// A picture larger than this is not decoded for printing: its pixels at
+// print size and the decoder's own buffers must stay well under 512 MiB.
+inline constexpr long long kMaxPrintPicturePixels = 120'000'000;
+inline constexpr long long kMaxPrintedPixels = 120'000'000;
+inline constexpr long kJpegWorkingMemory = 256L * 1024 * 1024;
+
+// dpiX and dpiY: the printer's dots per inch across and down the page.
+PrintPicture DecodeForPrint(const std::string& path, const SheetLayout& sheet, double dpiX, double dpiY,
+                            PrintProgress* progress = nullptr);
+
+}  // namespace pixmetra

@@ -1,0 +1,18 @@
+// A PDF of one sheet, written directly: its page has the exact size of the
+// printer page in hundredths of a point (QPdfWriter rounds pages to whole
+// points, up to 0.18 mm off), the picture goes in as one JPEG at its
+// decoded pixels, and the crop marks as thin black lines.
+#pragma once
+
+#include "app/print/SheetOutput.h"
+
+#include <string>
+
+namespace pixmetra {
+
+inline constexpr int kPdfJpegQuality = 95;
+
+// The failure in German; empty on success.
+std::string WriteSheetPdf(const std::string& path, const SheetPage& page, const PrintPicture& picture);
+
+}  // namespace pixmetra

@@ -1,0 +1,154 @@
+// The picture decoded again for printing: the planned pixels of the part
+// that prints, as stored with its orientation, in sRGB; refusals that keep
+// the window safe.
+#include "app/print/PrintDecode.h"
+
+#include "tests/picture/support/JpegFixtures.h"
+#include "tests/printing/PrintFixtures.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QFile>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace pixmetra::test {
+namespace {
+
+SheetLayout Covering(double width, double height)
+{
+    SheetLayout sheet;
+    sheet.width = width;
+    sheet.height = height;
+    sheet.picture = sheet.printed = MmRect{0, 0, width, height};
+    return sheet;
+}
+
+class PrintDecodeTest : public ::testing::Test {
+protected:
+    std::string Write(const char* name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path.toStdString();
+    }
+    static QColor At(const QImage& image, double x, double y)
+    {
+        return image.pixelColor(int(x * (image.width() - 1)), int(y * (image.height() - 1)));
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(PrintDecodeTest, ShrinksToThePrintersDotsAndKeepsTheLines)
+{
+    // 3000 x 2000 on 150 x 100 mm at 300 dpi: 1772 x 1182 dots.
+    const std::string path = Write("photo.jpg", JpegOf(LinedPicture(3000, 2000)));
+    const PrintPicture picture = DecodeForPrint(path, Covering(150, 100), 300, 300);
+    ASSERT_TRUE(picture) << picture.failure;
+    EXPECT_EQ(picture.pixels.size(), QSize(1772, 1182));
+    EXPECT_EQ(picture.orientation, 1);
+    EXPECT_LT(At(picture.pixels, 0.25, 0.6).value(), 40);  // the down line
+    EXPECT_NEAR(At(picture.pixels, 0.6, 0.6).red(), 128, 6);
+}
+
+TEST_F(PrintDecodeTest, CutSheetGetsOnlyTheMiddle)
+{
+    // Cut at top and bottom: rows 250 to 1750 of 2000 print, so the across
+    // line at row 500 comes out at a sixth of the part.
+    SheetLayout sheet = Covering(200, 100);
+    sheet.picture = MmRect{0, -16.65, 200, 133.3};
+    sheet.part = PicturePart{0, 16.65 / 133.3, 1, 100 / 133.3};
+    const std::string path = Write("photo.jpg", JpegOf(LinedPicture(3000, 2000)));
+    const PrintPicture picture = DecodeForPrint(path, sheet, 1200, 1200);
+    ASSERT_TRUE(picture) << picture.failure;
+    EXPECT_EQ(picture.pixels.size(), QSize(3000, 1500));
+    EXPECT_LT(picture.pixels.pixelColor(2000, 250).value(), 40);
+    EXPECT_GT(picture.pixels.pixelColor(2000, 200).value(), 100);
+}
+
+TEST_F(PrintDecodeTest, TurnedPhotoStaysAsStoredWithItsOrientation)
+{
+    const std::string path = Write("turned.jpg", WithExifOrientation(JpegOf(LinedPicture(600, 400)), 6));
+    // Upright 400 x 600 on 40 x 60 mm at 254 dpi: 400 x 600 dots.
+    const PrintPicture picture = DecodeForPrint(path, Covering(40, 60), 254, 254);
+    ASSERT_TRUE(picture) << picture.failure;
+    EXPECT_EQ(picture.orientation, 6);
+    EXPECT_EQ(picture.pixels.size(), QSize(600, 400));
+}
+
+TEST_F(PrintDecodeTest, AdobeCmykInksComeOutAsRgb)
+{
+    const unsigned char red[4] = {0, 255, 255, 0};
+    const std::string path = Write("cmyk.jpg", EncodeCmykJpeg(64, 64, red));
+    const PrintPicture picture = DecodeForPrint(path, Covering(10, 10), 300, 300);
+    ASSERT_TRUE(picture) << picture.failure;
+    const QColor c = At(picture.pixels, 0.5, 0.5);
+    EXPECT_GE(c.red(), 245);
+    EXPECT_LE(c.green(), 10);
+    EXPECT_LE(c.blue(), 10);
+}
+
+TEST_F(PrintDecodeTest, PngWithAdobeRgbProfileIsConverted)
+{
+    QImage patches = GreenPatches(200, 100);
+    patches.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(patches.save(&buffer, "PNG"));
+    const PrintPicture picture = DecodeForPrint(Write("adobe.png", png), Covering(20, 10), 254, 254);
+    ASSERT_TRUE(picture) << picture.failure;
+    const QColor muted = At(picture.pixels, 0.75, 0.5);
+    EXPECT_LE(muted.red(), 4);  // (64, 128, 64) in Adobe RGB is (0, 129, 57) in sRGB
+    EXPECT_NEAR(muted.green(), 129, 2);
+    EXPECT_NEAR(muted.blue(), 57, 2);
+}
+
+TEST_F(PrintDecodeTest, CancelledDecodeGivesNothing)
+{
+    const std::string path = Write("photo.jpg", JpegOf(LinedPicture(3000, 2000)));
+    PrintProgress progress;
+    progress.cancel = true;
+    const PrintPicture picture = DecodeForPrint(path, Covering(150, 100), 300, 300, &progress);
+    EXPECT_TRUE(picture.cancelled);
+    EXPECT_FALSE(picture);
+}
+
+TEST_F(PrintDecodeTest, ProgressCountsTheRowsRead)
+{
+    const std::string path = Write("photo.jpg", JpegOf(LinedPicture(800, 600)));
+    PrintProgress progress;
+    ASSERT_TRUE(DecodeForPrint(path, Covering(80, 60), 254, 254, &progress));
+    EXPECT_EQ(progress.done.load(), progress.total.load());
+    EXPECT_GT(progress.total.load(), 0);
+}
+
+TEST_F(PrintDecodeTest, TruncatedJpegIsRefused)
+{
+    QByteArray jpeg = JpegOf(LinedPicture(800, 600));
+    jpeg.truncate(jpeg.size() / 2);
+    const PrintPicture picture = DecodeForPrint(Write("half.jpg", jpeg), Covering(80, 60), 254, 254);
+    EXPECT_FALSE(picture);
+    EXPECT_EQ(picture.failure, "Das Bild lässt sich nicht lesen.");
+}
+
+TEST_F(PrintDecodeTest, PipeIsRefusedWithoutWaiting)
+{
+    const std::string path = dir.filePath(QStringLiteral("pipe.jpg")).toStdString();
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    QElapsedTimer timer;
+    timer.start();
+    const PrintPicture picture = DecodeForPrint(path, Covering(80, 60), 254, 254);
+    EXPECT_FALSE(picture);
+    EXPECT_FALSE(picture.failure.empty());
+    EXPECT_LT(timer.elapsed(), 2000);
+}
+
+}  // namespace
+}  // namespace pixmetra::test

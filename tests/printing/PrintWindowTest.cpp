@@ -1,0 +1,295 @@
+// The print commands in the real window: when they can be chosen, and what
+// "Drucken ...", "Druckvorschau" and "Drucker einrichten ..." send.
+#include "app/print/PrintCommands.h"
+#include "app/print/PrintDialogs.h"
+#include "res/ControlIds.h"
+#include "res/ResourceIds.h"
+#include "tests/app/WindowFixture.h"
+#include "tests/printing/FakePrintDialogs.h"
+#include "tests/printing/PdfProbe.h"
+#include "tests/printing/PrintFixtures.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace pixmetra::test {
+namespace {
+
+using namespace res;
+
+class PrintWindowTest : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        window->Printing().SetDialogs(printDialogs);
+    }
+
+    QAction* Command(int id) const { return window->Built().Command(id); }
+    bool CanPrint() const { return Command(ID_MENU_PRINT)->isEnabled(); }
+    bool CanPreview() const { return Command(ID_MENU_PRINT_PREVIEW)->isEnabled(); }
+    bool CanSetUp() const { return Command(ID_MENU_PRINT_SETUP)->isEnabled(); }
+
+    QString Photo(int width = 3000, int height = 2000)
+    {
+        const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(JpegOf(LinedPicture(width, height)));
+        return path;
+    }
+    // "Papiergrösse und Pixel", a chosen photo, a paper, "Berechnen".
+    void PlanPrint(const QString& paperH, const QString& paperV)
+    {
+        ApplyMode("Papiergrösse und Pixel");
+        ChooseImage(Photo());
+        Type(IDC_PAPER_H, paperH);
+        Type(IDC_PAPER_V, paperV);
+        Click(IDC_CALCULATE);
+    }
+    std::string PdfPath(const char* name) const { return dir.filePath(QString::fromUtf8(name)).toStdString(); }
+
+    FakePrintDialogs printDialogs;
+};
+
+// What the print dialog does when the user picks "Print to File (PDF)".
+std::function<bool(QPrinter&)> PrintToFile(const std::string& path)
+{
+    return [path](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(path));
+        return true;
+    };
+}
+
+TEST_F(PrintWindowTest, EntriesFollowTheResults)
+{
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool printable;
+    };
+    const std::vector<Step> steps = {
+        {"start", [] {}, false},
+        {"OK", [&] { ApplyMode("Papiergrösse und Pixel"); }, false},
+        {"Bild wählen", [&] { ChooseImage(Photo()); }, false},
+        {"Berechnen",
+         [&] {
+             Type(IDC_PAPER_H, "20");
+             Type(IDC_PAPER_V, "10");
+             Click(IDC_CALCULATE);
+         },
+         true},
+        {"click on Seitenverhältnis", [&] { Click(IDC_KEEP_ASPECT); }, true},
+        {"failed Berechnen",
+         [&] {
+             Type(IDC_PAPER_H, "0");
+             Click(IDC_CALCULATE);
+         },
+         false},
+        {"Berechnen again",
+         [&] {
+             Type(IDC_PAPER_H, "20");
+             Click(IDC_CALCULATE);
+         },
+         true},
+        {"OK again", [&] { ApplyMode("Papiergrösse und Pixel"); }, false},
+        {"Berechnen without a picture",
+         [&] {
+             Type(IDC_PIXELS_H, "3000");
+             Type(IDC_PIXELS_V, "2000");
+             Type(IDC_PAPER_H, "20");
+             Type(IDC_PAPER_V, "10");
+             Click(IDC_CALCULATE);
+         },
+         false},
+        {"Bild wählen and Berechnen", [&] { PlanPrint("20", "10"); }, true},
+        {"Bild wählen cancelled",
+         [&] {
+             dialogs.fileAnswers.push_back(QString());
+             Click(IDC_CHOOSE_IMAGE);
+         },
+         false},
+        {"Pixel und DPI with a picture",
+         [&] {
+             ApplyMode("Pixel und DPI");
+             ChooseImage(Photo());
+             Type(IDC_DPI_H, "300");
+             Type(IDC_DPI_V, "300");
+             Click(IDC_CALCULATE);
+         },
+         true},
+        {"DPI und Papiergrösse",
+         [&] {
+             ApplyMode("DPI und Papiergrösse");
+             Type(IDC_DPI_H, "300");
+             Type(IDC_DPI_V, "300");
+             Type(IDC_PAPER_H, "20");
+             Type(IDC_PAPER_V, "10");
+             Click(IDC_CALCULATE);
+         },
+         false},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(CanPrint(), step.printable) << step.what;
+        EXPECT_EQ(CanPreview(), step.printable) << step.what;
+        EXPECT_TRUE(CanSetUp()) << step.what;
+    }
+    // The other grayed entries stay grayed.
+    for (int id : {ID_MENU_WIZARD, ID_MENU_SETTINGS, ID_MENU_TIPS})
+        EXPECT_FALSE(Command(id)->isEnabled()) << id;
+}
+
+TEST_F(PrintWindowTest, ControlPPrintsOnlyWhenPrintingIsPossible)
+{
+    EXPECT_EQ(Command(ID_MENU_PRINT)->shortcut(), QKeySequence(QKeySequence::Print));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(printDialogs.printDialogs, 0);
+    PlanPrint("20", "10");
+    QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(printDialogs.printDialogs, 1);
+}
+
+TEST_F(PrintWindowTest, PrintToFileWritesThePlannedSheet)
+{
+    PlanPrint("20", "10");
+    const std::string pdf = PdfPath("window.pdf");
+    printDialogs.onPrint = PrintToFile(pdf);
+    Command(ID_MENU_PRINT)->trigger();
+    ASSERT_EQ(printDialogs.printDialogs, 1);
+    EXPECT_TRUE(dialogs.warnings.empty());
+    // The dialog opened on the planned paper itself.
+    const QRectF shown = printDialogs.pagesShown[0].fullRect(QPageLayout::Millimeter);
+    EXPECT_NEAR(shown.width(), 200, 0.1);
+    EXPECT_NEAR(shown.height(), 100, 0.1);
+    const PdfPageSize page = PdfPage(pdf);
+    EXPECT_NEAR(page.widthMm, 200, 0.1);
+    EXPECT_NEAR(page.heightMm, 100, 0.1);
+    const std::vector<PdfImage> images = PdfImages(pdf);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].width, 3000);
+    EXPECT_EQ(images[0].height, 2000);
+    EXPECT_EQ(images[0].xPpi, 508);
+    const QImage render = RenderPdf(pdf, 600);
+    const Span across = InkAlongRow(render, 600, 60);
+    EXPECT_NEAR(across.first, 25, 0.2);
+    EXPECT_NEAR(across.last, 175, 0.2);
+}
+
+TEST_F(PrintWindowTest, CancelledPrintDialogPrintsNothing)
+{
+    PlanPrint("20", "10");
+    Command(ID_MENU_PRINT)->trigger();
+    EXPECT_EQ(printDialogs.printDialogs, 1);
+    EXPECT_TRUE(dialogs.warnings.empty());
+}
+
+TEST_F(PrintWindowTest, PreviewPaintsWhatPrintSends)
+{
+    PlanPrint("10", "15");
+    const std::string printed = PdfPath("printed.pdf");
+    const std::string previewed = PdfPath("previewed.pdf");
+    printDialogs.onPageSetup = [](QPrinter& printer) {
+        return printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
+    };
+    Command(ID_MENU_PRINT_SETUP)->trigger();
+    printDialogs.onPreview = [&](QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(previewed));
+        paint(printer);
+    };
+    Command(ID_MENU_PRINT_PREVIEW)->trigger();
+    printDialogs.onPrint = PrintToFile(printed);
+    Command(ID_MENU_PRINT)->trigger();
+    ASSERT_EQ(printDialogs.previews, 1);
+    ASSERT_TRUE(dialogs.warnings.empty());
+    for (const std::string& pdf : {printed, previewed}) {
+        const PdfPageSize page = PdfPage(pdf);
+        EXPECT_NEAR(page.widthMm, 297, 0.1) << pdf;
+        EXPECT_NEAR(page.heightMm, 210, 0.1) << pdf;
+        ASSERT_EQ(PdfImages(pdf).size(), 1u) << pdf;
+    }
+    const QImage a = RenderPdf(printed, 100);
+    const QImage b = RenderPdf(previewed, 100);
+    EXPECT_EQ(a, b);
+}
+
+TEST_F(PrintWindowTest, QtsPreviewDialogShowsTheSheet)
+{
+    PlanPrint("15", "10");
+    QImage shown;
+    printDialogs.onPreview = [&](QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+        QTimer::singleShot(500, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            shown = dialog->grab().toImage();
+            dialog->close();
+        });
+        DesktopPrintDialogs().ShowPreview(window.get(), printer, paint);
+    };
+    Command(ID_MENU_PRINT_PREVIEW)->trigger();
+    EXPECT_TRUE(dialogs.warnings.empty()) << dialogs.warnings[0].text.toStdString();
+    ASSERT_FALSE(shown.isNull());
+    // The lined grey picture fills the page in the middle of the preview.
+    int grey = 0;
+    for (int x = 0; x < shown.width(); x += 4) {
+        const QColor c = shown.pixelColor(x, shown.height() / 2);
+        grey += std::abs(c.red() - 128) < 12 && std::abs(c.blue() - 128) < 12;
+    }
+    EXPECT_GT(grey, shown.width() / 4 / 5);
+}
+
+TEST_F(PrintWindowTest, PageSetUpOpensOnThePlannedPaper)
+{
+    // Before any calculation: whatever page the printer has.
+    Command(ID_MENU_PRINT_SETUP)->trigger();
+    EXPECT_EQ(printDialogs.pageSetups, 1);
+    PlanPrint("13", "18");
+    Command(ID_MENU_PRINT_SETUP)->trigger();
+    ASSERT_EQ(printDialogs.pagesShown.size(), 2u);
+    const QRectF shown = printDialogs.pagesShown[1].fullRect(QPageLayout::Millimeter);
+    // The 3000 x 2000 picture turns the paper to 18 x 13.
+    EXPECT_NEAR(shown.width(), 180, 0.1);
+    EXPECT_NEAR(shown.height(), 130, 0.1);
+}
+
+TEST_F(PrintWindowTest, PaperLargerThanThePageIsRefusedInGerman)
+{
+    PlanPrint("20", "30");
+    printDialogs.onPageSetup = [](QPrinter& printer) {
+        return printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF()));
+    };
+    Command(ID_MENU_PRINT_SETUP)->trigger();
+    const std::string pdf = PdfPath("none.pdf");
+    printDialogs.onPrint = PrintToFile(pdf);
+    Command(ID_MENU_PRINT)->trigger();
+    ASSERT_EQ(dialogs.warnings.size(), 1u);
+    EXPECT_EQ(dialogs.warnings[0].caption, "Drucken");
+    EXPECT_EQ(dialogs.warnings[0].text,
+              QString::fromUtf8("Das geplante Papier (30.00 x 20.00 cm) passt nicht in den bedruckbaren Bereich der "
+                                "Seite (14.80 x 21.00 cm auf einer Seite von 14.80 x 21.00 cm). Wählen Sie eine "
+                                "grössere Seite oder den randlosen Druck des Druckers."));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
+}
+
+TEST_F(PrintWindowTest, MissingPictureIsToldAtPrintTime)
+{
+    PlanPrint("20", "10");
+    QFile::remove(dir.filePath(QStringLiteral("photo.jpg")));
+    printDialogs.onPrint = PrintToFile(PdfPath("gone.pdf"));
+    Command(ID_MENU_PRINT)->trigger();
+    ASSERT_EQ(dialogs.warnings.size(), 1u);
+    EXPECT_EQ(dialogs.warnings[0].caption, "Drucken");
+    EXPECT_EQ(dialogs.warnings[0].text, "Datei nicht gefunden");
+}
+
+}  // namespace
+}  // namespace pixmetra::test

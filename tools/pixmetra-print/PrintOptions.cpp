@@ -1,0 +1,112 @@
+#include "tools/pixmetra-print/PrintOptions.h"
+
+#include "calculator/NumberText.h"
+#include "calculator/PaperPresets.h"
+#include "calculator/Transfer.h"
+
+#include <set>
+
+namespace pixmetra::cli {
+namespace {
+
+constexpr int kLowestResolution = 72;
+constexpr int kHighestResolution = 2400;
+constexpr double kLargestPageCm = 10000.0;
+
+bool IsPrintOption(const std::string& option)
+{
+    return option == "--pdf" || option == "--printer" || option == "--page" || option == "--crop-marks" ||
+           option == "--resolution";
+}
+
+std::optional<PageSize> ParsePage(const std::string& value)
+{
+    if (const PaperPreset* preset = FindPaperPreset(value))
+        return PageSize{preset->widthCm, preset->heightCm};
+    const std::size_t x = value.find_first_of("xX");
+    if (x == std::string::npos || value.find_first_of("xX", x + 1) != std::string::npos)
+        return std::nullopt;
+    const ParsedReal width = ParseRealField(value.substr(0, x));
+    const ParsedReal height = ParseRealField(value.substr(x + 1));
+    if (!width.ok || !height.ok || !(width.value > 0.0) || !(height.value > 0.0) || width.value > kLargestPageCm ||
+        height.value > kLargestPageCm)
+        return std::nullopt;
+    return PageSize{width.value, height.value};
+}
+
+std::optional<UsageError> SetPrintValue(const std::string& option, const std::string& value, PrintArguments& print)
+{
+    if (option == "--pdf" || option == "--printer") {
+        if (value.empty())
+            return UsageError{option, "der Wert ist leer"};
+        (option == "--pdf" ? print.pdf : print.printer) = value;
+    } else if (option == "--page") {
+        print.page = ParsePage(value);
+        if (!print.page)
+            return UsageError{option, "nimmt einen Papiernamen (--list-papers) oder BxH in cm: " + value};
+    } else if (option == "--crop-marks") {
+        if (value != "on" && value != "off")
+            return UsageError{option, "nimmt on oder off: " + value};
+        print.cropMarks = value == "on";
+    } else {
+        const ParsedInteger dpi = ParseIntegerField(value);
+        if (!dpi.ok || dpi.value < kLowestResolution || dpi.value > kHighestResolution)
+            return UsageError{option, IntegerRangePrompt(kLowestResolution, kHighestResolution)};
+        print.resolution = dpi.value;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<UsageError> TakePrintOptions(int argc, char** argv, PrintArguments& print)
+{
+    std::set<std::string> given;
+    print.rest.push_back(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        if (option == "--") {
+            // Everything after it is a picture for the calculator's parser.
+            print.rest.insert(print.rest.end(), argv + i, argv + argc);
+            break;
+        }
+        std::optional<std::string> value;
+        if (const std::size_t eq = option.find('='); option.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = option.substr(eq + 1);
+            option.erase(eq);
+        }
+        if (!IsPrintOption(option)) {
+            print.rest.push_back(argv[i]);
+            continue;
+        }
+        if (!given.insert(option).second)
+            return UsageError{option, "die Option ist zweimal angegeben"};
+        if (!value) {
+            if (i + 1 >= argc)
+                return UsageError{option, "der Option fehlt ihr Wert"};
+            value = argv[++i];
+        }
+        if (std::optional<UsageError> error = SetPrintValue(option, *value, print))
+            return error;
+    }
+    return std::nullopt;
+}
+
+std::optional<UsageError> CheckPrintCombination(const Arguments& args, const PrintArguments& print)
+{
+    if (args.help || args.version || args.listPapers)
+        return std::nullopt;
+    if (args.check)
+        return UsageError{"--check", "gilt nur für pixmetra-calc"};
+    if (print.pdf && print.printer)
+        return UsageError{"--printer", "passt nicht zu --pdf: das Blatt geht entweder in eine Datei oder an einen Drucker"};
+    if (!print.pdf && !print.printer)
+        return UsageError{"--pdf", "die Option fehlt (oder --printer)"};
+    if (args.files.empty())
+        return UsageError{"", "keine Bilddatei angegeben"};
+    if (args.files.size() > 1)
+        return UsageError{args.files[1], "nur ein Bild je Aufruf"};
+    return std::nullopt;
+}
+
+}  // namespace pixmetra::cli

@@ -1,0 +1,35 @@
+// The options pixmetra-print adds to those of pixmetra-calc. They are taken
+// out of the command line first; what is left goes to pixmetra-calc's own
+// parser.
+#pragma once
+
+#include "tools/pixmetra-calc/Options.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pixmetra::cli {
+
+inline constexpr const char* kPrintProgram = "pixmetra-print";
+
+struct PageSize {
+    double widthCm = 0.0;
+    double heightCm = 0.0;
+};
+
+struct PrintArguments {
+    std::optional<std::string> pdf;
+    std::optional<std::string> printer;
+    std::optional<PageSize> page;
+    bool cropMarks = true;
+    std::optional<int> resolution;
+    std::vector<char*> rest;  // the program name first, then the calculator's options and the picture
+};
+
+std::optional<UsageError> TakePrintOptions(int argc, char** argv, PrintArguments& print);
+
+// After pixmetra-calc's parser: what does not fit printing one picture.
+std::optional<UsageError> CheckPrintCombination(const Arguments& args, const PrintArguments& print);
+
+}  // namespace pixmetra::cli

@@ -1,0 +1,210 @@
+// pixmetra-print: the sheet of "Drucken ..." for one picture, as a PDF or
+// on a printer, with the calculation of pixmetra-calc.
+
+#include "app/print/PrintDecode.h"
+#include "app/print/SheetPainter.h"
+#include "app/print/SheetPdf.h"
+#include "app/print/SheetPrint.h"
+#include "calculator/NumberText.h"
+#include "picture/header/ImageHeader.h"
+#include "print/SheetLayout.h"
+#include "tools/pixmetra-calc/Calculation.h"
+#include "tools/pixmetra-calc/Json.h"
+#include "tools/pixmetra-calc/Options.h"
+#include "tools/pixmetra-calc/OutputFormats.h"
+#include "tools/pixmetra-print/PrintHelp.h"
+#include "tools/pixmetra-print/PrintOptions.h"
+
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace pixmetra;
+using namespace pixmetra::cli;
+
+void Print(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+struct Errors {
+    bool json = false;
+
+    void Complain(const std::string& subject, const std::string& reason, bool isFile) const
+    {
+        const std::string message =
+            std::string(kPrintProgram) + ": " + (subject.empty() ? "" : subject + ": ") + reason;
+        std::fflush(stdout);
+        if (!json) {
+            std::fputs((message + "\n").c_str(), stderr);
+            return;
+        }
+        std::string out = "{\"error\":" + JsonString(message) + ",\"program\":" + JsonString(kPrintProgram);
+        if (!subject.empty())
+            out += std::string(isFile ? ",\"file\":" : ",\"option\":") + JsonString(subject);
+        std::fputs((out + ",\"reason\":" + JsonString(reason) + "}\n").c_str(), stderr);
+    }
+};
+
+QPageLayout PageLayoutFor(const PrintArguments& print, const SheetLayout& sheet)
+{
+    if (!print.page)
+        return SheetPageLayout(sheet);
+    const QPageSize size(QSizeF(print.page->widthCm * kMillimetresPerCentimetre,
+                                print.page->heightCm * kMillimetresPerCentimetre),
+                         QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    return TurnedLikeSheet(QPageLayout(size, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter), sheet);
+}
+
+// The sheet on the page, or the refusal told.
+std::optional<SheetPage> Place(const SheetJob& job, const QPageLayout& layout, const Errors& errors)
+{
+    const PreparedPage prepared = PreparePage(job, layout);
+    if (!prepared.refusal.empty()) {
+        errors.Complain("--page", prepared.refusal, false);
+        return std::nullopt;
+    }
+    return prepared.page;
+}
+
+std::optional<PrintPicture> Decode(const SheetJob& job, double dpi, const Errors& errors)
+{
+    PrintPicture picture = DecodeForPrint(job.picturePath, job.sheet, dpi, dpi);
+    if (!picture) {
+        errors.Complain(job.picturePath, picture.failure, true);
+        return std::nullopt;
+    }
+    return picture;
+}
+
+int ToPdf(const PrintArguments& print, const SheetJob& job, const Errors& errors)
+{
+    const std::optional<SheetPage> page = Place(job, PageLayoutFor(print, job.sheet), errors);
+    if (!page)
+        return kExitCalculationError;
+    const std::optional<PrintPicture> picture = Decode(job, print.resolution.value_or(kPdfDpi), errors);
+    if (!picture)
+        return kExitCalculationError;
+    if (const std::string failure = WriteSheetPdf(*print.pdf, *page, *picture); !failure.empty()) {
+        errors.Complain("--pdf", failure, false);
+        return kExitCalculationError;
+    }
+    return 0;
+}
+
+int ToPrinter(const PrintArguments& print, const SheetJob& job, const Errors& errors)
+{
+    const QString queue = QString::fromStdString(*print.printer);
+    if (QPrinterInfo::printerInfo(queue).isNull()) {
+        errors.Complain("--printer", "kein Drucker dieses Namens: " + *print.printer, false);
+        return kExitCalculationError;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(queue);
+    if (print.resolution)
+        printer.setResolution(*print.resolution);
+    printer.setDocName(QStringLiteral("Pixmetra: ") + QString::fromStdString(job.picturePath));
+    printer.setFullPage(true);
+    const QPageLayout wanted = PageLayoutFor(print, job.sheet);
+    printer.setPageLayout(wanted);
+    const std::optional<SheetPage> page = Place(job, CheckedPrinterPage(printer, wanted), errors);
+    if (!page)
+        return kExitCalculationError;
+    const std::optional<PrintPicture> picture = Decode(job, PrintDpi(printer), errors);
+    if (!picture)
+        return kExitCalculationError;
+    if (const std::string failure = PrintPage(printer, *page, *picture); !failure.empty()) {
+        errors.Complain("--printer", failure, false);
+        return kExitCalculationError;
+    }
+    return 0;
+}
+
+int Run(const Arguments& args, const PrintArguments& print, const Errors& errors)
+{
+    const std::string& path = args.files.front();
+    const HeaderResult header = ReadImageHeaderFile(path);
+    if (!header) {
+        errors.Complain(path, header.reason, true);
+        return kExitCalculationError;
+    }
+    const ImageHeader& h = header.header;
+    const PicturePixels pixels{UprightWidth(h), UprightHeight(h)};
+    Calculation calculation;
+    if (const std::optional<CalculationFailure> failure = Calculate(args, pixels, calculation)) {
+        if (failure->subject == "--pixels") {
+            errors.Complain(path,
+                            "Bildformat " + FormatInteger(pixels.width) + " x " + FormatInteger(pixels.height) +
+                                " px: " + failure->reason,
+                            true);
+        } else {
+            errors.Complain(failure->subject, failure->reason, false);
+        }
+        return failure->status;
+    }
+    const std::optional<SheetLayout> sheet = LayoutSheet(calculation.record);
+    if (!sheet) {
+        errors.Complain("--paper", "das berechnete Papier oder Bild hat keine Fläche", false);
+        return kExitCalculationError;
+    }
+    const SheetJob job{path, *sheet, print.cropMarks};
+    const int status = print.pdf ? ToPdf(print, job, errors) : ToPrinter(print, job, errors);
+    if (status != 0)
+        return status;
+    const PictureFile file{path, h.width, h.height, h.orientation};
+    switch (args.output) {
+    case OutputFormat::Rows: Print(path + ":\n" + ResultRows(calculation)); break;
+    case OutputFormat::Csv: Print(CsvHeader() + CsvRow(calculation, file)); break;
+    case OutputFormat::Json: Print(JsonResult(args, calculation, file)); break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const Errors errors{WantsJson(argc, argv)};
+    PrintArguments print;
+    Arguments args;
+    std::optional<UsageError> error = TakePrintOptions(argc, argv, print);
+    if (!error)
+        error = ParseArguments(int(print.rest.size()), print.rest.data(), args);
+    if (!error)
+        error = CheckPrintCombination(args, print);
+    if (error) {
+        errors.Complain(error->subject, error->reason, false);
+        if (!errors.json)
+            std::fputs(kPrintUsage, stderr);
+        return kExitUsage;
+    }
+    if (args.help) {
+        Print(std::string(kPrintUsage) + "\n" + kPrintHelp);
+        return 0;
+    }
+    if (args.version) {
+        Print(std::string(kPrintProgram) + " " + PIXMETRA_VERSION + "\n");
+        return 0;
+    }
+    if (args.listPapers) {
+        Print(PaperList(args.output));
+        return 0;
+    }
+    // The printers need a GUI application (not a window); a PDF needs only
+    // Qt's image plugins, and no display or runtime folder to be there.
+    std::unique_ptr<QCoreApplication> app;
+    if (print.printer) {
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    return Run(args, print, errors);
+}
