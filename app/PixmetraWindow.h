@@ -8,6 +8,8 @@
 #include "form/PixmetraDlg.h"
 
 #include <QDialog>
+#include <QPointer>
+#include <QScreen>
 
 #include <memory>
 
@@ -72,6 +74,7 @@ private:
     // Centred when first shown, and again once the window manager has put
     // its frame around the window, which it tells nobody.
     bool m_placed = false;
+    QPointer<QScreen> m_screen;
     QTimer* m_frameWatch = nullptr;
     int m_frameChecks = 0;
 };

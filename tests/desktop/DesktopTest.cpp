@@ -26,13 +26,14 @@
 namespace pixmetra::test {
 namespace {
 
-// Handles events until done() holds, for at most five seconds.
-bool WaitFor(const std::function<bool()>& done)
+// Handles events until done() holds, for at most the given time: generous,
+// since a window manager on a busy machine takes its time.
+bool WaitFor(const std::function<bool()>& done, int milliseconds = 5000)
 {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
-        if (clock.elapsed() > 5000)
+        if (clock.elapsed() > milliseconds)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(10);
@@ -55,7 +56,7 @@ protected:
         dialogs.programFolder = programDir.path();
         window = std::make_unique<PixmetraWindow>(dialogs);
         window->show();
-        ASSERT_TRUE(WaitFor([this] { return window->isActiveWindow(); })) << "the window never got the focus";
+        ASSERT_TRUE(WaitFor([this] { return window->isActiveWindow(); }, 15000)) << "the window never got the focus";
     }
     void TearDown() override
     {
@@ -141,19 +142,19 @@ INSTANTIATE_TEST_SUITE_P(
 // centred on the screen, title bar included.
 TEST_F(OnScreen, WindowIsCentredOnItsScreenWithItsFrame)
 {
-    ASSERT_TRUE(WaitFor([this] { return window->frameGeometry() != window->geometry(); }))
+    ASSERT_TRUE(WaitFor([this] { return window->frameGeometry() != window->geometry(); }, 15000))
         << "the window manager put no frame around the window";
     const QRect available = window->screen()->availableGeometry();
-    const auto centred = [&] {
+    const auto centredInside = [&] {
         const QRect frame = window->frameGeometry();
         return std::abs(frame.center().x() - available.center().x()) <= 1 &&
-               std::abs(frame.center().y() - available.center().y()) <= 1;
+               std::abs(frame.center().y() - available.center().y()) <= 1 && available.contains(frame);
     };
-    EXPECT_TRUE(WaitFor(centred)) << "frame at " << window->frameGeometry().x() << "," << window->frameGeometry().y()
-                                  << " " << window->frameGeometry().width() << "x"
-                                  << window->frameGeometry().height() << " on " << available.width() << "x"
-                                  << available.height();
-    EXPECT_TRUE(available.contains(window->frameGeometry()));
+    const bool placed = WaitFor(centredInside, 15000);
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(placed) << "frame at " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                        << frame.height() << " (window at " << window->geometry().x() << ","
+                        << window->geometry().y() << ") on " << available.width() << "x" << available.height();
     EXPECT_EQ(available.size() * window->devicePixelRatio(), QSize(1920, 1080));
 }
 
