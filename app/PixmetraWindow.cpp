@@ -156,11 +156,17 @@ void PixmetraWindow::changeEvent(QEvent* event)
         MatchPictureCanvasToButtons();
 }
 
-void PixmetraWindow::showEvent(QShowEvent* event)
+// Placed before it is first shown, so that the window manager is told the
+// position with the window rather than choosing one of its own.
+void PixmetraWindow::setVisible(bool visible)
 {
-    QDialog::showEvent(event);
-    if (m_placed)
-        return;
+    if (visible && !m_placed)
+        PlaceOnScreen();
+    QDialog::setVisible(visible);
+}
+
+void PixmetraWindow::PlaceOnScreen()
+{
     m_placed = true;
     m_screen = OpeningScreen(*this);
     if (m_screen == nullptr)

@@ -26,6 +26,7 @@ class PixmetraWindow : public QDialog, private DialogToolkit {
 public:
     explicit PixmetraWindow(UserDialogs& dialogs, QWidget* parent = nullptr);
     ~PixmetraWindow() override;
+    void setVisible(bool visible) override;
 
     CPixmetraDlg& Dialog() { return *m_dlg; }
     const BuiltDialog& Built() const { return m_built; }
@@ -38,13 +39,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
     void ConnectCommands();
     void MatchPictureCanvasToButtons();
+    void PlaceOnScreen();
     // Runs a command of the form, then lets the print commands follow it.
     void RunCommand(unsigned id);
 

@@ -76,7 +76,7 @@ enum class Outcome { DateiOpen, OptionenOpen, QuestionOpen, HelpShown, InfoShown
 
 struct KeyCase {
     const char* name;
-    std::vector<QString> keys;  // pressed one after the other, each waited for
+    std::vector<QString> keys;  // pressed one after the other
     Outcome outcome;
 };
 
@@ -90,13 +90,14 @@ class Keyboard : public OnScreen, public ::testing::WithParamInterface<KeyCase> 
 TEST_P(Keyboard, ReachesTheMenusAndTheHelp)
 {
     const KeyCase& c = GetParam();
-    for (const QString& key : c.keys) {
-        Press(key);
-        // Each key is handled before the next is typed, as a person types.
-        QElapsedTimer settle;
-        settle.start();
-        while (settle.elapsed() < 150)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QMenuBar* bar = window->Built().menuBar;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+        // A person types the next key once the menu bar has answered the last.
+        if (i > 0) {
+            ASSERT_TRUE(WaitFor([bar] { return QApplication::activePopupWidget() != nullptr || bar->activeAction(); }))
+                << "nothing answered " << c.keys[i - 1].toStdString();
+        }
+        Press(c.keys[i]);
     }
     switch (c.outcome) {
     case Outcome::DateiOpen:
