@@ -3,6 +3,7 @@
 #include "app/PixmetraWindow.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 
 namespace pixmetra {
 
@@ -24,6 +25,10 @@ bool CPixmetraApp::InitInstance()
         window.setWindowModality(Qt::WindowModal);
         if (!m_startPicture.isEmpty())
             window.OpenAtStart(m_startPicture);
+        if (!m_startPrintCheck.empty()) {
+            // Once the form is up, so that the check comes up beside it.
+            QTimer::singleShot(0, &window, [&window, paths = m_startPrintCheck] { window.OpenPrintCheck(paths); });
+        }
         window.exec();
     }
     return false;

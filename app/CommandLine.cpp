@@ -5,11 +5,11 @@
 
 namespace pixmetra {
 
-const char* const kProgramUsage = "Aufruf: pixmetra [--] [BILD]\n"
+const char* const kProgramUsage = "Aufruf: pixmetra [--] [BILD...|ORDNER]\n"
                                   "       pixmetra -h|--help|--version\n";
 
 const char* const kProgramHelp =
-    "Aufruf: pixmetra [--] [BILD]\n"
+    "Aufruf: pixmetra [--] [BILD...|ORDNER]\n"
     "       pixmetra -h|--help|--version\n"
     "\n"
     "Pixmetra plant Fotoabzüge: für jede Seite eines Bildes verbindet es die Pixel,\n"
@@ -19,7 +19,10 @@ const char* const kProgramHelp =
     "\n"
     "Mit BILD öffnet sich das Fenster in der Betriebsart \"Papiergrösse und Pixel\"\n"
     "mit diesem Bild gewählt, wie \"OK\" und \"Bild wählen\" es täten: die Pixel des\n"
-    "Bildes stehen in den Eingaben, das Bild in der Vorschau.\n"
+    "Bildes stehen in den Eingaben, das Bild in der Vorschau. Mehrere Bilder oder\n"
+    "ein ORDNER öffnen daneben das Fenster \"Druckprüfung\": je Bild eine Zeile mit\n"
+    "seinen Pixeln, dem grössten Papier ab einer Mindestauflösung und für ein\n"
+    "gewähltes Papier Auflösung, Bewertung und Rand oder Beschnitt.\n"
     "\n"
     "Optionen:\n"
     "  -h, --help   diese Hilfe anzeigen\n"
@@ -106,8 +109,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
         }
         (arg == "--version" ? line.version : line.help) = true;
     }
-    if (line.files.size() > 1 && !line.help && !line.version)
-        line.error = "pixmetra: " + line.files[1] + ": das Fenster öffnet nur ein BILD";
     return line;
 }
 

@@ -17,8 +17,8 @@ struct CommandLine {
 };
 
 // args without the program name. Options: -h/--help, --version, -- (what
-// follows are files); anything else starting with "-" is refused. The
-// window opens at most one picture.
+// follows are files); anything else starting with "-" is refused. One
+// picture opens in the form, several (or a folder) in a print check.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // args without the options every Qt program takes (-platform NAME,

@@ -15,14 +15,20 @@ namespace {
 const char* const kPresetsTitle = "Papierformat";
 
 struct Sides {
-    const char* width;
-    const char* height;
+    double width;
+    double height;
 };
 
 Sides SidesOf(const PaperPreset& preset, bool landscape)
 {
     // Presets are kept upright.
-    return landscape ? Sides{preset.heightText, preset.widthText} : Sides{preset.widthText, preset.heightText};
+    return landscape ? Sides{preset.heightCm, preset.widthCm} : Sides{preset.widthCm, preset.heightCm};
+}
+
+// The menu speaks German: a decimal comma, though the edit takes a point.
+QString ShownSide(double cm)
+{
+    return QString::fromStdString(PaperSideText(cm)).replace('.', ',');
 }
 
 }  // namespace
@@ -49,11 +55,12 @@ QMenu* PaperPresetMenu::MenuFor(QLineEdit& edit)
     menu->addSeparator();
     QMenu* presets = menu->addMenu(QString::fromUtf8(kPresetsTitle));
     const bool landscape = m_landscape();
+    QMenu* group = nullptr;
     for (const PaperPreset& preset : PaperPresets()) {
-        const Sides sides = SidesOf(preset, landscape);
-        const QString text = QString::fromUtf8(preset.description) + '\t' + QString::fromUtf8(sides.width) + " x " +
-                             sides.height + " cm";
-        QAction* action = presets->addAction(text);
+        const QString groupTitle = QString::fromUtf8(PaperGroupTitle(preset.group));
+        if (group == nullptr || group->title() != groupTitle)
+            group = presets->addMenu(groupTitle);
+        QAction* action = group->addAction(PresetText(preset, landscape));
         action->setObjectName(QString::fromUtf8(preset.name));
         const PaperPreset* chosen = &preset;
         connect(action, &QAction::triggered, this, [this, chosen] { Fill(*chosen); });
@@ -61,11 +68,18 @@ QMenu* PaperPresetMenu::MenuFor(QLineEdit& edit)
     return menu;
 }
 
+QString PaperPresetMenu::PresetText(const PaperPreset& preset, bool landscape)
+{
+    const Sides sides = SidesOf(preset, landscape);
+    return QString::fromUtf8(preset.title) + " (" + ShownSide(sides.width) + " x " + ShownSide(sides.height) +
+           " cm)";
+}
+
 void PaperPresetMenu::Fill(const PaperPreset& preset)
 {
     const Sides sides = SidesOf(preset, m_landscape());
-    m_width.setText(QString::fromUtf8(sides.width));
-    m_height.setText(QString::fromUtf8(sides.height));
+    m_width.setText(QString::fromStdString(PaperSideText(sides.width)));
+    m_height.setText(QString::fromStdString(PaperSideText(sides.height)));
 }
 
 bool PaperPresetMenu::eventFilter(QObject* watched, QEvent* event)

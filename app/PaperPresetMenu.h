@@ -1,12 +1,14 @@
 // The context menu of the two paper edits: the edit's own actions, then the
-// standard papers. Choosing one fills both edits, turned to the chosen
-// picture's orientation, and calculates nothing.
+// standard papers by group, each with the size it really prints. Choosing
+// one fills both edits, turned to the chosen picture's orientation, and
+// calculates nothing.
 #pragma once
 
 #include "calculator/ControlAccess.h"
 #include "calculator/PaperPresets.h"
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
 
@@ -25,6 +27,9 @@ public:
 
     // The menu the edit shows; the caller owns it.
     QMenu* MenuFor(QLineEdit& edit);
+
+    // "Foto 10 x 15 (10,2 x 15,2 cm)", the sides turned like Fill turns them.
+    static QString PresetText(const PaperPreset& preset, bool landscape);
 
     // Puts the preset's sizes into both edits.
     void Fill(const PaperPreset& preset);

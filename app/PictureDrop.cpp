@@ -11,8 +11,12 @@
 namespace pixmetra {
 
 PictureDrop::PictureDrop(QWidget& window, std::function<bool()> accepting,
-                         std::function<void(const QByteArray&)> dropped)
-    : QObject(&window), m_accepting(std::move(accepting)), m_dropped(std::move(dropped))
+                         std::function<void(const QByteArray&)> dropped,
+                         std::function<void(const std::vector<std::string>&)> droppedSet)
+    : QObject(&window),
+      m_accepting(std::move(accepting)),
+      m_dropped(std::move(dropped)),
+      m_droppedSet(std::move(droppedSet))
 {
     window.setAcceptDrops(true);
     window.installEventFilter(this);
@@ -21,6 +25,26 @@ PictureDrop::PictureDrop(QWidget& window, std::function<bool()> accepting,
         edit->installEventFilter(this);
 }
 
+namespace {
+
+// The percent-encoded path holds the name's bytes; decoding it to text
+// would lose a name that is not UTF-8.
+QByteArray PathBytes(const QUrl& url)
+{
+    QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (!url.host().isEmpty())
+        path.prepend(QByteArray("//") + url.host(QUrl::FullyEncoded).toLatin1());
+    return path;
+}
+
+bool IsFolder(const char* path)
+{
+    struct stat info {};
+    return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
 std::optional<QByteArray> PictureDrop::DroppedFile(const QMimeData* data)
 {
     if (data == nullptr || !data->hasUrls())
@@ -28,16 +52,31 @@ std::optional<QByteArray> PictureDrop::DroppedFile(const QMimeData* data)
     const QList<QUrl> urls = data->urls();
     if (urls.size() != 1 || !urls.front().isLocalFile())
         return std::nullopt;
-    const QUrl& url = urls.front();
-    // The percent-encoded path holds the name's bytes; decoding it to text
-    // would lose a name that is not UTF-8.
-    QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-    if (!url.host().isEmpty())
-        path.prepend(QByteArray("//") + url.host(QUrl::FullyEncoded).toLatin1());
-    struct stat info {};
-    if (path.isEmpty() || (::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode)))
+    const QByteArray path = PathBytes(urls.front());
+    if (path.isEmpty() || IsFolder(path.constData()))
         return std::nullopt;
     return path;
+}
+
+std::optional<std::vector<std::string>> PictureDrop::DroppedSet(const QMimeData* data)
+{
+    if (data == nullptr || !data->hasUrls())
+        return std::nullopt;
+    std::vector<std::string> paths;
+    for (const QUrl& url : data->urls()) {
+        const QByteArray path = url.isLocalFile() ? PathBytes(url) : QByteArray();
+        if (path.isEmpty())
+            return std::nullopt;
+        paths.push_back(path.toStdString());
+    }
+    return PrintCheckSet(paths);
+}
+
+std::optional<std::vector<std::string>> PictureDrop::PrintCheckSet(const std::vector<std::string>& paths)
+{
+    if (paths.empty() || (paths.size() == 1 && !IsFolder(paths.front().c_str())))
+        return std::nullopt;
+    return paths;
 }
 
 bool PictureDrop::eventFilter(QObject* watched, QEvent* event)
@@ -51,7 +90,8 @@ bool PictureDrop::eventFilter(QObject* watched, QEvent* event)
     if (overEdit && !drop->mimeData()->hasUrls())
         return false;
     const std::optional<QByteArray> file = DroppedFile(drop->mimeData());
-    if (!file || !m_accepting()) {
+    const std::optional<std::vector<std::string>> set = file ? std::nullopt : DroppedSet(drop->mimeData());
+    if ((!file || !m_accepting()) && !set) {
         drop->ignore();
         return true;
     }
@@ -60,8 +100,13 @@ bool PictureDrop::eventFilter(QObject* watched, QEvent* event)
     drop->accept();
     if (type == QEvent::Drop) {
         // After the drop has ended: the source waits for its answer, not for the decode.
-        QMetaObject::invokeMethod(
-            this, [this, path = *file] { m_dropped(path); }, Qt::QueuedConnection);
+        if (file) {
+            QMetaObject::invokeMethod(
+                this, [this, path = *file] { m_dropped(path); }, Qt::QueuedConnection);
+        } else {
+            QMetaObject::invokeMethod(
+                this, [this, paths = *set] { m_droppedSet(paths); }, Qt::QueuedConnection);
+        }
     }
     return true;
 }

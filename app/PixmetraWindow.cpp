@@ -1,6 +1,7 @@
 #include "app/PixmetraWindow.h"
 
 #include "app/PaperPresetMenu.h"
+#include "app/printcheck/PrintCheckWindow.h"
 #include "app/PictureDrop.h"
 #include "app/RatingMarks.h"
 #include "app/WidestResultTexts.h"
@@ -65,10 +66,8 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
     ConnectCommands();
     new PictureDrop(
         *this, [this] { return Control(res::IDC_CHOOSE_IMAGE)->isEnabled(); },
-        [this](const QByteArray& path) {
-            m_dlg->OnImageDropped(path.toStdString());
-            m_print->AfterCommand(unsigned(res::IDC_CHOOSE_IMAGE), *m_dlg);
-        });
+        [this](const QByteArray& path) { TakePicture(path.toStdString()); },
+        [this](const std::vector<std::string>& paths) { OpenPrintCheck(paths); });
     new PaperPresetMenu(*qobject_cast<QLineEdit*>(Control(res::IDC_PAPER_H)),
                         *qobject_cast<QLineEdit*>(Control(res::IDC_PAPER_V)),
                         [this] { return PictureIsLandscape(*m_controls); });
@@ -78,6 +77,26 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
 }
 
 PixmetraWindow::~PixmetraWindow() = default;
+
+PrintCheckWindow* PixmetraWindow::OpenPrintCheck(const std::vector<std::string>& paths)
+{
+    auto* check =
+        new PrintCheckWindow(paths, m_dialogs, [this](const std::string& path) { return TakePicture(path); }, this);
+    check->show();
+    check->raise();
+    check->activateWindow();
+    return check;
+}
+
+bool PixmetraWindow::TakePicture(const std::string& path)
+{
+    // The form takes a picture only while "Bild wählen" is offered.
+    if (!Control(res::IDC_CHOOSE_IMAGE)->isEnabled())
+        return false;
+    m_dlg->OnImageDropped(path);
+    m_print->AfterCommand(unsigned(res::IDC_CHOOSE_IMAGE), *m_dlg);
+    return true;
+}
 
 void PixmetraWindow::OpenAtStart(const QString& path)
 {

@@ -12,12 +12,15 @@
 #include <QScreen>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class QTimer;
 
 namespace pixmetra {
 
 class CAnimatedPicture;
+class PrintCheckWindow;
 class PrintCommands;
 class RatingMarks;
 class WidgetControlAccess;
@@ -36,6 +39,12 @@ public:
     // The mode "Papiergrösse und Pixel" applied and path chosen, as a user
     // does with "OK" and "Bild wählen".
     void OpenAtStart(const QString& path);
+
+    // A "Druckprüfung" window of its own for the files and folders; it closes with this window.
+    PrintCheckWindow* OpenPrintCheck(const std::vector<std::string>& paths);
+    // What a drop of the one file does (the path as the file system's bytes);
+    // false while the form takes no picture.
+    bool TakePicture(const std::string& path);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -77,6 +77,16 @@ std::optional<QString> DesktopDialogs::OpenFile(QWidget* owner, const std::vecto
     return chosen;
 }
 
+std::optional<QString> DesktopDialogs::SaveFile(QWidget* owner, const QString& suggestedName, const QString& filter)
+{
+    const QString folder = m_lastFolder.isEmpty() ? QString() : m_lastFolder + '/';
+    const QString chosen = QFileDialog::getSaveFileName(owner, QString(), folder + suggestedName, filter, nullptr,
+                                                        QFileDialog::DontUseNativeDialog);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
 void DesktopDialogs::RunInfoBox(QWidget* owner)
 {
     CInfoDlg info(owner);

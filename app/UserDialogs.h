@@ -20,6 +20,8 @@ public:
     virtual void Warning(QWidget* owner, const QString& caption, const QString& text) = 0;
     // The chosen path, or nothing when cancelled.
     virtual std::optional<QString> OpenFile(QWidget* owner, const std::vector<FilterEntry>& filter) = 0;
+    // The path to write, or nothing when cancelled; asks before replacing a file.
+    virtual std::optional<QString> SaveFile(QWidget* owner, const QString& suggestedName, const QString& filter) = 0;
     virtual void RunInfoBox(QWidget* owner) = 0;
     // Shows the help file in the program's own help window without waiting
     // for it; a file that cannot be read shows nothing.
@@ -35,6 +37,7 @@ class DesktopDialogs : public UserDialogs {
 public:
     void Warning(QWidget* owner, const QString& caption, const QString& text) override;
     std::optional<QString> OpenFile(QWidget* owner, const std::vector<FilterEntry>& filter) override;
+    std::optional<QString> SaveFile(QWidget* owner, const QString& suggestedName, const QString& filter) override;
     void RunInfoBox(QWidget* owner) override;
     void ShowHelp(const QString& path) override;
     QString ProgramFolder() override;

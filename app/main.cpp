@@ -1,5 +1,6 @@
 #include "app/CPixmetraApp.h"
 #include "app/CommandLine.h"
+#include "app/PictureDrop.h"
 #include "app/QtTranslations.h"
 #include "app/UserDialogs.h"
 
@@ -30,7 +31,9 @@ int main(int argc, char** argv)
     pixmetra::InstallGermanQtTranslations(qtGerman);
     pixmetra::DesktopDialogs dialogs;
     pixmetra::CPixmetraApp app(dialogs);
-    if (!line.files.empty())
+    if (const auto set = pixmetra::PictureDrop::PrintCheckSet(line.files))
+        app.SetStartPrintCheck(*set);
+    else if (!line.files.empty())
         app.SetStartPicture(QFile::decodeName(QByteArray::fromStdString(line.files.front())));
     app.InitInstance();
     return 0;

@@ -24,4 +24,15 @@ const char* PrintQualityText(PrintQuality quality)
     return "schwach";
 }
 
+const char* PrintQualityCode(PrintQuality quality)
+{
+    switch (quality) {
+    case PrintQuality::VeryGood: return "very_good";
+    case PrintQuality::Good: return "good";
+    case PrintQuality::Sufficient: return "sufficient";
+    case PrintQuality::Weak: return "poor";
+    }
+    return "poor";
+}
+
 }  // namespace pixmetra

@@ -16,4 +16,7 @@ PrintQuality RateResolution(int dpi);
 // "sehr gut", "gut", "ausreichend", "schwach"
 const char* PrintQualityText(PrintQuality quality);
 
+// For scripts: "very_good", "good", "sufficient", "poor"
+const char* PrintQualityCode(PrintQuality quality);
+
 }  // namespace pixmetra

@@ -34,8 +34,8 @@ TEST(CommandLine, ParsesOptionsAndFiles)
          "pixmetra: --json: unbekannte Option"},
         {"HelpTwice", {"-h", "--help"}, true, false, {},
          "pixmetra: --help: die Option ist zweimal angegeben"},
-        {"TwoFiles", {"a.jpg", "b.jpg"}, false, false, {"a.jpg", "b.jpg"},
-         "pixmetra: b.jpg: das Fenster öffnet nur ein BILD"},
+        // Several files go to a print check.
+        {"TwoFiles", {"a.jpg", "b.jpg"}, false, false, {"a.jpg", "b.jpg"}, ""},
     };
     for (const LineCase& c : cases) {
         const CommandLine line = ParseCommandLine(c.args);

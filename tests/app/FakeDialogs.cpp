@@ -14,4 +14,15 @@ std::optional<QString> FakeDialogs::OpenFile(QWidget*, const std::vector<FilterE
     return answer;
 }
 
+std::optional<QString> FakeDialogs::SaveFile(QWidget*, const QString&, const QString&)
+{
+    if (saveAnswers.empty())
+        return std::nullopt;
+    const QString answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    if (answer.isNull())
+        return std::nullopt;
+    return answer;
+}
+
 }  // namespace pixmetra::test

@@ -30,6 +30,8 @@ public:
         warnings.push_back({caption, text});
     }
     std::optional<QString> OpenFile(QWidget*, const std::vector<FilterEntry>& filter) override;
+    std::deque<QString> saveAnswers;  // next answers of the save dialog; a null text cancels
+    std::optional<QString> SaveFile(QWidget*, const QString&, const QString&) override;
     void RunInfoBox(QWidget*) override { ++infoBoxes; }
     void ShowHelp(const QString& path) override { opened.push_back(path); }
     QString ProgramFolder() override { return programFolder; }

@@ -13,6 +13,7 @@
 #include <QMenu>
 
 #include <memory>
+#include <vector>
 
 namespace pixmetra::test {
 namespace {
@@ -87,14 +88,26 @@ TEST_F(PaperPresetMenuTest, OffersTheStandardActionsAndEveryPreset)
         EXPECT_TRUE(shown[own.size()]->isSeparator());
         QMenu* presets = PresetsOf(menu);
         ASSERT_NE(presets, nullptr) << id;
-        const QList<QAction*> actions = presets->actions();
-        ASSERT_EQ(actions.size(), qsizetype(PaperPresets().size()));
+        // One submenu per group, in the table's order, holding its presets in order.
+        std::vector<QAction*> actions;
+        QStringList groups;
+        for (QAction* group : presets->actions()) {
+            ASSERT_NE(group->menu(), nullptr) << group->text().toStdString();
+            groups << group->text();
+            for (QAction* action : group->menu()->actions())
+                actions.push_back(action);
+        }
+        EXPECT_EQ(groups, QStringList({"Foto", "Zoll", "Quadrat", "Panorama", "ISO"}));
+        ASSERT_EQ(actions.size(), PaperPresets().size());
         for (std::size_t i = 0; i < PaperPresets().size(); ++i) {
             const PaperPreset& preset = PaperPresets()[i];
-            EXPECT_EQ(actions[qsizetype(i)]->objectName(), preset.name);
-            EXPECT_EQ(actions[qsizetype(i)]->text(), QString::fromUtf8(preset.description) + '\t' + preset.widthText +
-                                                         " x " + preset.heightText + " cm");
+            EXPECT_EQ(actions[i]->objectName(), preset.name);
+            EXPECT_EQ(actions[i]->text(), PaperPresetMenu::PresetText(preset, false));
+            EXPECT_EQ(actions[i]->parent(), presets->actions()[groups.indexOf(PaperGroupTitle(preset.group))]->menu());
         }
+        EXPECT_EQ(PresetsOf(menu)->findChild<QAction*>("foto-10x15")->text(), "Foto 10 x 15 (10,2 x 15,2 cm)");
+        EXPECT_EQ(PresetsOf(menu)->findChild<QAction*>("A4")->text(), "ISO A4 (21 x 29,7 cm)");
+        EXPECT_EQ(PresetsOf(menu)->findChild<QAction*>("8x10in")->text(), "8 x 10 Zoll (20,32 x 25,4 cm)");
         menu->close();
     }
 }
@@ -120,6 +133,14 @@ TEST_F(PaperPresetMenuTest, FillsBothEditsWithoutCalculating)
     EXPECT_EQ(Text(IDC_PAPER_H), "21.59");
     EXPECT_EQ(Text(IDC_PAPER_V), "27.94");
     EXPECT_EQ(Text(IDC_FORMAT_H_TEXT), "2480");
+
+    // A lab print fills the size the lab really prints, not its name.
+    Choose(IDC_PAPER_H, "foto-10x15");
+    EXPECT_EQ(Text(IDC_PAPER_H), "10.2");
+    EXPECT_EQ(Text(IDC_PAPER_V), "15.2");
+    Click(IDC_CALCULATE);
+    EXPECT_EQ(Text(IDC_FORMAT_H_TEXT), "1205");
+    EXPECT_EQ(Text(IDC_FORMAT_V_TEXT), "1795");
 }
 
 struct OrientationCase {
@@ -133,10 +154,10 @@ struct OrientationCase {
 TEST_F(PaperPresetMenuTest, TurnsThePaperToTheChosenPicture)
 {
     const OrientationCase cases[] = {
-        {"no picture", 0, 0, "10", "15"},
-        {"landscape picture", 700, 400, "15", "10"},
-        {"portrait picture", 300, 400, "10", "15"},
-        {"square picture", 400, 400, "10", "15"},
+        {"no picture", 0, 0, "10.2", "15.2"},
+        {"landscape picture", 700, 400, "15.2", "10.2"},
+        {"portrait picture", 300, 400, "10.2", "15.2"},
+        {"square picture", 400, 400, "10.2", "15.2"},
     };
     for (const OrientationCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,12 +167,12 @@ TEST_F(PaperPresetMenuTest, TurnsThePaperToTheChosenPicture)
             ChooseImage(WritePicture("picture.png", c.width, c.height));
         QMenu* menu = OpenMenu(IDC_PAPER_H);
         ASSERT_NE(menu, nullptr);
-        const QAction* shown = PresetsOf(menu)->findChild<QAction*>("10x15");
+        const QAction* shown = PresetsOf(menu)->findChild<QAction*>("foto-10x15");
         ASSERT_NE(shown, nullptr);
-        EXPECT_TRUE(shown->text().endsWith(QString("\t%1 x %2 cm").arg(c.paperH, c.paperV)))
-            << shown->text().toStdString();
+        const QString sides = QString("(%1 x %2 cm)").arg(c.paperH, c.paperV).replace('.', ',');
+        EXPECT_TRUE(shown->text().endsWith(sides)) << shown->text().toStdString();
         menu->close();
-        Choose(IDC_PAPER_H, "10x15");
+        Choose(IDC_PAPER_H, "foto-10x15");
         EXPECT_EQ(Text(IDC_PAPER_H), c.paperH);
         EXPECT_EQ(Text(IDC_PAPER_V), c.paperV);
         EXPECT_EQ(Text(IDC_PIXELS_H), c.width > 0 ? QString::number(c.width) : "0");

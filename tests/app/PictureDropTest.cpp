@@ -1,5 +1,6 @@
 // Dropping picture files on the real window: one local file does what
-// "Bild wählen" does with that file confirmed; everything else is refused.
+// "Bild wählen" does with that file confirmed; several files or a folder go
+// to a print check window (its own tests); everything else is refused.
 #include "app/PictureDrop.h"
 
 #include "calculator/ResultLabels.h"
@@ -9,6 +10,7 @@
 #include "tests/app/WindowFixture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -18,6 +20,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace pixmetra::test {
@@ -171,19 +174,20 @@ TEST_F(PictureDropTest, FileDroppedOnAnEditIsThePicture)
 struct RefusedCase {
     const char* name;
     const char* mode;  // applied first; null: none, "Bild wählen" is disabled
-    int urls;          // local picture files named; -1: plain text, -2: a remote address, -3: the folder
+    int urls;          // local picture files named; -1: plain text, -2: a remote address, -3: a file and a remote one
 };
 
 TEST_F(PictureDropTest, EverythingElseIsRefused)
 {
     const RefusedCase cases[] = {
-        {"before any mode", nullptr, 1},         {"mode without pictures", kModeDpiAndPaper, 1},
-        {"two files", kModePaperAndPixels, 2},   {"no file at all", kModePaperAndPixels, 0},
-        {"plain text", kModePaperAndPixels, -1}, {"remote address", kModePaperAndPixels, -2},
-        {"a folder", kModePaperAndPixels, -3},
+        {"before any mode", nullptr, 1},
+        {"mode without pictures", kModeDpiAndPaper, 1},
+        {"no file at all", kModePaperAndPixels, 0},
+        {"plain text", kModePaperAndPixels, -1},
+        {"remote address", kModePaperAndPixels, -2},
+        {"a file and a remote address", kModePaperAndPixels, -3},
     };
     const QString a = WritePicture("a.png", 50, 40);
-    const QString b = WritePicture("b.png", 60, 40);
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.name);
         Reopen();
@@ -193,8 +197,7 @@ TEST_F(PictureDropTest, EverythingElseIsRefused)
         switch (c.urls) {
         case -1: data = PlainText(a); break;
         case -2: data = Urls({QUrl("https://example.invalid/a.png")}); break;
-        case -3: data = Urls({QUrl::fromLocalFile(dir.path())}); break;
-        case 2: data = Urls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)}); break;
+        case -3: data = Urls({QUrl::fromLocalFile(a), QUrl("https://example.invalid/b.png")}); break;
         case 1: data = Urls({QUrl::fromLocalFile(a)}); break;
         default: data = Urls({}); break;
         }
@@ -218,6 +221,27 @@ TEST(PictureDropData, NamesOnlyOneLocalFile)
         << "a name that is not UTF-8 keeps its bytes";
     EXPECT_EQ(PictureDrop::DroppedFile(Urls({QUrl("sftp://host/x.jpg")}).get()), std::nullopt);
     EXPECT_EQ(PictureDrop::DroppedFile(PlainText("/tmp/x.jpg").get()), std::nullopt);
+}
+
+TEST(PictureDropData, ASetIsSeveralLocalPathsOrOneFolder)
+{
+    using Paths = std::vector<std::string>;
+    const std::string folder = QDir::tempPath().toStdString();
+    const QUrl folderUrl = QUrl::fromLocalFile(QString::fromStdString(folder));
+    EXPECT_EQ(PictureDrop::DroppedSet(nullptr), std::nullopt);
+    EXPECT_EQ(PictureDrop::DroppedSet(Urls({QUrl::fromLocalFile("/tmp/x.jpg")}).get()), std::nullopt);
+    EXPECT_EQ(PictureDrop::DroppedSet(Urls({folderUrl}).get()), Paths{folder});
+    EXPECT_EQ(PictureDrop::DroppedSet(Urls({QUrl("file:///tmp/b%E4r.jpg"), folderUrl}).get()),
+              (Paths{"/tmp/b\xE4r.jpg", folder}))
+        << "names keep their bytes";
+    EXPECT_EQ(PictureDrop::DroppedSet(Urls({QUrl::fromLocalFile("/tmp/a.jpg"), QUrl("sftp://host/b.jpg")}).get()),
+              std::nullopt);
+    EXPECT_EQ(PictureDrop::DroppedSet(Urls({}).get()), std::nullopt);
+    EXPECT_EQ(PictureDrop::DroppedSet(PlainText("/tmp").get()), std::nullopt);
+    // The command line's paths count the same way.
+    EXPECT_EQ(PictureDrop::PrintCheckSet({"a.jpg", "b.jpg"}), (Paths{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(PictureDrop::PrintCheckSet({"a.jpg"}), std::nullopt);
+    EXPECT_EQ(PictureDrop::PrintCheckSet({}), std::nullopt);
 }
 
 }  // namespace

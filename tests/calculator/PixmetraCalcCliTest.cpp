@@ -151,12 +151,13 @@ TEST(CalcJson, PrintsModeInputsTextsRatingAndNumbersAsOneObject)
                                     "--accept-borders", "off", "--json"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
-              "{\"mode\":\"Papiergrösse und Pixel\",\"inputs\":{\"pixels\":[2000,2000],\"dpi\":[0,0],"
+              "{\"mode\":\"Papiergrösse und Pixel\",\"mode_code\":\"paper-pixels\",\"inputs\":{\"pixels\":[2000,2000],"
+              "\"dpi\":[0,0],"
               "\"paper\":[4.02,4.02],\"ccd\":\"none\",\"keep_aspect\":true,\"accept_borders\":false,"
               "\"max_size\":true},"
               "\"paper\":[\"4.02\",\"4.02\"],\"image\":[\"4.01\",\"4.02\"],\"format\":[\"2000\",\"2000\"],"
               "\"resolution\":[\"1267\",\"1264\"],\"border\":[\"0.00\",\"0.00\"],\"loss\":[\"-0.01\",\"4.02\"],"
-              "\"rating\":[\"sehr gut\",\"sehr gut\"],"
+              "\"rating\":[\"sehr gut\",\"sehr gut\"],\"rating_code\":[\"very_good\",\"very_good\"],"
               "\"numbers\":{\"paper\":[4.02,4.02],\"image\":[4.01,4.02],\"format\":[2000,2000],"
               "\"resolution\":[1267,1264],\"border\":[0.00,0.00],\"loss\":[-0.01,4.02]}}\n");
 }
@@ -233,9 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"BadSwitch", {"--mode", "pixels-dpi", "--keep-aspect", "yes"}, 2, "pixmetra-calc: --keep-aspect: "},
         FailureCase{"BadSensor", {"--mode", "pixels-dpi", "--ccd", "cmos"}, 2, "pixmetra-calc: --ccd: "},
         FailureCase{"UnknownPaperName",
-                    {"--mode", "dpi-paper", "--paper", "A1", "--dpi", "300"},
+                    {"--mode", "dpi-paper", "--paper", "A7", "--dpi", "300"},
                     2,
-                    "pixmetra-calc: --paper: unbekannter Papiername: A1 (die Namen zeigt --list-papers)\n"},
+                    "pixmetra-calc: --paper: unbekannter Papiername: A7 (die Namen zeigt --list-papers)\n"},
         FailureCase{"OptionTwice",
                     {"--mode", "pixels-dpi", "--dpi", "300", "--pixels", "10", "--dpi=200"},
                     2,

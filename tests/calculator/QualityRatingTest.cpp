@@ -19,5 +19,24 @@ TEST(QualityRatingTest, ThresholdsBelongToTheBetterRating)
         EXPECT_STREQ(PrintQualityText(RateResolution(dpi)), text) << dpi;
 }
 
+TEST(QualityRatingTest, EachRatingHasItsCodeForScripts)
+{
+    struct Case {
+        PrintQuality quality;
+        const char* text;
+        const char* code;
+    };
+    const Case cases[] = {
+        {PrintQuality::VeryGood, "sehr gut", "very_good"},
+        {PrintQuality::Good, "gut", "good"},
+        {PrintQuality::Sufficient, "ausreichend", "sufficient"},
+        {PrintQuality::Weak, "schwach", "poor"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(PrintQualityText(c.quality), c.text);
+        EXPECT_STREQ(PrintQualityCode(c.quality), c.code);
+    }
+}
+
 }  // namespace
 }  // namespace pixmetra::test

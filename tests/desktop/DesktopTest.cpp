@@ -26,9 +26,9 @@
 namespace pixmetra::test {
 namespace {
 
-// Handles events until done() holds, for at most the given time: generous,
-// since a window manager on a busy machine takes its time.
-bool WaitFor(const std::function<bool()>& done, int milliseconds = 5000)
+// Handles events until done() holds, for at most twenty seconds: a loaded
+// machine can take seconds to map, frame and focus a window.
+bool WaitFor(const std::function<bool()>& done, int milliseconds = 20000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -56,7 +56,7 @@ protected:
         dialogs.programFolder = programDir.path();
         window = std::make_unique<PixmetraWindow>(dialogs);
         window->show();
-        ASSERT_TRUE(WaitFor([this] { return window->isActiveWindow(); }, 15000)) << "the window never got the focus";
+        ASSERT_TRUE(WaitFor([this] { return window->isActiveWindow(); })) << "the window never got the focus";
     }
     void TearDown() override
     {
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
 // centred on the screen, title bar included.
 TEST_F(OnScreen, WindowIsCentredOnItsScreenWithItsFrame)
 {
-    ASSERT_TRUE(WaitFor([this] { return window->frameGeometry() != window->geometry(); }, 15000))
+    ASSERT_TRUE(WaitFor([this] { return window->frameGeometry() != window->geometry(); }))
         << "the window manager put no frame around the window";
     const QRect available = window->screen()->availableGeometry();
     const auto centredInside = [&] {
@@ -151,7 +151,7 @@ TEST_F(OnScreen, WindowIsCentredOnItsScreenWithItsFrame)
         return std::abs(frame.center().x() - available.center().x()) <= 1 &&
                std::abs(frame.center().y() - available.center().y()) <= 1 && available.contains(frame);
     };
-    const bool placed = WaitFor(centredInside, 15000);
+    const bool placed = WaitFor(centredInside);
     const QRect frame = window->frameGeometry();
     EXPECT_TRUE(placed) << "frame at " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
                         << frame.height() << " (window at " << window->geometry().x() << ","

@@ -2,6 +2,7 @@
 
 #include "calculator/Calculate.h"
 #include "calculator/NumberText.h"
+#include "calculator/PrintFit.h"
 #include "calculator/Transfer.h"
 #include "res/ControlIds.h"
 #include "tools/pixmetra-calc/FormControls.h"
@@ -12,13 +13,36 @@ using namespace pixmetra::res;
 
 namespace {
 
+// The paper fields: as typed, less the trim, or the variable-length print
+// for these pixels.
+Pair PaperFields(const Arguments& args, const Pair& pixels)
+{
+    if (args.variableShortCm) {
+        const ParsedInteger h = ParseIntegerField(pixels.h);
+        const ParsedInteger v = ParseIntegerField(pixels.v);
+        const PaperSides sides = VariableLengthPaper(TrimmedSide(*args.variableShortCm, args.trimCm),
+                                                     h.ok ? h.value : 0, v.ok ? v.value : 0);
+        return {FormatGeneral15(sides.h), FormatGeneral15(sides.v)};
+    }
+    Pair paper = args.paper.value_or(Pair{});
+    if (args.trimCm == 0.0)
+        return paper;
+    // A side that does not read as a number is left for the form's prompt.
+    for (std::string* side : {&paper.h, &paper.v}) {
+        const ParsedReal cm = ParseRealField(*side);
+        if (cm.ok)
+            *side = FormatGeneral15(TrimmedSide(cm.value, args.trimCm));
+    }
+    return paper;
+}
+
 void FillControls(const Arguments& args, const std::optional<PicturePixels>& picture, ControlAccess& controls)
 {
     const Pair none;
     const Pair pixels =
         picture ? Pair{FormatInteger(picture->width), FormatInteger(picture->height)} : args.pixels.value_or(none);
     const Pair dpi = args.dpi.value_or(none);
-    const Pair paper = args.paper.value_or(none);
+    const Pair paper = PaperFields(args, pixels);
     controls.SetText(IDC_MODE, *args.mode);
     controls.SetText(IDC_PIXELS_H, pixels.h);
     controls.SetText(IDC_PIXELS_V, pixels.v);
@@ -80,10 +104,16 @@ std::optional<CalculationFailure> Calculate(const Arguments& args, const std::op
     CommandLineForm form(record, calculation.controls);
     OnCalculate(record, form);
     // A value the window would refuse is refused here, with its prompt.
-    if (form.readFailure)
-        return CalculationFailure{OptionOfControl(form.readFailure->controlId), form.readFailure->prompt, kExitUsage};
+    if (form.readFailure) {
+        const std::string option = OptionOfControl(form.readFailure->controlId);
+        // Only the paper takes decimals.
+        const auto typed = args.typed.find(option);
+        const bool real = option == "--paper" && typed != args.typed.end();
+        return CalculationFailure{option, form.readFailure->prompt, real ? DecimalPointHint(typed->second) : "",
+                                  kExitUsage};
+    }
     if (form.message)
-        return CalculationFailure{MissingInput(record), *form.message, kExitCalculationError};
+        return CalculationFailure{MissingInput(record), *form.message, "", kExitCalculationError};
     return std::nullopt;
 }
 

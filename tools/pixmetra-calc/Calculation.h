@@ -24,6 +24,7 @@ struct PicturePixels {
 struct CalculationFailure {
     std::string subject;  // the option whose value failed
     std::string reason;   // the window's prompt or message
+    std::string hint;     // how to write the value right, when that can be told
     int status = kExitCalculationError;
 };
 

@@ -8,10 +8,12 @@
 #include "calculator/Texts.h"
 #include "calculator/Transfer.h"
 #include "res/ControlIds.h"
+#include "tools/pixmetra-calc/PaperArgument.h"
 
 #include <algorithm>
 #include <cctype>
 #include <iterator>
+#include <initializer_list>
 #include <set>
 
 namespace pixmetra::cli {
@@ -23,6 +25,9 @@ namespace {
 // A check against 0 dpi would pass every paper.
 constexpr int kMinDpiLowest = 1;
 constexpr int kMinDpiHighest = kMaxDpi;
+// Labs trim one or two millimetres; a centimetre is far beyond any.
+constexpr double kMostTrimMm = 10.0;
+constexpr double kMmPerCm = 10.0;
 
 // The sensor's name on the command line, its radio button and the record's value.
 struct Sensor {
@@ -46,18 +51,6 @@ const Sensor& SensorOfButton(int ccdButton)
     return kSensors[0];
 }
 
-// "HxV": the two texts around the one x, each as typed; a text without an x
-// stands for both.
-std::optional<Pair> SplitPair(const std::string& text)
-{
-    const std::size_t x = text.find_first_of("xX");
-    if (x == std::string::npos)
-        return Pair{text, text};
-    if (text.find_first_of("xX", x + 1) != std::string::npos)
-        return std::nullopt;
-    return Pair{text.substr(0, x), text.substr(x + 1)};
-}
-
 std::optional<bool> OnOff(const std::string& text)
 {
     if (text == "on")
@@ -77,27 +70,18 @@ std::string ModeText(const std::string& text)
     return text;
 }
 
-// Letters other than the pair's x and an exponent's mark: meant as a name.
-bool NamesAPaper(const std::string& value)
-{
-    for (const char c : value) {
-        if (std::isalpha(static_cast<unsigned char>(c)) && std::string("xXeEdD").find(c) == std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 bool IsFlag(const std::string& option)
 {
     return option == "--help" || option == "-h" || option == "--version" || option == "--json" || option == "--csv" ||
-           option == "--list-papers" || option == "--check";
+           option == "--list-papers" || option == "--check" || option == "--summary" || option == "-r" ||
+           option == "--recursive" || option == "--skip-unreadable" || option == "--no-header";
 }
 
 bool TakesValue(const std::string& option)
 {
     return option == "--mode" || option == "--pixels" || option == "--dpi" || option == "--paper" ||
            option == "--ccd" || option == "--keep-aspect" || option == "--accept-borders" || option == "--max-size" ||
-           option == "--min-dpi";
+           option == "--min-dpi" || option == "--papers" || option == "--trim" || option == "--variable";
 }
 
 std::optional<UsageError> SetFlag(const std::string& option, Arguments& args)
@@ -110,6 +94,14 @@ std::optional<UsageError> SetFlag(const std::string& option, Arguments& args)
         args.listPapers = true;
     } else if (option == "--check") {
         args.check = true;
+    } else if (option == "--summary") {
+        args.summary = true;
+    } else if (option == "-r" || option == "--recursive") {
+        args.recursive = true;
+    } else if (option == "--skip-unreadable") {
+        args.skipUnreadable = true;
+    } else if (option == "--no-header") {
+        args.noHeader = true;
     } else {
         const OutputFormat format = option == "--json" ? OutputFormat::Json : OutputFormat::Csv;
         if (args.output != OutputFormat::Rows)
@@ -125,17 +117,31 @@ std::optional<UsageError> SetValue(const std::string& option, const std::string&
         args.mode = ModeText(value);
         if (ModeFromText(*args.mode) == CalcMode::None)
             return UsageError{option, std::string(kMessageChooseMode) + "(\"" + value + "\" ist keiner der Modi)"};
-    } else if (option == "--paper" && FindPaperPreset(value) != nullptr) {
-        const PaperPreset& preset = *FindPaperPreset(value);
-        args.paper = Pair{preset.widthText, preset.heightText};
-        args.paperName = preset.name;
-    } else if (option == "--paper" && NamesAPaper(value)) {
-        return UsageError{option, "unbekannter Papiername: " + value + " (die Namen zeigt --list-papers)"};
-    } else if (option == "--pixels" || option == "--dpi" || option == "--paper") {
+    } else if (option == "--paper") {
+        PaperArgument paper;
+        if (std::optional<UsageError> error = ParsePaperArgument(option, value, paper))
+            return error;
+        args.paper = paper.sides;
+        args.paperName = paper.presetName;
+    } else if (option == "--papers") {
+        return ParsePaperList(option, value, args.papers);
+    } else if (option == "--variable") {
+        double cm = 0.0;
+        if (std::optional<UsageError> error = ParseShortSide(option, value, cm))
+            return error;
+        args.variableShortCm = cm;
+    } else if (option == "--trim") {
+        const ParsedReal mm = ParseRealField(value);
+        if (!mm.ok)
+            return UsageError{option, kPromptReal, DecimalPointHint(value)};
+        if (mm.value < 0.0 || mm.value > kMostTrimMm)
+            return UsageError{option, "nimmt 0 bis " + FormatGeneral15(kMostTrimMm) + " mm: " + value};
+        args.trimCm = mm.value / kMmPerCm;
+    } else if (option == "--pixels" || option == "--dpi") {
         const std::optional<Pair> pair = SplitPair(value);
         if (!pair)
             return UsageError{option, "der Wert muss die Form HxV oder eine Zahl für beide haben: " + value};
-        (option == "--pixels" ? args.pixels : option == "--dpi" ? args.dpi : args.paper) = *pair;
+        (option == "--pixels" ? args.pixels : args.dpi) = *pair;
     } else if (option == "--ccd") {
         const Sensor* sensor =
             std::find_if(std::begin(kSensors), std::end(kSensors), [&](const Sensor& s) { return value == s.name; });
@@ -158,25 +164,65 @@ std::optional<UsageError> SetValue(const std::string& option, const std::string&
     return std::nullopt;
 }
 
-// Options that make no sense together, once all are read.
-std::optional<UsageError> CheckCombination(const Arguments& args, const std::set<std::string>& given)
+std::optional<UsageError> RefuseAny(const std::set<std::string>& given, std::initializer_list<const char*> options,
+                                    const std::string& reason)
 {
-    if (args.help || args.version || args.listPapers)
+    for (const char* option : options) {
+        if (given.count(option) != 0)
+            return UsageError{option, reason};
+    }
+    return std::nullopt;
+}
+
+// Options that make no sense together, once all are read. --variable puts
+// in the one mode it belongs to.
+std::optional<UsageError> CheckCombination(Arguments& args, const std::set<std::string>& given)
+{
+    if (args.help || args.version)
         return std::nullopt;
-    if (args.check) {
-        for (const char* option :
-             {"--mode", "--pixels", "--dpi", "--paper", "--keep-aspect", "--accept-borders", "--max-size"}) {
-            if (given.count(option) != 0)
-                return UsageError{option, "passt nicht zu --check, das jedes Papier selbst wählt"};
-        }
+    if (given.count("--no-header") != 0 && args.output != OutputFormat::Csv)
+        return UsageError{"--no-header", "gilt nur mit --csv"};
+    if (args.listPapers)
+        return std::nullopt;
+    if (args.files.empty()) {
+        if (std::optional<UsageError> error =
+                RefuseAny(given, {"-r", "--recursive", "--skip-unreadable"}, "keine Bilddatei angegeben"))
+            return error;
+    }
+    if (args.check || args.summary) {
+        const char* self = args.check ? "--check" : "--summary";
+        if (args.check && args.summary)
+            return UsageError{"--summary", "passt nicht zu --check"};
+        if (std::optional<UsageError> error =
+                RefuseAny(given, {"--mode", "--pixels", "--dpi", "--keep-aspect", "--accept-borders", "--max-size",
+                                  "--variable"},
+                          std::string("passt nicht zu ") + self))
+            return error;
+        if (args.check && given.count("--paper") != 0)
+            return UsageError{"--paper", "passt nicht zu --check, das jedes Papier selbst wählt (--papers)"};
         if (args.files.empty())
-            return UsageError{"--check", "keine Bilddatei angegeben"};
+            return UsageError{self, "keine Bilddatei angegeben"};
         return std::nullopt;
     }
-    if (given.count("--min-dpi") != 0)
-        return UsageError{"--min-dpi", "gilt nur mit --check"};
-    if (!args.mode)
-        return UsageError{"--mode", "die Option fehlt"};
+    if (std::optional<UsageError> error = RefuseAny(given, {"--min-dpi", "--papers"}, "gilt nur mit --check oder --summary"))
+        return error;
+    if (args.variableShortCm) {
+        if (args.mode && ModeFromText(*args.mode) != CalcMode::PaperAndPixels)
+            return UsageError{"--variable", std::string("gilt nur für ") + kModePaperAndPixels};
+        if (given.count("--paper") != 0)
+            return UsageError{"--variable", "passt nicht zu --paper: es bestimmt das Papier je Bild"};
+        args.mode = kModePaperAndPixels;
+    }
+    if (!args.mode) {
+        if (args.files.empty())
+            return UsageError{"--mode", "die Option fehlt"};
+        return RefuseAny(given,
+                         {"--pixels", "--dpi", "--paper", "--ccd", "--keep-aspect", "--accept-borders", "--max-size",
+                          "--trim"},
+                         "gilt nur mit --mode, --check oder --summary");
+    }
+    if (given.count("--trim") != 0 && !args.paper && !args.variableShortCm)
+        return UsageError{"--trim", "gilt nur mit --paper oder --variable"};
     if (!args.files.empty()) {
         if (args.pixels)
             return UsageError{"--pixels", "die Pixel kommen aus den Bilddateien"};
@@ -221,7 +267,7 @@ std::optional<UsageError> ParseArguments(int argc, char** argv, Arguments& args)
         }
         if (!IsFlag(option) && !TakesValue(option))
             return UsageError{option, "unbekannte Option"};
-        if (!given.insert(option == "-h" ? "--help" : option).second)
+        if (!given.insert(option == "-h" ? "--help" : option == "--recursive" ? "-r" : option).second)
             return UsageError{option, "die Option ist zweimal angegeben"};
         if (IsFlag(option)) {
             if (value)
@@ -235,10 +281,20 @@ std::optional<UsageError> ParseArguments(int argc, char** argv, Arguments& args)
                 return UsageError{option, "der Option fehlt ihr Wert"};
             value = argv[++i];
         }
+        args.typed[option] = *value;
         if (std::optional<UsageError> error = SetValue(option, *value, args))
             return error;
     }
     return CheckCombination(args, given);
+}
+
+std::string DecimalPointHint(const std::string& typed)
+{
+    if (typed.find(',') == std::string::npos)
+        return {};
+    std::string pointed = typed;
+    std::replace(pointed.begin(), pointed.end(), ',', '.');
+    return "mit Dezimalpunkt schreiben: " + pointed;
 }
 
 const char* CcdName(int ccdButton)

@@ -1,5 +1,7 @@
 #include "tools/pixmetra-calc/OutputFormats.h"
 
+#include "calculator/Conversions.h"
+#include "calculator/Modes.h"
 #include "calculator/NumberText.h"
 #include "calculator/PaperPresets.h"
 #include "calculator/QualityRating.h"
@@ -97,11 +99,14 @@ std::string JsonResult(const Arguments& args, const Calculation& calculation, co
     const CalculatorRecord& r = calculation.record;
     std::string out = "{";
     if (picture) {
-        out += "\"file\":" + JsonString(picture->path) + ",\"stored_pixels\":" +
+        out += JsonFile(picture->path) + ",\"stored_pixels\":" +
                JsonPair(FormatInteger(picture->storedWidth), FormatInteger(picture->storedHeight)) +
                ",\"orientation\":" + FormatInteger(picture->orientation) + ",";
     }
-    out += "\"mode\":" + JsonString(r.m_strMode) + ",\"inputs\":" + JsonInputs(args, r);
+    const ModeEntry* mode = FindMode(r.m_strMode);
+    out += "\"mode\":" + JsonString(r.m_strMode) +
+           ",\"mode_code\":" + (mode != nullptr ? JsonString(mode->commandName) : "null") +
+           ",\"inputs\":" + JsonInputs(args, r);
     std::string numbers;
     for (const Row& row : kRows) {
         const std::string first = controls.GetText(row.first);
@@ -111,34 +116,43 @@ std::string JsonResult(const Arguments& args, const Calculation& calculation, co
                    "\":" + JsonPair(JsonNumber(first), JsonNumber(second));
     }
     out += ",\"rating\":" + JsonPair(JsonString(Rating(r.m_nCalcDpiH)), JsonString(Rating(r.m_nCalcDpiV)));
+    out += ",\"rating_code\":" + JsonPair(JsonString(PrintQualityCode(RateResolution(r.m_nCalcDpiH))),
+                                          JsonString(PrintQualityCode(RateResolution(r.m_nCalcDpiV))));
     out += ",\"numbers\":{" + numbers + "}}\n";
     return out;
 }
 
-std::string PaperList(OutputFormat format)
+std::string PaperList(OutputFormat format, bool noHeader)
 {
     std::string out;
-    if (format == OutputFormat::Csv)
-        out = "name,description,width_cm,height_cm\n";
+    if (format == OutputFormat::Csv && !noHeader)
+        out = "name,group,description,width_cm,height_cm,width_in,height_in\n";
     if (format == OutputFormat::Json)
         out = "{\"papers\":[";
     bool first = true;
     for (const PaperPreset& p : PaperPresets()) {
+        const std::string widthCm = PaperSideText(p.widthCm);
+        const std::string heightCm = PaperSideText(p.heightCm);
+        const std::string widthIn = FormatHundredths(p.widthCm / kCmPerInch);
+        const std::string heightIn = FormatHundredths(p.heightCm / kCmPerInch);
         switch (format) {
         case OutputFormat::Rows: {
-            char line[128];
-            const std::string size = std::string(p.widthText) + " x " + p.heightText + " cm";
-            std::snprintf(line, sizeof line, "%-7s %-17s %s\n", p.name, size.c_str(), p.description);
+            char line[160];
+            const std::string cm = widthCm + " x " + heightCm + " cm";
+            const std::string in = widthIn + " x " + heightIn + " in";
+            std::snprintf(line, sizeof line, "%-11s %-17s %-18s %s\n", p.name, cm.c_str(), in.c_str(), p.title);
             out += line;
             break;
         }
         case OutputFormat::Csv:
-            out += CsvField(p.name) + "," + CsvField(p.description) + "," + p.widthText + "," + p.heightText + "\n";
+            out += CsvField(p.name) + "," + PaperGroupTitle(p.group) + "," + CsvField(p.title) + "," + widthCm + "," +
+                   heightCm + "," + widthIn + "," + heightIn + "\n";
             break;
         case OutputFormat::Json:
             out += std::string(first ? "" : ",") + "{\"name\":" + JsonString(p.name) +
-                   ",\"description\":" + JsonString(p.description) + ",\"width_cm\":" + JsonNumber(p.widthText) +
-                   ",\"height_cm\":" + JsonNumber(p.heightText) + "}";
+                   ",\"group\":" + JsonString(PaperGroupTitle(p.group)) + ",\"description\":" + JsonString(p.title) +
+                   ",\"width_cm\":" + JsonNumber(widthCm) + ",\"height_cm\":" + JsonNumber(heightCm) +
+                   ",\"width_in\":" + JsonNumber(widthIn) + ",\"height_in\":" + JsonNumber(heightIn) + "}";
             break;
         }
         first = false;
@@ -148,15 +162,20 @@ std::string PaperList(OutputFormat format)
     return out;
 }
 
-std::string ErrorText(const std::string& subject, const std::string& reason, bool isFile, OutputFormat format)
+std::string ErrorText(const std::string& subject, const std::string& reason, bool isFile, OutputFormat format,
+                      const std::string& hint)
 {
-    const std::string message = std::string(kProgram) + ": " + (subject.empty() ? "" : subject + ": ") + reason;
+    const std::string prefix = std::string(kProgram) + ": " + (subject.empty() ? "" : subject + ": ");
+    const std::string message = prefix + reason;
     if (format != OutputFormat::Json)
-        return message + "\n";
+        return message + "\n" + (hint.empty() ? "" : prefix + hint + "\n");
     std::string out = "{\"error\":" + JsonString(message) + ",\"program\":" + JsonString(kProgram);
     if (!subject.empty())
-        out += std::string(isFile ? ",\"file\":" : ",\"option\":") + JsonString(subject);
-    return out + ",\"reason\":" + JsonString(reason) + "}\n";
+        out += isFile ? "," + JsonFile(subject) : ",\"option\":" + JsonString(subject);
+    out += ",\"reason\":" + JsonString(reason);
+    if (!hint.empty())
+        out += ",\"hint\":" + JsonString(hint);
+    return out + "}\n";
 }
 
 }  // namespace pixmetra::cli

@@ -16,6 +16,7 @@ struct PictureFile {
     int storedWidth = 0;  // as the file stores them, before the turn
     int storedHeight = 0;
     int orientation = 1;
+    const char* format = "";  // "JPEG", "PNG", ...
 };
 
 // "(sehr gut)" or, when the two axes differ, "(gut x sehr gut)".
@@ -28,10 +29,12 @@ std::string JsonResult(const Arguments& args, const Calculation& calculation,
                        const std::optional<PictureFile>& picture);
 
 // The list of --list-papers in the chosen format.
-std::string PaperList(OutputFormat format);
+std::string PaperList(OutputFormat format, bool noHeader = false);
 
 // "pixmetra-calc: SUBJECT: REASON", or a JSON object carrying the same.
 // isFile tells whether the subject is a file rather than an option.
-std::string ErrorText(const std::string& subject, const std::string& reason, bool isFile, OutputFormat format);
+// A hint follows as a line of its own, or as "hint" in JSON.
+std::string ErrorText(const std::string& subject, const std::string& reason, bool isFile, OutputFormat format,
+                      const std::string& hint = {});
 
 }  // namespace pixmetra::cli

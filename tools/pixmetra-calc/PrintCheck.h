@@ -4,6 +4,7 @@
 #pragma once
 
 #include "calculator/PaperPresets.h"
+#include "calculator/PrintFit.h"
 #include "tools/pixmetra-calc/Calculation.h"
 #include "tools/pixmetra-calc/OutputFormats.h"
 
@@ -13,22 +14,8 @@
 
 namespace pixmetra::cli {
 
-struct FitResolution {
-    int dpiH = 0;
-    int dpiV = 0;
-    int Lowest() const { return dpiH < dpiV ? dpiH : dpiV; }
-};
-
-struct PaperCheck {
-    const PaperPreset* preset = nullptr;
-    double paperH = 0.0;  // as the fit turned it
-    double paperV = 0.0;
-    FitResolution borders;
-    FitResolution cut;
-};
-
 struct PictureCheck {
-    std::vector<PaperCheck> papers;
+    std::vector<PresetCheck> papers;
     const PaperPreset* largestWithBorders = nullptr;  // the largest that reaches the minimum
     const PaperPreset* largestCut = nullptr;
 };
@@ -36,7 +23,15 @@ struct PictureCheck {
 // The prompt of the pixel fields when the picture is beyond their range.
 std::optional<std::string> PixelRangeFailure(const PicturePixels& pixels);
 
-PictureCheck CheckPicture(const PicturePixels& pixels, int ccdButton, int minDpi);
+// papers: the ones --papers named, or empty for all; trimCm off every side.
+PictureCheck CheckPicture(const PicturePixels& pixels, int ccdButton, int minDpi,
+                          const std::vector<const PaperPreset*>& papers, double trimCm);
+
+// "sehr gut", "very_good" of a fit's lower resolution.
+const char* Rating(const PrintFit& fit);
+const char* RatingCode(const PrintFit& fit);
+// {"resolution":[..],"rating":..,"rating_code":..,"reaches_min_dpi":..} and for a cut its share and sides.
+std::string JsonFit(const PrintFit& fit, int minDpi);
 
 std::string CheckRows(const PictureFile& file, const PicturePixels& pixels, const PictureCheck& check, int minDpi);
 std::string CheckCsvHeader();

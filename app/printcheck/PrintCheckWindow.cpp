@@ -1,0 +1,235 @@
+#include "app/printcheck/PrintCheckWindow.h"
+
+#include "app/UserDialogs.h"
+#include "calculator/InputLimits.h"
+#include "calculator/PaperPresets.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QSpinBox>
+#include <QTableView>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+
+namespace pixmetra {
+
+namespace {
+
+// A minimum of 0 dpi would let every paper pass.
+constexpr int kMinDpiLowest = 1;
+constexpr int kPollMs = 40;
+constexpr int kRowsMeasured = 100;
+// Two readers leave the window's own thread a core on a two-core machine;
+// more than four only wait on the disk.
+constexpr unsigned kMostReaders = 4;
+const char* const kDefaultPaper = "foto-10x15";
+
+QString Shown(double cm)
+{
+    return QString::fromStdString(PaperSideText(cm)).replace('.', ',');
+}
+
+unsigned ReaderThreads()
+{
+    const int ideal = QThread::idealThreadCount();
+    return std::clamp(static_cast<unsigned>(ideal > 1 ? ideal - 1 : 1), 1u, kMostReaders);
+}
+
+}  // namespace
+
+QByteArray CsvText(const std::vector<QStringList>& rows)
+{
+    QByteArray out;
+    for (const QStringList& row : rows) {
+        QStringList fields;
+        for (QString field : row) {
+            if (field.contains(',') || field.contains('"') || field.contains('\n') || field.contains('\r'))
+                field = '"' + field.replace("\"", "\"\"") + '"';
+            fields << field;
+        }
+        out += fields.join(',').toUtf8() + "\r\n";
+    }
+    return out;
+}
+
+PrintCheckWindow::PrintCheckWindow(const std::vector<std::string>& paths, UserDialogs& dialogs,
+                                   std::function<bool(const std::string&)> takePicture, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_dialogs(dialogs), m_takePicture(std::move(takePicture)), m_model(this)
+{
+    setWindowTitle("Druckprüfung");
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_minDpi = new QSpinBox;
+    m_minDpi->setRange(kMinDpiLowest, kMaxDpi);
+    m_minDpi->setValue(kDefaultMinDpi);
+    m_minDpi->setSuffix(" dpi");
+    m_minDpi->setObjectName("minDpi");
+    m_paper = new QComboBox;
+    m_paper->setObjectName("paper");
+    for (const PaperPreset& preset : PaperPresets()) {
+        m_paper->addItem(QString::fromUtf8(preset.title) + " (" + Shown(preset.widthCm) + " x " +
+                             Shown(preset.heightCm) + " cm)",
+                         QString::fromUtf8(preset.name));
+    }
+    m_paper->setCurrentIndex(m_paper->findData(QString::fromUtf8(kDefaultPaper)));
+    m_fit = new QComboBox;
+    m_fit->setObjectName("fit");
+    m_fit->addItems({"mit weissem Rand", "beschnitten (randlos)"});
+
+    auto* settings = new QHBoxLayout;
+    auto* minLabel = new QLabel("&Mindestauflösung:");
+    minLabel->setBuddy(m_minDpi);
+    auto* paperLabel = new QLabel("&Papier:");
+    paperLabel->setBuddy(m_paper);
+    auto* fitLabel = new QLabel("&Einpassen:");
+    fitLabel->setBuddy(m_fit);
+    settings->addWidget(minLabel);
+    settings->addWidget(m_minDpi);
+    settings->addSpacing(12);
+    settings->addWidget(paperLabel);
+    settings->addWidget(m_paper);
+    settings->addSpacing(12);
+    settings->addWidget(fitLabel);
+    settings->addWidget(m_fit);
+    settings->addStretch();
+
+    m_sorted = new QSortFilterProxyModel(this);
+    m_sorted->setSourceModel(&m_model);
+    m_sorted->setSortRole(PrintCheckModel::kSortRole);
+    m_table = new QTableView;
+    m_table->setModel(m_sorted);
+    m_table->setSortingEnabled(true);
+    m_table->sortByColumn(PrintCheckModel::kName, Qt::AscendingOrder);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setWordWrap(false);
+    // Widths from the first rows only: measuring ten thousand would stall the window.
+    m_table->horizontalHeader()->setResizeContentsPrecision(kRowsMeasured);
+
+    m_progress = new QProgressBar;
+    m_cancel = new QPushButton("Abbrechen");
+    m_save = new QPushButton("Als CSV speichern ...");
+    m_status = new QLabel;
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_progress, 1);
+    bottom->addWidget(m_cancel);
+    bottom->addWidget(m_status, 1);
+    bottom->addWidget(m_save);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(settings);
+    layout->addWidget(m_table, 1);
+    layout->addLayout(bottom);
+    resize(1100, 600);
+
+    connect(m_minDpi, &QSpinBox::valueChanged, this, [this] { SettingsChanged(); });
+    connect(m_paper, &QComboBox::currentIndexChanged, this, [this] { SettingsChanged(); });
+    connect(m_fit, &QComboBox::currentIndexChanged, this, [this] { SettingsChanged(); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        m_reader->Cancel();
+        m_cancel->setEnabled(false);
+    });
+    connect(m_save, &QPushButton::clicked, this, [this] { SaveCsv(); });
+    connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { Activated(index); });
+    connect(m_table, &QTableView::activated, this, [this](const QModelIndex& index) { Activated(index); });
+    SettingsChanged();
+
+    m_reader = std::make_unique<PrintCheckReader>();
+    m_reader->Start(paths, m_model.CurrentSettings().ccdType, ReaderThreads());
+    m_status->setText("Ordner werden durchsucht ...");
+    m_poll = new QTimer(this);
+    connect(m_poll, &QTimer::timeout, this, [this] { Poll(); });
+    m_poll->start(kPollMs);
+}
+
+PrintCheckWindow::~PrintCheckWindow() = default;
+
+bool PrintCheckWindow::Reading() const
+{
+    return m_poll->isActive();
+}
+
+void PrintCheckWindow::Poll()
+{
+    const bool finished = m_reader->Finished();  // before taking, so no row is left behind
+    const bool first = m_model.rowCount() == 0;
+    m_model.Append(m_reader->TakeRows());
+    if (first && m_model.rowCount() > 0)
+        m_table->resizeColumnsToContents();
+    const std::size_t total = m_reader->Total();
+    m_progress->setRange(0, total == 0 && !finished ? 0 : static_cast<int>(total));
+    m_progress->setValue(static_cast<int>(m_reader->Done()));
+    if (total != 0)
+        m_status->setText(QString("%1 von %2 Dateien gelesen").arg(m_reader->Done()).arg(total));
+    if (!finished)
+        return;
+    m_poll->stop();
+    m_cancel->setEnabled(false);
+    m_progress->hide();
+    m_table->resizeColumnsToContents();
+    m_status->setText(QString(m_reader->Cancelled() ? "abgebrochen: %1 Dateien gelesen" : "%1 Dateien gelesen")
+                          .arg(m_model.rowCount()));
+}
+
+void PrintCheckWindow::SettingsChanged()
+{
+    PrintCheckModel::Settings settings = m_model.CurrentSettings();
+    settings.minDpi = m_minDpi->value();
+    settings.paper = static_cast<std::size_t>(std::max(0, m_paper->currentIndex()));
+    settings.cut = m_fit->currentIndex() == 1;
+    m_model.SetSettings(settings);
+}
+
+std::vector<QStringList> PrintCheckWindow::ShownRows() const
+{
+    std::vector<QStringList> rows;
+    QStringList header;
+    for (int column = 0; column < m_sorted->columnCount(); ++column)
+        header << m_sorted->headerData(column, Qt::Horizontal).toString();
+    rows.push_back(header);
+    for (int row = 0; row < m_sorted->rowCount(); ++row) {
+        QStringList fields;
+        for (int column = 0; column < m_sorted->columnCount(); ++column)
+            fields << m_sorted->index(row, column).data().toString();
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+void PrintCheckWindow::SaveCsv()
+{
+    const std::optional<QString> path = m_dialogs.SaveFile(this, "druckpruefung.csv", "CSV-Dateien (*.csv)");
+    if (!path)
+        return;
+    QFile file(*path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(CsvText(ShownRows())) < 0 ||
+        !file.flush()) {
+        m_dialogs.Warning(this, "Fehler", "Die Datei lässt sich nicht schreiben: " + *path);
+        return;
+    }
+    m_status->setText("gespeichert: " + *path);
+}
+
+void PrintCheckWindow::Activated(const QModelIndex& index)
+{
+    const QModelIndex source = m_sorted->mapToSource(index);
+    if (!source.isValid())
+        return;
+    const QByteArray path = m_model.data(source, PrintCheckModel::kPathRole).toByteArray();
+    if (!m_takePicture(path.toStdString()))
+        m_status->setText("Das Hauptfenster nimmt ein Bild erst, wenn ein Modus mit „OK“ gewählt ist.");
+}
+
+}  // namespace pixmetra

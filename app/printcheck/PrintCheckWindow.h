@@ -1,0 +1,75 @@
+// "Druckprüfung": a window of its own for a whole set of pictures, opened
+// by dropping several files or a folder on the main window. One row per
+// file, read off the window's thread; sortable, saved as CSV, and a double
+// click hands a picture to the main form.
+#pragma once
+
+#include "app/printcheck/PrintCheckModel.h"
+#include "app/printcheck/PrintCheckReader.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSortFilterProxyModel;
+class QSpinBox;
+class QTableView;
+class QTimer;
+
+namespace pixmetra {
+
+class UserDialogs;
+
+class PrintCheckWindow : public QWidget {
+    Q_OBJECT  // so that the main window's children can be told apart by type
+
+public:
+    // Paths as the file system's bytes. takePicture hands one to the main
+    // form; false when the form takes no picture now.
+    PrintCheckWindow(const std::vector<std::string>& paths, UserDialogs& dialogs,
+                     std::function<bool(const std::string&)> takePicture, QWidget* parent = nullptr);
+    ~PrintCheckWindow() override;
+
+    // The rows as shown, in the shown order, headers first: what "Als CSV speichern ..." writes.
+    std::vector<QStringList> ShownRows() const;
+    bool Reading() const;
+
+    QTableView* Table() const { return m_table; }
+    PrintCheckModel& Model() { return m_model; }
+
+private:
+    void Poll();
+    void SettingsChanged();
+    void SaveCsv();
+    void Activated(const QModelIndex& index);
+
+    UserDialogs& m_dialogs;
+    std::function<bool(const std::string&)> m_takePicture;
+    PrintCheckModel m_model;
+    QSortFilterProxyModel* m_sorted = nullptr;
+    std::unique_ptr<PrintCheckReader> m_reader;
+    QSpinBox* m_minDpi = nullptr;
+    QComboBox* m_paper = nullptr;
+    QComboBox* m_fit = nullptr;
+    QTableView* m_table = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_save = nullptr;
+    QLabel* m_status = nullptr;
+    QTimer* m_poll = nullptr;
+};
+
+// The text of a CSV file: one line per row, fields quoted where needed.
+QByteArray CsvText(const std::vector<QStringList>& rows);
+
+}  // namespace pixmetra

@@ -1,0 +1,139 @@
+#include "calculator/PrintFit.h"
+
+#include "calculator/Calculate.h"
+#include "calculator/CalculatorRecord.h"
+#include "calculator/Conversions.h"
+#include "calculator/FitOntoPaper.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace pixmetra {
+
+namespace {
+
+constexpr double kPercent = 100.0;
+
+// A fit taken down to the hundredth can overshoot the paper by 0.01 cm: that
+// is no border and no cut.
+constexpr double kNoShare = 0.0;
+
+}  // namespace
+
+double PrintFit::PrintedArea() const
+{
+    return std::min(imageH, paperH) * std::min(imageV, paperV);
+}
+
+PrintFit FitPrint(int pixelsH, int pixelsV, double paperH, double paperV, int ccdType, bool cut)
+{
+    CalculatorRecord record;
+    ApplyStartupDefaults(record);
+    record.m_nCcdType = ccdType;
+    record.m_bAcceptBorders = cut ? 0 : 1;
+    record.m_nPixelsH = pixelsH;
+    record.m_nPixelsV = pixelsV;
+    record.m_dPaperH = paperH;
+    record.m_dPaperV = paperV;
+    CopyInputsToWorkingValues(record);
+    PrintFit fit;
+    fit.cut = cut;
+    if (!FitOntoPaper(record))
+        return fit;
+    fit.paperH = record.m_dCalcPaperH;
+    fit.paperV = record.m_dCalcPaperV;
+    fit.imageH = record.m_dCalcImageH;
+    fit.imageV = record.m_dCalcImageV;
+    fit.dpiH = record.m_nCalcDpiH;
+    fit.dpiV = record.m_nCalcDpiV;
+    const double paperArea = fit.paperH * fit.paperV;
+    const double imageArea = fit.imageH * fit.imageV;
+    if (cut) {
+        fit.cutPercent = std::max(kNoShare, (imageArea - paperArea) / imageArea * kPercent);
+        if (fit.cutPercent > kNoShare)
+            fit.sides = record.m_bLossVertical ? FitSides::TopBottom : FitSides::LeftRight;
+    } else {
+        fit.borderPercent = std::max(kNoShare, (paperArea - imageArea) / paperArea * kPercent);
+        if (fit.borderPercent > kNoShare)
+            fit.sides = fit.imageH < fit.paperH ? FitSides::LeftRight : FitSides::TopBottom;
+    }
+    return fit;
+}
+
+std::vector<PresetCheck> CheckPresets(int pixelsH, int pixelsV, int ccdType,
+                                      const std::vector<const PaperPreset*>& papers, double trimCm)
+{
+    std::vector<PresetCheck> checks;
+    const auto check = [&](const PaperPreset& preset) {
+        const double h = TrimmedSide(preset.widthCm, trimCm);
+        const double v = TrimmedSide(preset.heightCm, trimCm);
+        checks.push_back({&preset, FitPrint(pixelsH, pixelsV, h, v, ccdType, false),
+                          FitPrint(pixelsH, pixelsV, h, v, ccdType, true)});
+    };
+    if (papers.empty()) {
+        for (const PaperPreset& preset : PaperPresets())
+            check(preset);
+    } else {
+        for (const PaperPreset* preset : papers)
+            check(*preset);
+    }
+    return checks;
+}
+
+double TrimmedSide(double sideCm, double trimCm)
+{
+    return trimCm == 0.0 ? sideCm : sideCm - 2.0 * trimCm;
+}
+
+PaperSides VariableLengthPaper(double shortCm, int pixelsH, int pixelsV)
+{
+    if (pixelsH <= 0 || pixelsV <= 0)
+        return {};
+    // The picture's longer side over its shorter one, as the fit's aspect ratio.
+    const double ratio = pixelsH > pixelsV ? double(pixelsH) / double(pixelsV) : double(pixelsV) / double(pixelsH);
+    const double longCm = FloorToHundredths(shortCm * ratio);
+    return pixelsH > pixelsV ? PaperSides{longCm, shortCm} : PaperSides{shortCm, longCm};
+}
+
+const PaperPreset* LargestReaching(const std::vector<PresetCheck>& checks, int minDpi, bool cut)
+{
+    const PaperPreset* largest = nullptr;
+    double largestArea = 0.0;
+    for (const PresetCheck& check : checks) {
+        const PrintFit& fit = cut ? check.cut : check.borders;
+        if (fit.LowestDpi() >= minDpi && fit.PrintedArea() > largestArea) {
+            largest = check.preset;
+            largestArea = fit.PrintedArea();
+        }
+    }
+    return largest;
+}
+
+std::string PercentText(double percent)
+{
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, percent, std::chars_format::fixed, 1);
+    return std::string(buffer, result.ptr);
+}
+
+const char* FitSidesText(FitSides sides)
+{
+    switch (sides) {
+    case FitSides::LeftRight: return "links und rechts";
+    case FitSides::TopBottom: return "oben und unten";
+    case FitSides::None: break;
+    }
+    return "";
+}
+
+const char* FitSidesCode(FitSides sides)
+{
+    switch (sides) {
+    case FitSides::LeftRight: return "left_right";
+    case FitSides::TopBottom: return "top_bottom";
+    case FitSides::None: break;
+    }
+    return "none";
+}
+
+}  // namespace pixmetra

@@ -1,0 +1,379 @@
+// The "Druckprüfung" window on the real main window: a dropped folder of
+// generated pictures gives one row per file with the core's figures or the
+// file's reason, sorts, saves the shown table as CSV that Python's csv
+// module reads back equal, hands a double-clicked picture to the form, and
+// keeps answering while it reads many files.
+#include "app/printcheck/PrintCheckWindow.h"
+
+#include "app/PictureDrop.h"
+#include "calculator/PaperPresets.h"
+#include "calculator/PrintFit.h"
+#include "calculator/QualityRating.h"
+#include "res/ControlIds.h"
+#include "tests/app/WindowFixture.h"
+#include "tests/header/HeaderFixtures.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <ostream>
+
+// Readable failures: QString as its text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace pixmetra::test {
+namespace {
+
+using namespace res;
+using Column = PrintCheckModel::Column;
+
+struct FileCase {
+    const char* name;
+    Bytes bytes;
+    const char* pixels;  // "" for a file that gives no picture
+    const char* reason;  // the start of its German reason
+};
+
+std::vector<FileCase> Folder()
+{
+    Bytes broken = Jpeg(1600, 1200);
+    broken.resize(20);  // ends inside the header
+    const std::string text = "Einkaufsliste: Brot, Milch\n";
+    return {
+        {"a-phone.jpg", Jpeg(4000, 3000, 6), "3000 x 4000", ""},
+        {"b-wide.png", Png(6000, 2000), "6000 x 2000", ""},
+        {"c-small.gif", Gif(640, 480), "640 x 480", ""},
+        {"d-scan.bmp", BmpInfo(2480, 3508), "2480 x 3508", ""},
+        {"e-film.tif",
+         Tiff(ByteOrder::Big, {{256, 3, 5000}, {257, 3, 3333}}),
+         "5000 x 3333",
+         ""},
+        {"f-web.webp", WebPLossy(1200, 800), "1200 x 800", ""},
+        {"g-broken.jpg", broken, "", "JPEG-Datei: die Datei endet"},
+        {"h-notes.txt", Bytes(text.begin(), text.end()), "", "kein Bild"},
+    };
+}
+
+class PrintCheckWindowTest : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        pictures = dir.filePath("bilder");
+        ASSERT_TRUE(QDir().mkpath(pictures));
+        for (const FileCase& file : Folder())
+            WriteFile(pictures + "/" + file.name, file.bytes);
+    }
+
+    static void WriteFile(const QString& path, const Bytes& bytes)
+    {
+        std::ofstream out(path.toStdString(), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    // Drops the folder on the form, as the desktop does, and waits for the read.
+    PrintCheckWindow* DropFolder(const QStringList& paths)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls << QUrl::fromLocalFile(path);
+        data.setUrls(urls);
+        QWidget* target = W(IDC_PREVIEW_GROUP);
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        QApplication::processEvents();
+        PrintCheckWindow* check = window->findChild<PrintCheckWindow*>();
+        EXPECT_NE(check, nullptr);
+        if (check != nullptr)
+            WaitForRead(*check);
+        return check;
+    }
+
+    static void WaitForRead(PrintCheckWindow& check)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (check.Reading() && timer.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(check.Reading());
+    }
+
+    // The shown row of a file by its name.
+    static std::map<QString, QStringList> RowsByName(const PrintCheckWindow& check)
+    {
+        std::map<QString, QStringList> rows;
+        const std::vector<QStringList> shown = check.ShownRows();
+        for (std::size_t i = 1; i < shown.size(); ++i)
+            rows[shown[i][Column::kName]] = shown[i];
+        return rows;
+    }
+
+    static void Key(QWidget* widget, int key)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(widget, &release);
+    }
+
+    QString pictures;
+};
+
+// The figures the core gives for a picture on the foto-10x15 paper, bordered.
+QStringList Expected(int width, int height, int minDpi)
+{
+    const PaperPreset& paper = *FindPaperPreset("foto-10x15");
+    const PrintFit fit = FitPrint(width, height, paper.widthCm, paper.heightCm, kCcdNone, false);
+    const PaperPreset* largest = LargestReaching(CheckPresets(width, height, kCcdNone), minDpi, false);
+    QString share = QString::fromStdString(PercentText(fit.borderPercent)).replace('.', ',') + " %";
+    if (fit.sides != FitSides::None)
+        share += QString(" ") + FitSidesText(fit.sides);
+    return {largest != nullptr ? QString(largest->title) : "keines",
+            QString("%1 x %2").arg(fit.dpiH).arg(fit.dpiV), PrintQualityText(RateResolution(fit.LowestDpi())), share};
+}
+
+TEST_F(PrintCheckWindowTest, OneRowPerFileWithTheCoresFiguresOrTheReason)
+{
+    PrintCheckWindow* check = DropFolder({pictures});
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->windowTitle(), "Druckprüfung");
+    EXPECT_FALSE(check->isModal());
+    const std::map<QString, QStringList> rows = RowsByName(*check);
+    ASSERT_EQ(rows.size(), Folder().size());
+    for (const FileCase& file : Folder()) {
+        SCOPED_TRACE(file.name);
+        const QStringList& row = rows.at(file.name);
+        EXPECT_EQ(row[Column::kPixels], file.pixels);
+        EXPECT_TRUE(row[Column::kReason].startsWith(QString::fromUtf8(file.reason)))
+            << row[Column::kReason].toStdString();
+        if (*file.pixels == '\0') {
+            EXPECT_FALSE(row[Column::kReason].isEmpty());
+            EXPECT_EQ(row[Column::kDpi], "");
+            continue;
+        }
+        int width = 0;
+        int height = 0;
+        ASSERT_EQ(std::sscanf(file.pixels, "%d x %d", &width, &height), 2);
+        const QStringList expected = Expected(width, height, 200);
+        EXPECT_EQ(row.mid(Column::kLargest, 4), expected);
+    }
+    // The phone photo held upright: 3000 x 4000 on the lab's 10.2 x 15.2 cm.
+    EXPECT_EQ(rows.at("a-phone.jpg").mid(Column::kLargest, 4),
+              QStringList({"Foto 30 x 45", "747 x 748", "sehr gut", "10,6 % oben und unten"}));
+    const std::vector<QStringList> shown = check->ShownRows();
+    EXPECT_EQ(shown[0], QStringList({"Datei", "Pixel", "grösstes Papier ab 200 dpi", "dpi", "Bewertung",
+                                     "weisser Rand", "Hinweis"}));
+}
+
+TEST_F(PrintCheckWindowTest, TheSettingsChangeEveryRow)
+{
+    PrintCheckWindow* check = DropFolder({pictures});
+    ASSERT_NE(check, nullptr);
+    auto* minDpi = check->findChild<QSpinBox*>("minDpi");
+    auto* paper = check->findChild<QComboBox*>("paper");
+    auto* fit = check->findChild<QComboBox*>("fit");
+    ASSERT_TRUE(minDpi && paper && fit);
+    EXPECT_EQ(minDpi->value(), 200);
+    EXPECT_EQ(paper->currentData().toString(), "foto-10x15");
+    EXPECT_EQ(paper->currentText(), "Foto 10 x 15 (10,2 x 15,2 cm)");
+    EXPECT_EQ(paper->count(), qsizetype(PaperPresets().size()));
+
+    minDpi->setValue(300);
+    paper->setCurrentIndex(paper->findData("A4"));
+    fit->setCurrentIndex(1);
+    const std::vector<QStringList> shown = check->ShownRows();
+    EXPECT_EQ(shown[0][Column::kLargest], "grösstes Papier ab 300 dpi");
+    EXPECT_EQ(shown[0][Column::kShare], "Beschnitt");
+    const QStringList wide = RowsByName(*check).at("b-wide.png");
+    const PrintFit a4 = FitPrint(6000, 2000, 21.0, 29.7, kCcdNone, true);
+    EXPECT_EQ(wide[Column::kDpi], QString("%1 x %2").arg(a4.dpiH).arg(a4.dpiV));
+    EXPECT_EQ(wide[Column::kShare], QString::fromStdString(PercentText(a4.cutPercent)).replace('.', ',') +
+                                        " % links und rechts");
+    EXPECT_EQ(wide[Column::kLargest],
+              LargestReaching(CheckPresets(6000, 2000, kCcdNone), 300, true)->title);
+}
+
+TEST_F(PrintCheckWindowTest, SortsByTheFiguresNotTheirTexts)
+{
+    PrintCheckWindow* check = DropFolder({pictures});
+    ASSERT_NE(check, nullptr);
+    std::vector<QStringList> shown = check->ShownRows();
+    // By name at first.
+    for (std::size_t i = 2; i < shown.size(); ++i)
+        EXPECT_LT(shown[i - 1][Column::kName], shown[i][Column::kName]);
+
+    check->Table()->horizontalHeader()->setSortIndicator(Column::kPixels, Qt::DescendingOrder);
+    shown = check->ShownRows();
+    // 6000 x 2000 has the most pixels, 640 x 480 the fewest; 5000 x 3333 sorts above 640 x 480 as a number.
+    EXPECT_EQ(shown[1][Column::kName], "e-film.tif");
+    EXPECT_EQ(shown[6][Column::kName], "c-small.gif");
+    EXPECT_EQ(shown[7][Column::kPixels], "");
+
+    check->Table()->horizontalHeader()->setSortIndicator(Column::kDpi, Qt::AscendingOrder);
+    shown = check->ShownRows();
+    int previous = 0;
+    for (std::size_t i = 3; i < shown.size(); ++i) {  // the two unread rows first
+        const int dpi = shown[i][Column::kDpi].section(' ', 0, 0).toInt();
+        const int dpiV = shown[i][Column::kDpi].section(' ', 2, 2).toInt();
+        EXPECT_GE(std::min(dpi, dpiV), previous) << shown[i][Column::kName].toStdString();
+        previous = std::min(dpi, dpiV);
+    }
+}
+
+TEST_F(PrintCheckWindowTest, SavesTheShownTableAsCsvThatPythonReadsBack)
+{
+    PrintCheckWindow* check = DropFolder({pictures});
+    ASSERT_NE(check, nullptr);
+    check->Table()->horizontalHeader()->setSortIndicator(Column::kRating, Qt::DescendingOrder);
+    const QString csv = dir.filePath("druckpruefung.csv");
+    dialogs.saveAnswers.push_back(csv);
+    QPushButton* save = nullptr;
+    for (QPushButton* button : check->findChildren<QPushButton*>()) {
+        if (button->text() == "Als CSV speichern ...")
+            save = button;
+    }
+    ASSERT_NE(save, nullptr);
+    save->click();
+    ASSERT_TRUE(QFile::exists(csv));
+
+    QProcess python;
+    python.start("python3", {"-c",
+                             "import csv, json, sys\n"
+                             "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                             "    print(json.dumps(list(csv.reader(f))))\n",
+                             csv});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QJsonArray read = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    const std::vector<QStringList> shown = check->ShownRows();
+    ASSERT_EQ(std::size_t(read.size()), shown.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        QStringList row;
+        for (const QJsonValue& field : read[qsizetype(i)].toArray())
+            row << field.toString();
+        EXPECT_EQ(row, shown[i]) << i;
+    }
+    // A cancelled dialog writes nothing.
+    QFile::remove(csv);
+    dialogs.saveAnswers.push_back(QString());
+    save->click();
+    EXPECT_FALSE(QFile::exists(csv));
+}
+
+TEST_F(PrintCheckWindowTest, ADoubleClickTakesThePictureIntoTheForm)
+{
+    // A picture the form can decode, not only a header.
+    QImage real(600, 200, QImage::Format_RGB32);
+    real.fill(Qt::darkGreen);
+    ASSERT_TRUE(real.save(pictures + "/i-real.png"));
+    PrintCheckWindow* check = DropFolder({pictures});
+    ASSERT_NE(check, nullptr);
+    check->show();
+    QTableView* table = check->Table();
+    const auto doubleClick = [&](const QString& name) {
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            const QModelIndex index = table->model()->index(row, Column::kName);
+            if (index.data().toString() != name)
+                continue;
+            table->scrollTo(index);
+            const QPoint at = table->visualRect(index).center();
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                      QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+                QMouseEvent event(type, QPointF(at), table->viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                                  Qt::NoModifier);
+                QApplication::sendEvent(table->viewport(), &event);
+            }
+            QApplication::processEvents();
+            return;
+        }
+        ADD_FAILURE() << name.toStdString();
+    };
+
+    // Before a mode is applied the form takes no picture.
+    doubleClick("i-real.png");
+    EXPECT_EQ(Text(IDC_IMAGE_PATH).toStdString(), "");
+
+    ApplyMode("Papiergrösse und Pixel");
+    doubleClick("i-real.png");
+    EXPECT_EQ(Text(IDC_IMAGE_PATH).toStdString(), (pictures + "/i-real.png").toStdString());
+    EXPECT_EQ(Text(IDC_PIXELS_H).toStdString(), "600");
+    EXPECT_EQ(Text(IDC_PIXELS_V).toStdString(), "200");
+    EXPECT_FALSE(W(IDC_PICTURE)->geometry().isEmpty()) << "the preview shows it";
+    EXPECT_TRUE(dialogs.filtersAsked.empty()) << "no file dialog";
+}
+
+TEST_F(PrintCheckWindowTest, SeveralFilesOpenItToo)
+{
+    PrintCheckWindow* check = DropFolder({pictures + "/c-small.gif", pictures + "/h-notes.txt"});
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->ShownRows().size(), 3u);
+    EXPECT_EQ(Text(IDC_IMAGE_PATH), "") << "the form keeps its picture";
+}
+
+// Keeps turning the minimum resolution while 10 000 files are read and
+// measures how long each key takes to be answered. The target is a
+// benchmark's; here every key must be answered while the read goes on.
+TEST_F(PrintCheckWindowTest, AnswersKeysWhileItReadsTenThousandFiles)
+{
+    const QString many = dir.filePath("viele");
+    ASSERT_TRUE(QDir().mkpath(many));
+    const Bytes jpeg = Jpeg(4000, 3000);
+    constexpr int kFiles = 10000;
+    for (int i = 0; i < kFiles; ++i)
+        WriteFile(many + QString("/bild%1.jpg").arg(i, 5, 10, QChar('0')), jpeg);
+
+    auto* check = window->OpenPrintCheck({many.toStdString()});
+    auto* minDpi = check->findChild<QSpinBox*>("minDpi");
+    ASSERT_NE(minDpi, nullptr);
+    minDpi->setFocus();
+    int keys = 0;
+    qint64 slowest = 0;
+    QElapsedTimer total;
+    total.start();
+    while (check->Reading() && total.elapsed() < 120000) {
+        QElapsedTimer answer;
+        answer.start();
+        const int before = minDpi->value();
+        Key(minDpi, keys % 2 == 0 ? Qt::Key_Up : Qt::Key_Down);
+        QApplication::processEvents();
+        EXPECT_NE(minDpi->value(), before);
+        slowest = std::max(slowest, answer.elapsed());
+        ++keys;
+    }
+    EXPECT_FALSE(check->Reading());
+    EXPECT_GT(keys, 0);
+    EXPECT_EQ(check->Model().rowCount(), kFiles);
+    std::printf("%d keys during a read of %d files in %lld ms, slowest answer %lld ms\n", keys, kFiles,
+                static_cast<long long>(total.elapsed()), static_cast<long long>(slowest));
+    RecordProperty("slowest_answer_ms", static_cast<int>(slowest));
+}
+
+}  // namespace
+}  // namespace pixmetra::test
