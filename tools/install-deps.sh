@@ -15,13 +15,15 @@ packages=(
     dpkg-dev
     libjpeg62-turbo-dev
     liblcms2-dev
+    libheif-dev
     fonts-dejavu-core
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     libjpeg-turbo-progs libturbojpeg0-dev
-    imagemagick
+    imagemagick libimage-exiftool-perl python3
+    libheif-examples libtiff-tools libpng-dev
     locales
     desktop-file-utils appstream file man-db lintian
     xvfb openbox xdotool x11-utils
