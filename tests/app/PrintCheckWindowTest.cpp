@@ -5,6 +5,7 @@
 // keeps answering while it reads many files.
 #include "app/printcheck/PrintCheckWindow.h"
 
+#include "app/CPixmetraApp.h"
 #include "app/PictureDrop.h"
 #include "calculator/PaperPresets.h"
 #include "calculator/PrintFit.h"
@@ -27,6 +28,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QTableView>
 #include <QUrl>
 
@@ -335,6 +337,36 @@ TEST_F(PrintCheckWindowTest, SeveralFilesOpenItToo)
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->ShownRows().size(), 3u);
     EXPECT_EQ(Text(IDC_IMAGE_PATH), "") << "the form keeps its picture";
+}
+
+// pixmetra FOLDER: the application's own modal form comes up with the check beside it.
+TEST_F(PrintCheckWindowTest, AFolderOnTheCommandLineOpensItBesideTheForm)
+{
+    FakeDialogs appDialogs;
+    CPixmetraApp app(appDialogs);
+    app.SetStartPrintCheck({pictures.toStdString()});
+    std::size_t rows = 0;
+    bool formModal = false;
+    QElapsedTimer waited;
+    waited.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* form = dynamic_cast<PixmetraWindow*>(QApplication::activeModalWidget());
+        if (form == nullptr)
+            return;
+        PrintCheckWindow* check = form->findChild<PrintCheckWindow*>();
+        if (check != nullptr && !check->Reading()) {
+            formModal = form->isModal() || form->windowModality() != Qt::NonModal;
+            rows = check->ShownRows().size() - 1;
+            form->reject();
+        } else if (waited.elapsed() > 30000) {
+            form->reject();
+        }
+    });
+    poll.start(10);
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_TRUE(formModal);
+    EXPECT_EQ(rows, Folder().size());
 }
 
 // Keeps turning the minimum resolution while 10 000 files are read and

@@ -206,6 +206,22 @@ TEST(CalcPaperUnits, SizesWithUnitsTrimAndVariableLength)
     }
 }
 
+TEST(CalcPaperUnits, ACutShowsItsShareAndSides)
+{
+    // 3000 x 2000 cut to fill 20 x 10 cm: the picture becomes 20 x 13.33 cm, a quarter of it cut off.
+    const std::vector<std::string> cut = {"--mode", "paper-pixels", "--pixels", "3000x2000", "--paper", "20x10",
+                                          "--accept-borders", "off"};
+    const CommandRun rows = RunCalc(cut);
+    EXPECT_NE(rows.out.find("Bildverlust: 20.00 x 3.33 cm (25.0 % oben und unten)\n"), std::string::npos) << rows.out;
+    std::vector<std::string> json = cut;
+    json.push_back("--json");
+    EXPECT_NE(RunCalc(json).out.find("\"cut\":{\"percent\":25.0,\"sides\":\"top_bottom\"}"), std::string::npos);
+    // With borders nothing is cut and no share is shown.
+    const CommandRun bordered = RunCalc({"--mode", "paper-pixels", "--pixels", "3000x2000", "--paper", "20x10"});
+    EXPECT_NE(bordered.out.find("Bildverlust: 0.00 x 0.00 cm\n"), std::string::npos) << bordered.out;
+    EXPECT_EQ(bordered.out.find("%"), std::string::npos) << bordered.out;
+}
+
 TEST(CalcPaperUnits, ADecimalCommaGetsThePromptAndAHint)
 {
     const CommandRun run = RunCalc({"--mode", "dpi-paper", "--paper", "21,0x29,7", "--dpi", "300"});
