@@ -8,7 +8,6 @@
 #include "calculator/PaperPresets.h"
 
 #include <optional>
-
 #include <string>
 #include <vector>
 

@@ -28,8 +28,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTimer>
 #include <QTableView>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -67,10 +67,7 @@ std::vector<FileCase> Folder()
         {"b-wide.png", Png(6000, 2000), "6000 x 2000", ""},
         {"c-small.gif", Gif(640, 480), "640 x 480", ""},
         {"d-scan.bmp", BmpInfo(2480, 3508), "2480 x 3508", ""},
-        {"e-film.tif",
-         Tiff(ByteOrder::Big, {{256, 3, 5000}, {257, 3, 3333}}),
-         "5000 x 3333",
-         ""},
+        {"e-film.tif", Tiff(ByteOrder::Big, {{256, 3, 5000}, {257, 3, 3333}}), "5000 x 3333", ""},
         {"f-web.webp", WebPLossy(1200, 800), "1200 x 800", ""},
         {"g-broken.jpg", broken, "", "JPEG-Datei: die Datei endet"},
         {"h-notes.txt", Bytes(text.begin(), text.end()), "", "kein Bild"},
@@ -156,8 +153,8 @@ QStringList Expected(int width, int height, int minDpi)
     QString share = QString::fromStdString(PercentText(fit.borderPercent)).replace('.', ',') + " %";
     if (fit.sides != FitSides::None)
         share += QString(" ") + FitSidesText(fit.sides);
-    return {largest != nullptr ? QString(largest->title) : "keines",
-            QString("%1 x %2").arg(fit.dpiH).arg(fit.dpiV), PrintQualityText(RateResolution(fit.LowestDpi())), share};
+    return {largest != nullptr ? QString(largest->title) : "keines", QString("%1 x %2").arg(fit.dpiH).arg(fit.dpiV),
+            PrintQualityText(RateResolution(fit.LowestDpi())), share};
 }
 
 TEST_F(PrintCheckWindowTest, OneRowPerFileWithTheCoresFiguresOrTheReason)
@@ -189,8 +186,8 @@ TEST_F(PrintCheckWindowTest, OneRowPerFileWithTheCoresFiguresOrTheReason)
     EXPECT_EQ(rows.at("a-phone.jpg").mid(Column::kLargest, 4),
               QStringList({"Foto 30 x 45", "747 x 748", "sehr gut", "10,6 % oben und unten"}));
     const std::vector<QStringList> shown = check->ShownRows();
-    EXPECT_EQ(shown[0], QStringList({"Datei", "Pixel", "grösstes Papier ab 200 dpi", "dpi", "Bewertung",
-                                     "weisser Rand", "Hinweis"}));
+    EXPECT_EQ(shown[0], QStringList({"Datei", "Pixel", "grösstes Papier ab 200 dpi", "dpi", "Bewertung", "weisser Rand",
+                                     "Hinweis"}));
 }
 
 TEST_F(PrintCheckWindowTest, TheSettingsChangeEveryRow)
@@ -215,10 +212,9 @@ TEST_F(PrintCheckWindowTest, TheSettingsChangeEveryRow)
     const QStringList wide = RowsByName(*check).at("b-wide.png");
     const PrintFit a4 = FitPrint(6000, 2000, 21.0, 29.7, kCcdNone, true);
     EXPECT_EQ(wide[Column::kDpi], QString("%1 x %2").arg(a4.dpiH).arg(a4.dpiV));
-    EXPECT_EQ(wide[Column::kShare], QString::fromStdString(PercentText(a4.cutPercent)).replace('.', ',') +
-                                        " % links und rechts");
-    EXPECT_EQ(wide[Column::kLargest],
-              LargestReaching(CheckPresets(6000, 2000, kCcdNone), 300, true)->title);
+    EXPECT_EQ(wide[Column::kShare],
+              QString::fromStdString(PercentText(a4.cutPercent)).replace('.', ',') + " % links und rechts");
+    EXPECT_EQ(wide[Column::kLargest], LargestReaching(CheckPresets(6000, 2000, kCcdNone), 300, true)->title);
 }
 
 TEST_F(PrintCheckWindowTest, SortsByTheFiguresNotTheirTexts)
@@ -305,11 +301,10 @@ TEST_F(PrintCheckWindowTest, ADoubleClickTakesThePictureIntoTheForm)
                 continue;
             table->scrollTo(index);
             const QPoint at = table->visualRect(index).center();
-            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
-                                      QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                      QEvent::MouseButtonRelease}) {
                 QMouseEvent event(type, QPointF(at), table->viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                                  Qt::NoModifier);
+                                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
                 QApplication::sendEvent(table->viewport(), &event);
             }
             QApplication::processEvents();
