@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -50,6 +51,7 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
         return m_picture;
     });
     m_built = builder.Build(*this, res::MainDialogTemplate());
+    MatchPictureCanvasToButtons();
     for (const WidestResultText& widest : WidestResultTexts()) {
         if (auto* label = qobject_cast<QLabel*>(Control(widest.id)))
             FitWidestText(*label, widest.texts, m_built.controls);
@@ -154,6 +156,23 @@ void PixmetraWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     m_dlg->OnCommand(IDOK);
+}
+
+// The start animation's desk is transparent and shows the picture control's
+// background: the button colour it clears to, from the first frame on,
+// rather than the window colour a fresh canvas has.
+void PixmetraWindow::MatchPictureCanvasToButtons()
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, colours.color(QPalette::Button));
+    m_picture->setPalette(colours);
+}
+
+void PixmetraWindow::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        MatchPictureCanvasToButtons();
 }
 
 void PixmetraWindow::showEvent(QShowEvent* event)

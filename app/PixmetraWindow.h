@@ -46,10 +46,12 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
     void ConnectCommands();
+    void MatchPictureCanvasToButtons();
     // Runs a command of the form, then lets the print commands follow it.
     void RunCommand(unsigned id);
 

@@ -29,8 +29,9 @@ inline constexpr const char* kHelpFileName = "Help.chm";
 // ending; the second lists every format the picture control reads.
 inline constexpr const char* kImageFilter =
     "Bildformate (*.jpg; *.bmp; *.gif)|*.jpg; *.jpeg; *.jpe; *.jfif; *.bmp; *.gif|"
-    "Alle Bilder (*.jpg; *.jpeg; *.jpe; *.jfif; *.png; *.gif; *.bmp; *.tif; *.tiff; *.webp)|"
-    "*.jpg; *.jpeg; *.jpe; *.jfif; *.png; *.gif; *.bmp; *.tif; *.tiff; *.webp|"
+    "Alle Bilder (*.jpg; *.jpeg; *.jpe; *.jfif; *.png; *.gif; *.bmp; *.tif; *.tiff; *.webp; *.heic; *.heif; "
+    "*.avif)|"
+    "*.jpg; *.jpeg; *.jpe; *.jfif; *.png; *.gif; *.bmp; *.tif; *.tiff; *.webp; *.heic; *.heif; *.avif|"
     "Alle Dateien (*.*)|*.*||";
 
 class CPixmetraDlg : public CalculatorRecord, public PreviewState, private CalculatorForm, private PreviewHost {

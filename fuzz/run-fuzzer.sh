@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Runs one fuzz target of a build folder for a bounded time, starting from
 # the seeds the tests' writers produce (for the load path also the kept
-# fixtures of earlier findings). Exits non-zero on any finding (crash, failed
+# fixtures of earlier findings, for the help reader the help book's sources). Exits non-zero on any finding (crash, failed
 # check, sanitizer report, leak, timeout, a malloc over the limit or memory
 # blow-up); the input that caused it is left in BUILD/fuzz/TARGET-run/artifacts.
 # Extra arguments go to libFuzzer.
 set -euo pipefail
 
-usage="usage: $0 gif|header|load BUILD_DIR [SECONDS] [LIBFUZZER_ARGS...]"
+usage="usage: $0 gif|header|load|help BUILD_DIR [SECONDS] [LIBFUZZER_ARGS...]"
 if [ $# -lt 2 ]; then
     echo "$usage" >&2
     exit 2
@@ -37,6 +37,13 @@ load)
     options=(-malloc_limit_mb=1024)
     export QT_QPA_PLATFORM=offscreen
     ;;
+help)
+    writers=()
+    # Pages far larger than this only meet the size cap.
+    max_len=65536
+    options=(-malloc_limit_mb=1024)
+    export QT_QPA_PLATFORM=offscreen
+    ;;
 *)
     echo "$usage" >&2
     exit 2
@@ -61,10 +68,15 @@ fixtures=$here/../tests/picture/fixtures
 if [ "$target" = load ] && [ -d "$fixtures" ]; then
     find "$fixtures" -maxdepth 1 -type f ! -name '*.md' -exec cp {} "$work/seeds/" \;
 fi
+if [ "$target" = help ]; then
+    cp "$here"/../res/help/*.html "$here"/../res/help/*.hhc "$here"/../res/help/*.css "$work/seeds/"
+fi
 echo "seeds: $(ls "$work/seeds" | wc -l) files in $work/seeds"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Font set-up keeps what it caches for the process (the help browser draws text).
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/../tests/lsan.supp:print_suppressions=0}
 
 status=0
 "$fuzzer" \

@@ -79,16 +79,8 @@ for binary in usr/lib/pixmetra/pixmetra usr/bin/pixmetra-calc usr/bin/pixmetra-g
     done
 done
 
-# The desktop entry starts the launcher with the file to open, in the
-# user's own folder.
-entry=$root/usr/share/applications/$app.desktop
-desktop-file-validate "$entry"
-! grep -q '^Path=' "$entry" || fail "desktop entry sets a working folder"
-grep -qx 'Exec=pixmetra %f' "$entry" || fail "desktop entry does not start the program with the file"
-grep -qx 'Icon=pixmetra' "$entry" || fail "desktop entry names another icon"
-grep -qx 'GenericName=Fotodruck-Planer' "$entry" || fail "desktop entry's generic name is not German"
-grep -qx 'GenericName\[en\]=Photo print planner' "$entry" || fail "desktop entry has no English generic name"
-grep -q '^MimeType=image/jpeg;' "$entry" || fail "desktop entry names no picture types"
+# The desktop entry as a desktop reads it.
+"$repo/tests/packaging/DesktopEntryTest.sh" "$root/usr/share/applications/$app.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml"
 grep -q 'xml:lang="de"' "$root/usr/share/metainfo/$app.metainfo.xml" || fail "metainfo has no German summary"
 [[ "$(file -b "$root/usr/share/pixmetra/screenshots/pixmetra-window.png")" == "PNG image data"* ]] ||

@@ -11,7 +11,8 @@ set -euo pipefail
 action=${1:?start or stop}
 folder=$(realpath -m "${2:?folder}")
 queue=pixmetra-pdf
-instance=pixmetra
+# One instance per folder, so that runs in other folders keep theirs.
+instance=pixmetra-$(printf '%s' "$folder" | cksum | cut -d' ' -f1)
 # cups-pdf reads the settings of a queue named cups-pdf:/NAME from here.
 instance_conf=/etc/cups/cups-pdf-$instance.conf
 
@@ -25,6 +26,8 @@ if [ "$action" = stop ]; then
 fi
 
 ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+# A cupsd left from an earlier run in the same folder goes first.
+"$0" stop "$folder"
 if [ "$(id -u)" -ne 0 ] || [ ! -x /usr/sbin/cupsd ] || [ ! -f "$ppd" ] || [ ! -e /usr/lib/cups/backend/cups-pdf ]; then
     echo "no CUPS test queue: needs root, cups and printer-driver-cups-pdf" >&2
     exit 0

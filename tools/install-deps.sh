@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and packaging Pixmetra
 # need (dpkg-dev finds the package's library dependencies); with
-# --test also what the tests, sanitizer builds, benchmarks, the fuzzer and
-# the package check need, and the German locale the tests run under. Does
-# nothing when all are there.
+# --test also what the tests (among them the help compiler for the crafted
+# help books), sanitizer builds, benchmarks, the fuzzer and the package check
+# need, and the German locale the tests run under. Does nothing when all are
+# there.
 set -euo pipefail
 
 packages=(
@@ -14,6 +15,7 @@ packages=(
     dpkg-dev
     libjpeg62-turbo-dev
     liblcms2-dev
+    libheif-dev
     fonts-dejavu-core
 )
 test_packages=(
@@ -21,10 +23,12 @@ test_packages=(
     clang libclang-rt-14-dev
     libjpeg-turbo-progs libturbojpeg0-dev
     imagemagick libimage-exiftool-perl python3
+    libheif-examples libtiff-tools libpng-dev
     locales
     desktop-file-utils appstream file man-db lintian
     xvfb openbox xdotool x11-utils
     poppler-utils cups printer-driver-cups-pdf
+    fp-utils
 )
 testing=false
 if [ "${1:-}" = "--test" ]; then

@@ -3,7 +3,7 @@
 # (then builds the Debian package from that build and checks it), builds
 # once more as Release (-O3) so warnings of the optimiser fail too, once with
 # AddressSanitizer + UndefinedBehaviorSanitizer, the threaded picture tests
-# once more with ThreadSanitizer, and the GIF, header and load-path fuzzers
+# once more with ThreadSanitizer, and the GIF, header, load-path and help fuzzers
 # for a bounded time each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -62,7 +62,7 @@ configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DPIXMETRA_TSAN=ON -DPIXMETRA_BENC
 echo "== fuzzers (${fuzz_seconds} s each)"
 CXX=clang++ configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXMETRA_FUZZ=ON \
     -DPIXMETRA_TESTS=ON -DPIXMETRA_BENCH=OFF
-for target in gif header load; do
+for target in gif header load help; do
     "$root/fuzz/run-fuzzer.sh" "$target" build/fuzz "$fuzz_seconds"
 done
 

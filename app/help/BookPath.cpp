@@ -90,7 +90,11 @@ std::optional<std::string> ResolveInBook(const std::string& basePath, const std:
         rest = rest.substr(scheme.size() + 1);
         fromRoot = true;
     }
-    rest = rest.substr(0, rest.find_first_of("#?"));
+    const std::size_t tail = rest.find_first_of("#?");
+    // "#anchor" alone is a place in the object itself.
+    if (tail == 0 && !fromRoot && !basePath.empty())
+        return basePath;
+    rest = rest.substr(0, tail);
     for (char& c : rest) {
         if (c == '\\')
             c = '/';

@@ -11,7 +11,8 @@ namespace pixmetra::help {
 // basePath leads to: relative to that object's folder, or from the book's
 // root when it starts with a slash or is a "chm:" address. Dot segments are
 // resolved and never climb above the root; fragment and query are dropped;
-// percent escapes are decoded, backslashes count as slashes. Nothing for
+// percent escapes are decoded, backslashes count as slashes; a bare
+// "#anchor" leads to basePath itself. Nothing for
 // an empty reference or one with any other scheme ("file:", "http:",
 // "C:\", "//host").
 std::optional<std::string> ResolveInBook(const std::string& basePath, const std::string& reference);

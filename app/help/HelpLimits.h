@@ -19,14 +19,19 @@ inline constexpr std::uint64_t kMaxPageBytes = 1024u * 1024u;
 // depth of blocks and lists.
 inline constexpr std::size_t kMaxNestingDepth = 32;
 
+// Elements of one page: each costs the text engine its style and layout
+// work (a page of 100 000 takes seconds); a help page has a few hundred.
+// Tags past this are dropped, their text stays.
+inline constexpr std::size_t kMaxElements = 10000;
+
 // Tables inside tables: each level lays out its cells twice, so the cost
 // doubles with every level (16 levels take a second, 20 twelve seconds).
 inline constexpr std::size_t kMaxTableDepth = 8;
 
 // What all tables of a page together may cost, counted as 2^(depth - 1) for
-// each table: a thousand flat tables, or a few dozen at the deepest level,
+// each table: a thousand flat tables, or four nestings to the deepest level,
 // lay out in a fraction of a second. Tables past this are flattened.
-inline constexpr std::uint64_t kMaxTableWork = 4096;
+inline constexpr std::uint64_t kMaxTableWork = 1024;
 
 // Style rules are matched against every element; a book's style sheet is a
 // few hundred bytes. Style elements of a page together, and the style sheets

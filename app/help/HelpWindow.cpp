@@ -2,6 +2,7 @@
 
 #include "app/help/BookPath.h"
 #include "app/help/HelpBrowser.h"
+#include "app/help/HelpLimits.h"
 #include "app/help/HhcContents.h"
 
 #include <QAction>
@@ -49,15 +50,11 @@ void PlaceOnScreen(QWidget& window, const QWidget* asking)
     const QRect available = screen->availableGeometry();
     // The frame is not known before the window is shown; allow what window
     // managers usually draw.
-    const QMargins frame = window.isVisible() ? QMargins(window.geometry().left() - window.frameGeometry().left(),
-                                                         window.geometry().top() - window.frameGeometry().top(),
-                                                         window.frameGeometry().right() - window.geometry().right(),
-                                                         window.frameGeometry().bottom() - window.geometry().bottom())
-                                              : QMargins(8, 32, 8, 8);
-    const int width = std::min(kPreferredWidth, static_cast<int>(available.width() * kMaxScreenShare) -
-                                                    frame.left() - frame.right());
-    const int height = std::min(kPreferredHeight, static_cast<int>(available.height() * kMaxScreenShare) -
-                                                      frame.top() - frame.bottom());
+    const QMargins frame(8, 32, 8, 8);
+    const int width =
+        std::min(kPreferredWidth, static_cast<int>(available.width() * kMaxScreenShare) - frame.left() - frame.right());
+    const int height = std::min(kPreferredHeight,
+                                static_cast<int>(available.height() * kMaxScreenShare) - frame.top() - frame.bottom());
     window.resize(std::max(width, 1), std::max(height, 1));
     const int outerWidth = window.width() + frame.left() + frame.right();
     const int outerHeight = window.height() + frame.top() + frame.bottom();
@@ -155,7 +152,8 @@ void HelpWindow::FillContents()
 {
     std::vector<ContentsEntry> entries;
     if (!m_archive->ContentsFile().empty()) {
-        if (const auto sitemap = m_archive->Read(m_archive->ContentsFile()))
+        // The contents are read within the same bound as a page.
+        if (const auto sitemap = m_archive->Read(m_archive->ContentsFile(), kMaxPageBytes))
             entries = ParseContents(*sitemap);
     }
     AddEntries(nullptr, entries);
@@ -169,7 +167,8 @@ void HelpWindow::FitContentsWidth()
     // Wide enough for the longest title, but never more than half the window.
     m_contents->resizeColumnToContents(0);
     const int frame = m_contents->frameWidth() * 2;
-    const int wanted = m_contents->header()->sectionSize(0) + frame + m_contents->verticalScrollBar()->sizeHint().width();
+    const int wanted =
+        m_contents->header()->sectionSize(0) + frame + m_contents->verticalScrollBar()->sizeHint().width();
     const int width = std::clamp(wanted, kMinContentsWidth, std::max(kMinContentsWidth, this->width() / 2));
     m_contents->setMinimumWidth(std::min(wanted, width));
     m_splitter->setSizes({width, std::max(this->width() - width, 1)});

@@ -47,8 +47,8 @@ bool OneOf(const std::string& name, std::initializer_list<const char*> names)
 
 bool IsVoid(const std::string& name)
 {
-    return OneOf(name, {"area", "br", "col", "embed", "hr", "img", "input", "keygen", "link", "meta", "param",
-                        "source", "track", "wbr"});
+    return OneOf(name, {"area", "br", "col", "embed", "hr", "img", "input", "keygen", "link", "meta", "param", "source",
+                        "track", "wbr"});
 }
 
 bool IsTablePart(const std::string& name)
@@ -121,8 +121,11 @@ std::string Quoted(const std::string& value)
 {
     std::string out = "\"";
     for (const char c : value) {
+        // A '<' in a value would read as a tag to a careless scanner.
         if (c == '"')
             out += "&quot;";
+        else if (c == '<')
+            out += "&lt;";
         else
             out += c;
     }
@@ -228,6 +231,12 @@ private:
         const std::string& name = tag.name;
         if (name == "base")
             return;
+        if (m_elements >= kMaxElements) {
+            if (!IsVoid(name))
+                ++m_dropped[name];
+            m_out.flattened = true;
+            return;
+        }
         if (name == "img") {
             Picture(tag);
             return;
@@ -245,6 +254,7 @@ private:
             return;
         }
         Emit(tag);
+        ++m_elements;
         if (IsVoid(name))
             return;
         if (tag.selfClosing) {
@@ -295,6 +305,7 @@ private:
             return;
         tag.attributes = std::move(kept);
         Emit(tag);
+        ++m_elements;
     }
 
     void Emit(const Tag& tag)
@@ -306,7 +317,9 @@ private:
             const std::string value = attribute.name == "style" ? WithoutUrls(attribute.value) : attribute.value;
             m_out.html += " " + attribute.name + "=" + Quoted(value);
         }
-        m_out.html += ">";
+        // The text engine reads an element without end tag as holding all
+        // that follows: a "link" in the body would hide the rest of the page.
+        m_out.html += IsVoid(tag.name) ? " />" : ">";
     }
 
     // The end tags HTML lets a page leave out: a new item ends the last one
@@ -325,8 +338,8 @@ private:
         else if (OneOf(name, {"tbody", "thead", "tfoot"}))
             CloseNearest({"tbody", "thead", "tfoot"}, {"table"});
         if (!m_open.empty() && m_open.back() == "p" &&
-            OneOf(name, {"p", "div", "ul", "ol", "dl", "table", "h1", "h2", "h3", "h4", "h5", "h6", "pre",
-                         "blockquote", "hr", "address", "center"}))
+            OneOf(name, {"p", "div", "ul", "ol", "dl", "table", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "blockquote",
+                         "hr", "address", "center"}))
             CloseFrom(m_open.size() - 1);
     }
 
@@ -374,6 +387,7 @@ private:
     std::vector<std::string> m_open;
     std::map<std::string, std::size_t> m_dropped;
     std::size_t m_tables = 0;
+    std::size_t m_elements = 0;
     std::uint64_t m_tableWork = 0;
     std::size_t m_styleBytes = 0;
 };

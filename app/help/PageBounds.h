@@ -17,7 +17,7 @@ struct BoundedPage {
 };
 
 // Nothing when the page is larger than kMaxPageBytes. Otherwise the page
-// with: elements past kMaxNestingDepth, tables past kMaxTableDepth or
+// with: elements past kMaxElements or kMaxNestingDepth, tables past kMaxTableDepth or
 // kMaxTableWork (with their rows and cells) flattened; every element the
 // cut or an omitted end tag leaves open closed where its parent closes;
 // pictures with a source outside the book left out, the others named

@@ -140,7 +140,7 @@ void PrintCommands::Print()
     const QPageLayout wanted = WantedPage();
     m_printer.setFullPage(true);
     m_printer.setPageLayout(wanted);
-    m_printer.setDocName(QStringLiteral("Pixmetra"));
+    m_printer.setDocName(QStringLiteral("Pixmetra: ") + QString::fromStdString(m_job->picturePath));
     if (!m_dialogs->ChoosePrinter(&m_owner, m_printer))
         return;
     const std::optional<SheetPage> page = PlaceOnPrinter(CheckedPrinterPage(m_printer, wanted));

@@ -3,6 +3,7 @@
 #include "app/print/SheetPainter.h"
 #include "app/print/SheetPdf.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
 
@@ -31,7 +32,10 @@ double PrintDpi(const QPrinter& printer)
 
 std::string PrintPage(QPrinter& printer, const SheetPage& page, const PrintPicture& picture)
 {
-    if (printer.outputFormat() == QPrinter::PdfFormat)
+    // A print preview paints through its own engine, whatever the format.
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && printer.paintEngine() != nullptr &&
+                        printer.paintEngine()->type() == QPaintEngine::Pdf && !printer.outputFileName().isEmpty();
+    if (toFile)
         return WriteSheetPdf(printer.outputFileName().toStdString(), page, picture);
     QPainter painter;
     if (!painter.begin(&printer))

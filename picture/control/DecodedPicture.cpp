@@ -1,5 +1,6 @@
 #include "picture/control/DecodedPicture.h"
 
+#include "picture/control/HeifDecoder.h"
 #include "picture/control/JpegDecoder.h"
 #include "picture/control/LoadCancel.h"
 #include "picture/control/PictureLimits.h"
@@ -163,8 +164,16 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromFile(const PictureFile& file
         return std::shared_ptr<DecodedPicture>(
             new DecodedPicture(QByteArray(), file.Origin(), decoded.size, std::move(decoded.image), true));
     }
-    PictureFileDevice device(file);
-    QImage image = ReadWhole(device, failure);
+    const std::optional<ImageFormat> format = FormatFromSignature(head, static_cast<std::size_t>(got));
+    QImage image;
+    if (format == ImageFormat::Heif || format == ImageFormat::Avif) {
+        // libheif turns the picture by the file's own transformations.
+        image = DecodeHeif(file, failure);
+        orientation = 1;
+    } else {
+        PictureFileDevice device(file);
+        image = ReadWhole(device, failure);
+    }
     if (image.isNull()) {
         return nullptr;
     }

@@ -92,6 +92,10 @@ public:
 
     bool Done() const { return m_bDone; }
 
+    // Rows come in order and the next one lies below the visible part:
+    // nothing that follows can show.
+    bool RestHidden() const { return !m_layout.bInterlaced && m_nY >= m_layout.nHeight; }
+
     void PutOne(std::uint8_t pixel)
     {
         if (m_pRow != nullptr && m_nX < m_layout.nWidth) {
@@ -257,6 +261,9 @@ bool DecodeGifImage(const std::uint8_t* data, std::uint32_t length, const GifIma
     std::uint32_t next = clear + 2;
     std::int32_t previous = -1;
     while (!sink.Done()) {
+        if (sink.RestHidden()) {
+            return true;  // decoding on would only walk pixels that never show
+        }
         std::uint32_t code = 0;
         if (!codes.Next(codeBits, code) || code == endCode) {
             break;

@@ -36,7 +36,8 @@ bool ReadGifImageLayout(const std::uint8_t* data, std::uint32_t length, std::int
                         const GifFrameSpan& span, GifImageLayout& layout);
 
 // Decodes the image into nHeight rows of nWidth indices, stride bytes apart.
-// Decoding ends after the frame's own width x height pixels, at the end code,
+// Decoding ends after the frame's own width x height pixels, once the rows
+// of a frame that is not interlaced pass the visible part, at the end code,
 // at an invalid code or at the end of the data chain; pixels it did not reach
 // get the fill index. False when the LZW minimum code size is outside 1..8,
 // or when pixels are left and there is no fill index.

@@ -30,6 +30,15 @@ std::optional<ImageFormat> FormatFromSignature(const std::uint8_t* data, std::si
         return ImageFormat::Tiff;
     if (Starts(data, length, "RIFF", 4) && Starts(data, length, "WEBP", 4, 8))
         return ImageFormat::WebP;
+    // An ISO base media file: "ftyp", then the major brand.
+    if (Starts(data, length, "ftyp", 4, 4) && length >= 12) {
+        for (const char* brand : {"heic", "heix", "heim", "heis", "hevc", "hevx", "mif1", "msf1"}) {
+            if (Starts(data, length, brand, 4, 8))
+                return ImageFormat::Heif;
+        }
+        if (Starts(data, length, "avif", 4, 8) || Starts(data, length, "avis", 4, 8))
+            return ImageFormat::Avif;
+    }
     return std::nullopt;
 }
 

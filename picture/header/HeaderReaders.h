@@ -27,6 +27,8 @@ HeaderResult ReadGif(ByteSource& source);
 HeaderResult ReadBmp(ByteSource& source);
 HeaderResult ReadTiff(ByteSource& source);
 HeaderResult ReadWebP(ByteSource& source);
+// HEIF and AVIF share the container; format names which it is.
+HeaderResult ReadHeif(ByteSource& source, ImageFormat format);
 
 // The orientation of the JPEG's first EXIF segment, 1 when none; walks up
 // to the image data.

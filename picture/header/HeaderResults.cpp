@@ -14,6 +14,8 @@ const char* ImageFormatName(ImageFormat format)
     case ImageFormat::Bmp: return "BMP";
     case ImageFormat::Tiff: return "TIFF";
     case ImageFormat::WebP: return "WebP";
+    case ImageFormat::Heif: return "HEIF";
+    case ImageFormat::Avif: return "AVIF";
     }
     return "?";
 }

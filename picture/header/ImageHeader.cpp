@@ -43,11 +43,14 @@ HeaderResult header::ReadImageHeaderFrom(ByteSource& source)
         case ImageFormat::Bmp: return header::ReadBmp(source);
         case ImageFormat::Tiff: return header::ReadTiff(source);
         case ImageFormat::WebP: return header::ReadWebP(source);
+        case ImageFormat::Heif:
+        case ImageFormat::Avif: return header::ReadHeif(source, *format);
         }
     }
     if (source.Failed())
         return FileFailure(HeaderError::ReadFailed, "Lesefehler");
-    return FileFailure(HeaderError::UnknownFormat, "kein Bild im Format JPEG, PNG, GIF, BMP, TIFF oder WebP");
+    return FileFailure(HeaderError::UnknownFormat,
+                       "kein Bild im Format JPEG, PNG, GIF, BMP, TIFF, WebP, HEIF oder AVIF");
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // The pixel size of a picture file from its header alone: JPEG (with its
-// EXIF orientation), PNG, GIF, BMP, TIFF and WebP. No pixel is decoded and
+// EXIF orientation), PNG, GIF, BMP, TIFF (with its orientation), WebP and
+// HEIF/AVIF (with their turns). No pixel is decoded and
 // only the bytes the size needs are read.
 #pragma once
 
@@ -10,7 +11,7 @@
 
 namespace pixmetra {
 
-enum class ImageFormat { Jpeg, Png, Gif, Bmp, Tiff, WebP };
+enum class ImageFormat { Jpeg, Png, Gif, Bmp, Tiff, WebP, Heif, Avif };
 
 const char* ImageFormatName(ImageFormat format);
 

@@ -12,11 +12,11 @@ TEST(FileFilter, ImageFilterGivesThreeEntriesWithExactNames)
     const std::vector<FilterEntry> entries = ParseFileFilter(kImageFilter);
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].name, "Bildformate (*.jpg; *.bmp; *.gif)");
-    EXPECT_EQ(entries[0].patterns,
-              (std::vector<std::string>{"*.jpg", "*.jpeg", "*.jpe", "*.jfif", "*.bmp", "*.gif"}));
-    const std::vector<std::string> all{"*.jpg", "*.jpeg", "*.jpe", "*.jfif", "*.png",
-                                       "*.gif", "*.bmp",  "*.tif", "*.tiff", "*.webp"};
-    EXPECT_EQ(entries[1].name, "Alle Bilder (*.jpg; *.jpeg; *.jpe; *.jfif; *.png; *.gif; *.bmp; *.tif; *.tiff; *.webp)");
+    EXPECT_EQ(entries[0].patterns, (std::vector<std::string>{"*.jpg", "*.jpeg", "*.jpe", "*.jfif", "*.bmp", "*.gif"}));
+    const std::vector<std::string> all{"*.jpg", "*.jpeg", "*.jpe",  "*.jfif", "*.png",  "*.gif", "*.bmp",
+                                       "*.tif", "*.tiff", "*.webp", "*.heic", "*.heif", "*.avif"};
+    EXPECT_EQ(entries[1].name, "Alle Bilder (*.jpg; *.jpeg; *.jpe; *.jfif; *.png; *.gif; *.bmp; *.tif; *.tiff; *.webp; "
+                               "*.heic; *.heif; *.avif)");
     EXPECT_EQ(entries[1].patterns, all);
     EXPECT_EQ(entries[2].name, "Alle Dateien (*.*)");
     EXPECT_EQ(entries[2].patterns, (std::vector<std::string>{"*.*"}));

@@ -12,10 +12,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -104,6 +106,31 @@ TEST_F(MainWindowTest, StartAnimationComesFromTheProgramFolderOnly)
     ApplyMode(kModePixelsAndDpi);
     EXPECT_FALSE(window->Picture().IsPlaying());
     EXPECT_EQ(Where(IDC_PICTURE), QRect(0, 0, 0, 0));
+}
+
+// On a dark desktop the start animation stands on the palette's button
+// colour, from its first frame on, even where the window colour differs.
+TEST_F(MainWindowTest, StartAnimationOnADarkPaletteStandsOnTheButtonColour)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PIXMETRA_ANIMATION_SOURCE), programDir.filePath("animation.gif")));
+    const QPalette previous = QApplication::palette();
+    QPalette dark(QColor(60, 63, 65));
+    dark.setColor(QPalette::Window, QColor(35, 38, 41));
+    QApplication::setPalette(dark);
+    Reopen();
+    const auto firstFrameShown = [this] {
+        const QImage canvas = window->Picture().CanvasImage();
+        return !canvas.isNull() && canvas.pixel(75, 140) == qRgb(255, 255, 255);
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!firstFrameShown() && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const QImage canvas = window->Picture().CanvasImage();
+    QApplication::setPalette(previous);
+    ASSERT_TRUE(firstFrameShown()) << "the animation drew no frame";
+    for (const QPoint desk : {QPoint(0, 0), QPoint(239, 179), QPoint(20, 100)})
+        EXPECT_EQ(QColor(canvas.pixel(desk)), QColor(60, 63, 65)) << desk.x() << "," << desk.y();
 }
 
 TEST_F(MainWindowTest, UnknownModeShowsMessageAndChangesNothing)

@@ -73,20 +73,31 @@ TEST_F(StartPictureTest, AppOpensThePictureAsOkAndChoosingItWould)
     FakeDialogs appDialogs;
     CPixmetraApp app(appDialogs);
     app.SetStartPicture("foto.png");
-    // The picture loads in a nested event loop before the window runs, so
-    // wait for the window itself rather than taking the first modal widget.
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    // Looks until the application's window runs modally, then closes it; a
+    // window that never comes is closed after ten seconds all the same.
+    bool found = false;
+    int looks = 0;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
         auto* shown = dynamic_cast<PixmetraWindow*>(QApplication::activeModalWidget());
-        if (shown == nullptr)
+        if (shown == nullptr || !shown->isVisible()) {
+            if (++looks < 1000)
+                return;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (auto* other = dynamic_cast<PixmetraWindow*>(top); other != nullptr && other != window.get())
+                    other->reject();
+            }
             return;
-        poll.stop();
+        }
+        found = true;
         seen = Snapshot(*shown);
         pictureSize = shown->Picture().size();
+        look.stop();
         shown->reject();
     });
-    poll.start(10);
+    look.start(10);
     EXPECT_FALSE(app.InitInstance());
+    ASSERT_TRUE(found) << "the application's window never ran";
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(seen[res::IDC_IMAGE_PATH].text, photo);
     EXPECT_EQ(pictureSize, window->Picture().size());

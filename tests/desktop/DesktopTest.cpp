@@ -26,13 +26,14 @@
 namespace pixmetra::test {
 namespace {
 
-// Handles events until done() holds, for at most five seconds.
+// Handles events until done() holds, for at most twenty seconds: a loaded
+// machine can take seconds to map and focus a window.
 bool WaitFor(const std::function<bool()>& done)
 {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
-        if (clock.elapsed() > 5000)
+        if (clock.elapsed() > 20000)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(10);

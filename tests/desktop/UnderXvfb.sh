@@ -32,6 +32,8 @@ done
 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { echo "openbox did not start" >&2; exit 1; }
 
 export QT_QPA_PLATFORM=xcb
+# Widgets need no OpenGL; without it no GL driver is loaded.
+export QT_XCB_GL_INTEGRATION=none
 status=0
 "$@" || status=$?
 exit "$status"

@@ -1,6 +1,7 @@
 // The conventions pixmetra-gifinfo shares with the other command-line tool.
 #include "tests/gif/GifBuilder.h"
 #include "tests/support/CommandRun.h"
+#include "tests/support/InstrumentedBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -116,7 +118,7 @@ TEST(GifinfoConventions, ReadErrorIsAReasonAndTheNextFileIsTaken)
 }
 
 // Files of 3 GiB that hold no data (sparse): read whole, either would take
-// far more than the address space the tool is given here.
+// gigabytes where the tool stays within a few dozen megabytes.
 TEST(GifinfoConventions, ReadsOnlyWhatTheGifGrammarNeeds)
 {
     constexpr off_t kHuge = off_t(3) << 30;
@@ -125,10 +127,19 @@ TEST(GifinfoConventions, ReadsOnlyWhatTheGifGrammarNeeds)
     const TempGif gifWithTail("tail.gif", OneFrameGif());
     ASSERT_EQ(truncate(gifWithTail.path.c_str(), kHuge), 0);
 
-    // 128 MiB of address space: the program and its libraries fit, a
-    // whole-file read does not.
-    const CommandRun run = RunCommand("/bin/sh", {"-c", "ulimit -v 131072 && exec \"$0\" \"$@\"",
-                                                  PIXMETRA_GIFINFO_PATH, notGif.path, gifWithTail.path});
+#ifdef PIXMETRA_INSTRUMENTED
+    // A sanitizer reserves its shadow memory as address space up front.
+    const std::string cap;
+#else
+    // 128 MiB of address space, so that a whole-file read fails at once
+    // instead of filling the machine's memory.
+    const std::string cap = "ulimit -v 131072 && ";
+#endif
+    const CommandRun run = RunCommand("/bin/sh", {"-c", cap + "exec \"$0\" \"$@\"", PIXMETRA_GIFINFO_PATH,
+                                                  notGif.path, gifWithTail.path});
+    struct rusage children {};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &children), 0);
+    EXPECT_LT(children.ru_maxrss, 256 * 1024) << "KiB at most in memory";
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, notGif.path + ": not a GIF\n" + gifWithTail.path +

@@ -127,6 +127,43 @@ Bytes TiffWithPreviewFirst(std::uint32_t previewWidth, std::uint32_t previewHeig
     return w.Data();
 }
 
+namespace {
+
+Bytes Box(const std::string& type, const Bytes& body)
+{
+    ByteWriter w;
+    w.U32Be(static_cast<std::uint32_t>(body.size() + 8)).Text(type).Raw(body);
+    return w.Data();
+}
+
+}  // namespace
+
+Bytes Heif(const std::string& brand, std::uint32_t width, std::uint32_t height,
+           const std::vector<HeifTransform>& transforms)
+{
+    ByteWriter ftyp;
+    ftyp.Text(brand).U32Be(0).Text("mif1").Text(brand);
+    ByteWriter ispe;
+    ispe.U32Be(0).U32Be(width).U32Be(height);
+    ByteWriter ipco;
+    ipco.Raw(Box("ispe", ispe.Data()));
+    for (const HeifTransform& t : transforms)
+        ipco.Raw(Box(t.type, {t.value}));
+    ByteWriter ipma;
+    ipma.U32Be(0).U32Be(1).U16Be(1).U8(static_cast<std::uint8_t>(1 + transforms.size()));
+    for (std::size_t i = 0; i <= transforms.size(); ++i)
+        ipma.U8(static_cast<std::uint8_t>(0x80 | (i + 1)));
+    ByteWriter iprp;
+    iprp.Raw(Box("ipco", ipco.Data())).Raw(Box("ipma", ipma.Data()));
+    ByteWriter pitm;
+    pitm.U32Be(0).U16Be(1);
+    ByteWriter meta;
+    meta.U32Be(0).Raw(Box("pitm", pitm.Data())).Raw(Box("iprp", iprp.Data()));
+    ByteWriter file;
+    file.Raw(Box("ftyp", ftyp.Data())).Raw(Box("meta", meta.Data()));
+    return file.Data();
+}
+
 Bytes ExifPayload(ByteOrder order, std::uint16_t orientation)
 {
     ByteWriter w;
@@ -242,6 +279,8 @@ std::vector<HeaderSample> HeaderSamples()
         {"tiff-orientation-6", Tiff(ByteOrder::Little, {{0x0100, 3, 1200}, {0x0101, 3, 900}, {0x0112, 3, 6}})},
         {"bigtiff", BigTiff({{0x0100, 4, 5000}, {0x0101, 4, 4000}, {0x0112, 3, 8}})},
         {"raw-preview-first", TiffWithPreviewFirst(256, 171, 6016, 4016, 6)},
+        {"heic-turned", Heif("heic", 4032, 3024, {{"irot", 3}})},
+        {"avif-mirrored", Heif("avif", 1920, 1080, {{"imir", 1}})},
         {"webp-lossy", WebPLossy(550, 368)},
         {"webp-lossless", WebPLossless(386, 395)},
         {"webp-extended", WebPExtended(16383, 9000)},

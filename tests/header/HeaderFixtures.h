@@ -49,6 +49,16 @@ Bytes BigTiff(const std::vector<TiffEntry>& entries);
 // the full image's directory.
 Bytes TiffWithPreviewFirst(std::uint32_t previewWidth, std::uint32_t previewHeight, std::uint32_t fullWidth,
                            std::uint32_t fullHeight, std::uint16_t orientation);
+// A HEIF container without image data: ftyp of brand, meta with pitm (the
+// primary item 1), and iprp whose ipco holds ispe of width x height and
+// then the transformations ("irot" with its quarter turns anticlockwise,
+// "imir" with its axis), all associated with item 1 in this order.
+struct HeifTransform {
+    std::string type;
+    std::uint8_t value;
+};
+Bytes Heif(const std::string& brand, std::uint32_t width, std::uint32_t height,
+           const std::vector<HeifTransform>& transforms = {});
 // "Exif\0\0" and a TIFF block with only the orientation tag.
 Bytes ExifPayload(ByteOrder order, std::uint16_t orientation);
 // A baseline frame header payload: precision 8, height, width, one component.

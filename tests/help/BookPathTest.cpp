@@ -35,7 +35,8 @@ TEST(BookPath, ReferencesResolveInsideTheBookOrNowhere)
         {"/index.html", "\\\\server\\share\\x.png", nullptr},
         {"/index.html", "data:image/png;base64,AAAA", nullptr},
         {"/index.html", "", nullptr},
-        {"/index.html", "#anker", nullptr},
+        {"/kapitel/seite.html", "#anker", "/kapitel/seite.html"},
+        {"/index.html", "chm:#anker", nullptr},
         {"/index.html", "..", nullptr},
         {"/index.html", "a%00b.png", nullptr},
     };

@@ -7,17 +7,17 @@
 #include "app/help/HelpBrowser.h"
 #include "app/help/HelpStyle.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QTextLayout>
-#include <QAbstractTextDocumentLayout>
-#include <QHeaderView>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -246,8 +246,8 @@ TEST_F(HelpWindowTest, OpensWithinMostOfTheScreenAndInsideIt)
     ASSERT_NE(window, nullptr);
     const QRect available = window->screen()->availableGeometry();
     const QRect frame = window->frameGeometry();
-    EXPECT_TRUE(available.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-                                           << frame.height();
+    EXPECT_TRUE(available.contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
     EXPECT_LE(frame.width(), available.width() * 0.8);
     EXPECT_LE(frame.height(), available.height() * 0.8);
 }
@@ -344,8 +344,8 @@ TEST_P(HelpPalette, HeadingsAndLinksAreReadableOnEveryPage)
     QCoreApplication::processEvents();
     int headings = 0;
     int links = 0;
-    for (const char* page : {"index.html", "arten.html", "ccd.html", "optionen.html", "vorschau.html",
-                             "eingaben.html"}) {
+    for (const char* page :
+         {"index.html", "arten.html", "ccd.html", "optionen.html", "vorschau.html", "eingaben.html"}) {
         browser.setSource(QUrl(QStringLiteral("chm:/") + page));
         QCoreApplication::processEvents();
         for (QTextBlock block = browser.document()->begin(); block.isValid(); block = block.next()) {

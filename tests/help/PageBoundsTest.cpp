@@ -94,9 +94,11 @@ TEST(PageBounds, DeepMarkupIsFlattenedKeepingItsText)
         {"8 nested tables", Nested("<table><tr><td>", "</td></tr></table>", 8), false},
         {"30 nested div", Nested("<div>", "</div>", 30), false},
         {"items without end tags", "<ul>" + Repeat("<li>Punkt", 5000) + "</ul>tief", false},
-        {"cells and rows without end tags", "<table>" + Repeat("<tr><td>a<td>b", 5000) + "</table>tief", false},
+        {"cells and rows without end tags", "<table>" + Repeat("<tr><td>a<td>b", 2000) + "</table>tief", false},
         {"paragraphs without end tags", Repeat("<p>Absatz", 5000) + "tief", false},
         {"5000 tables side by side", Repeat("<table><tr><td>z</td></tr></table>", 5000) + "tief", true},
+        {"100 000 small elements", Repeat("<b>x</b>", 100000) + "tief", true},
+        {"9000 small elements", Repeat("<b>x</b>", 9000) + "tief", false},
     };
     for (const auto& c : cases) {
         const auto page = BoundPage(c.html, "/seite.html");
@@ -114,12 +116,27 @@ TEST(PageBounds, DeepMarkupIsFlattenedKeepingItsText)
 
 TEST(PageBounds, TablesTogetherStayWithinTheirCost)
 {
-    // Each table at depth d costs 2^(d-1): 4096 flat ones fit, no more.
-    const auto flat = BoundPage(Repeat("<table><tr><td>z</td></tr></table>", 5000), "/s.html");
+    // Each table at depth d costs 2^(d-1): 1024 flat ones fit, no more.
+    const auto flat = BoundPage(Repeat("<table><tr><td>z</td></tr></table>", 1500), "/s.html");
     ASSERT_TRUE(flat.has_value());
     EXPECT_EQ(Count(flat->html, "<table>"), help::kMaxTableWork);
     EXPECT_EQ(Count(flat->html, "<td>"), help::kMaxTableWork);
-    EXPECT_EQ(Count(flat->html, "z"), 5000u);
+    EXPECT_EQ(Count(flat->html, "z"), 1500u);
+    // Nested to the deepest level a chain costs 1 + 2 + ... + 128 = 255: four fit.
+    const std::string chain = Nested("<table><tr><td>", "</td></tr></table>", help::kMaxTableDepth);
+    const auto deep = BoundPage(Repeat(chain, 5), "/s.html");
+    ASSERT_TRUE(deep.has_value());
+    EXPECT_EQ(Count(deep->html, "<table>"), 4 * help::kMaxTableDepth + 2);
+}
+
+TEST(PageBounds, ElementsPastTheCapLeaveTheirTextOnly)
+{
+    const auto page = BoundPage(Repeat("<p>x<br>", 8000), "/s.html");
+    ASSERT_TRUE(page.has_value());
+    EXPECT_TRUE(page->flattened);
+    EXPECT_EQ(Count(page->html, "<p>") + Count(page->html, "<br />"), help::kMaxElements);
+    EXPECT_EQ(Count(page->html, "x"), 8000u);
+    EXPECT_TRUE(Measure(page->html).balanced);
 }
 
 TEST(PageBounds, PagesOverTheCapAreRefused)
@@ -139,10 +156,10 @@ TEST(PageBounds, PicturesAreNamedInsideTheBookOrLeftOut)
     ASSERT_TRUE(page.has_value());
     EXPECT_EQ(page->images, (std::set<std::string>{"/tmp/draussen/fifo.png", "/kapitel/bild&1.png"}));
     EXPECT_EQ(page->html, "<p>a"
-                          "b<img src=\"chm:/tmp/draussen/fifo.png\" width=\"20\">"
-                          "c<img src=\"chm:/tmp/draussen/fifo.png\">"
+                          "b<img src=\"chm:/tmp/draussen/fifo.png\" width=\"20\" />"
+                          "c<img src=\"chm:/tmp/draussen/fifo.png\" />"
                           "d"
-                          "e<img src=\"chm:/kapitel/bild%261.png\" alt=\"A &quot;B&quot;\">f"
+                          "e<img src=\"chm:/kapitel/bild%261.png\" alt=\"A &quot;B&quot;\" />f"
                           "g</p>");
 }
 
@@ -174,6 +191,7 @@ TEST(PageBounds, BrokenMarkupEndsSafely)
         {"<p>offen <b title=\"nie zu", "<p>offen </p>"},
         {"</div></p>text<p>", "text<p></p>"},
         {"<div/>x", "<div></div>x"},
+        {"<p>a<link rel=stylesheet href=s.css>b<br>c", "<p>a<link rel=\"stylesheet\" href=\"s.css\" />b<br />c</p>"},
         {"<!-- nie zu", ""},
         {"<title>A <b> B</title><p>x", "<title>A &lt;b> B</title><p>x</p>"},
         {"<p onclick=\"x\" 1=a =b>x", "<p onclick=\"x\" 1=\"a\">x</p>"},
@@ -187,8 +205,8 @@ TEST(PageBounds, BrokenMarkupEndsSafely)
 
 TEST(PageBounds, TheBuiltBooksPagesPassUnflattened)
 {
-    for (const char* name : {"index.html", "arten.html", "ccd.html", "optionen.html", "vorschau.html",
-                             "eingaben.html"}) {
+    for (const char* name :
+         {"index.html", "arten.html", "ccd.html", "optionen.html", "vorschau.html", "eingaben.html"}) {
         std::ifstream file(std::string(PIXMETRA_HELP_PAGES) + "/" + name, std::ios::binary);
         ASSERT_TRUE(file) << name;
         std::ostringstream bytes;

@@ -9,7 +9,10 @@
 #include "tests/picture/support/PngFixtures.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -68,13 +71,42 @@ TEST_P(WindowAndCommandLine, GiveOneSizeAndAnUprightPreview)
 
 const QImage kStored = TwoColourImage(60, 40, Qt::red, Qt::blue);
 
+// A HEIC written by libheif's own encoder, an AVIF by ImageMagick (the
+// encoder's AV1 path fails on Debian 12), both from the stored picture.
+QByteArray Converted(const QStringList& command, const QString& output)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath("in.png");
+    EXPECT_TRUE(kStored.save(png));
+    QStringList arguments = command.mid(1);
+    arguments.replaceInStrings("IN", png);
+    arguments.replaceInStrings("OUT", dir.filePath(output));
+    QProcess process;
+    process.start(command.front(), arguments);
+    EXPECT_TRUE(process.waitForFinished(30000)) << command.front().toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    QFile file(dir.filePath(output));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << output.toStdString();
+    return file.readAll();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Formats, WindowAndCommandLine,
     testing::Values(
         FactsCase{"jpg", [] { return WithExifOrientation(EncodeJpeg(kStored, JpegKind::Baseline), 6); }, 40, 60},
         FactsCase{"png", [] { return Written(kStored, "png", QImageIOHandler::TransformationNone); }, 60, 40},
         FactsCase{"tif", [] { return Written(kStored, "tiff", QImageIOHandler::TransformationNone); }, 60, 40},
-        FactsCase{"tiff", [] { return Written(kStored, "tiff", QImageIOHandler::TransformationRotate90); }, 40, 60}),
+        FactsCase{"tiff", [] { return Written(kStored, "tiff", QImageIOHandler::TransformationRotate90); }, 40, 60},
+        FactsCase{"heic",
+                  [] {
+                      return Converted({"heif-enc", "-q", "90", "-o", "OUT", "IN"}, "p.heic");
+                  },
+                  60, 40},
+        FactsCase{"avif",
+                  [] {
+                      return Converted({"convert", "IN", "-quality", "90", "OUT"}, "p.avif");
+                  },
+                  60, 40}),
     [](const testing::TestParamInfo<FactsCase>& info) { return info.param.name; });
 
 // Past the canvas limit no preview can be made, but the header is sound:

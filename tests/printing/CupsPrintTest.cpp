@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -51,22 +52,25 @@ std::set<QString> PdfsIn(const QString& folder)
     return std::set<QString>(names.begin(), names.end());
 }
 
-// The PDF that appears in the queue's folder after `before`, once cups-pdf
-// has finished writing it; empty after the wait.
-std::string NextPdf(const std::set<QString>& before)
+// The PDF of our job that appears in the queue's folder after `before`,
+// once cups-pdf has finished writing it; empty after the wait. cups-pdf
+// names it after the job's title, which holds the picture's path, so
+// `marker` (the test's folder) tells our job from others.
+std::string NextPdf(const std::set<QString>& before, const QString& marker)
 {
     QElapsedTimer timer;
     timer.start();
-    qint64 lastSize = -1;
+    std::map<QString, qint64> sizes;
     while (timer.elapsed() < kJobWaitMs) {
         for (const QString& name : PdfsIn(OutputFolder())) {
-            if (before.count(name) != 0)
+            if (before.count(name) != 0 || !name.contains(marker))
                 continue;
             const QString path = OutputFolder() + "/" + name;
             const qint64 size = QFileInfo(path).size();
-            if (size > 0 && size == lastSize && PdfPage(path.toStdString()).widthMm > 0)
+            const auto seen = sizes.find(name);
+            if (size > 0 && seen != sizes.end() && seen->second == size && PdfPage(path.toStdString()).widthMm > 0)
                 return path.toStdString();
-            lastSize = size;
+            sizes[name] = size;
         }
         QThread::msleep(200);
     }
@@ -116,6 +120,9 @@ protected:
         file.write(JpegOf(LinedPicture(2000, 3000)));
     }
 
+    // The part of the job's title that names this test's folder.
+    QString Marker() const { return QFileInfo(dir.path()).fileName(); }
+
     FakePrintDialogs printDialogs;
     QString photo;
 };
@@ -126,7 +133,7 @@ TEST_F(CupsPrint, FromPixmetraPrint)
     const CommandRun run = RunCommand(PIXMETRA_PRINT_PATH, {"--mode", "paper-pixels", "--paper", "15x15", "--printer",
                                                             Queue().toStdString(), photo.toStdString()});
     ASSERT_EQ(run.status, 0) << run.err;
-    CheckPrintedSheet(NextPdf(before));
+    CheckPrintedSheet(NextPdf(before, Marker()));
 }
 
 TEST_F(CupsPrint, FromTheWindow)
@@ -143,7 +150,7 @@ TEST_F(CupsPrint, FromTheWindow)
     const std::set<QString> before = PdfsIn(OutputFolder());
     window->Built().Command(res::ID_MENU_PRINT)->trigger();
     ASSERT_TRUE(dialogs.warnings.empty()) << dialogs.warnings[0].text.toStdString();
-    CheckPrintedSheet(NextPdf(before));
+    CheckPrintedSheet(NextPdf(before, Marker()));
 }
 
 }  // namespace

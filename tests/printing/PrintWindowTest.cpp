@@ -1,6 +1,7 @@
 // The print commands in the real window: when they can be chosen, and what
 // "Drucken ...", "Druckvorschau" and "Drucker einrichten ..." send.
 #include "app/print/PrintCommands.h"
+#include "app/print/PrintDialogs.h"
 #include "res/ControlIds.h"
 #include "res/ResourceIds.h"
 #include "tests/app/WindowFixture.h"
@@ -9,6 +10,8 @@
 #include "tests/printing/PrintFixtures.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QFile>
 #include <QTest>
 
@@ -217,6 +220,31 @@ TEST_F(PrintWindowTest, PreviewPaintsWhatPrintSends)
     const QImage a = RenderPdf(printed, 100);
     const QImage b = RenderPdf(previewed, 100);
     EXPECT_EQ(a, b);
+}
+
+TEST_F(PrintWindowTest, QtsPreviewDialogShowsTheSheet)
+{
+    PlanPrint("15", "10");
+    QImage shown;
+    printDialogs.onPreview = [&](QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+        QTimer::singleShot(500, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            shown = dialog->grab().toImage();
+            dialog->close();
+        });
+        DesktopPrintDialogs().ShowPreview(window.get(), printer, paint);
+    };
+    Command(ID_MENU_PRINT_PREVIEW)->trigger();
+    EXPECT_TRUE(dialogs.warnings.empty()) << dialogs.warnings[0].text.toStdString();
+    ASSERT_FALSE(shown.isNull());
+    // The lined grey picture fills the page in the middle of the preview.
+    int grey = 0;
+    for (int x = 0; x < shown.width(); x += 4) {
+        const QColor c = shown.pixelColor(x, shown.height() / 2);
+        grey += std::abs(c.red() - 128) < 12 && std::abs(c.blue() - 128) < 12;
+    }
+    EXPECT_GT(grey, shown.width() / 4 / 5);
 }
 
 TEST_F(PrintWindowTest, PageSetUpOpensOnThePlannedPaper)

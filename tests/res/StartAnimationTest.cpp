@@ -1,6 +1,6 @@
 // The start animation played frame by frame through the picture control:
-// whatever its frames leave behind is never the control's own fill, so it
-// shows no holes whatever colours the desktop's palette has.
+// its desk is the control's own background, so it stands on the desktop's
+// colours, light or dark.
 #include "picture/control/CAnimatedPicture.h"
 #include "tests/picture/support/SteppedStopEvent.h"
 
@@ -50,8 +50,15 @@ protected:
 // Fill colours that the animation's own palette does not hold.
 const QColor kCanvasFill(255, 0, 255);
 const QColor kDisposalFill(0, 255, 255);
+// The colour the desk has in the file: drawn, it would stand as a light box
+// on a dark desktop.
+const QRgb kFileDesk = qRgb(239, 239, 239);
+// A point of the sheet below the figures, paper white from the first frame on.
+const QPoint kOnTheSheet(75, 140);
 
-TEST_F(StartAnimation, LeavesNoFillOfTheControlVisible)
+// The desk is transparent: where it lies the control's own fill shows, and
+// nowhere else; the sheet and what lies on it are always drawn.
+TEST_F(StartAnimation, StandsOnTheControlsBackground)
 {
     QPalette palette = m_picture.palette();
     palette.setColor(QPalette::Window, kCanvasFill);
@@ -61,20 +68,20 @@ TEST_F(StartAnimation, LeavesNoFillOfTheControlVisible)
     const std::vector<QImage> steps = Steps(kCycles);
     const std::size_t frames = m_picture.Frames().size();
     for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("cycle " + std::to_string(i / frames) + ", frame " + std::to_string(i % frames));
         const QImage& canvas = steps[i];
         ASSERT_EQ(canvas.size(), QSize(240, 180));
-        int holes = 0;
-        QPoint first;
-        for (int y = 0; y < canvas.height(); ++y) {
-            for (int x = 0; x < canvas.width(); ++x) {
-                const QRgb pixel = canvas.pixel(x, y);
-                if (pixel == kCanvasFill.rgb() || pixel == kDisposalFill.rgb()) {
-                    first = holes++ ? first : QPoint(x, y);
-                }
-            }
+        for (const QPoint corner : {QPoint(0, 0), QPoint(239, 0), QPoint(0, 179), QPoint(239, 179)}) {
+            const QRgb pixel = canvas.pixel(corner);
+            EXPECT_TRUE(pixel == kCanvasFill.rgb() || pixel == kDisposalFill.rgb()) << corner.x() << "," << corner.y();
         }
-        EXPECT_EQ(holes, 0) << "cycle " << i / frames << ", frame " << i % frames << ": first at " << first.x() << ","
-                            << first.y();
+        EXPECT_EQ(canvas.pixel(kOnTheSheet), qRgb(255, 255, 255));
+        int drawnDesk = 0;
+        for (int y = 0; y < canvas.height(); ++y) {
+            for (int x = 0; x < canvas.width(); ++x)
+                drawnDesk += canvas.pixel(x, y) == kFileDesk;
+        }
+        EXPECT_EQ(drawnDesk, 0);
     }
 }
 

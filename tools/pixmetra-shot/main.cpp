@@ -9,6 +9,7 @@
 #include "app/UserDialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPalette>
 #include <QPixmap>
 #include <QStringList>
@@ -17,6 +18,13 @@
 #include <cstdio>
 
 namespace {
+
+// Started in the program's build folder, the window finds the program's
+// files (start animation, help) there rather than beside this tool.
+class ShotDialogs : public pixmetra::DesktopDialogs {
+public:
+    QString ProgramFolder() override { return QDir::currentPath(); }
+};
 
 QPalette DarkPalette()
 {
@@ -77,7 +85,7 @@ int main(int argc, char** argv)
         QApplication::setPalette(DarkPalette());
     }
 
-    pixmetra::DesktopDialogs dialogs;
+    ShotDialogs dialogs;
     pixmetra::PixmetraWindow window(dialogs);
     window.show();
     int taken = 0;

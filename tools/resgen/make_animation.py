@@ -5,15 +5,15 @@ A sheet of paper lies on the desk, a photo slides onto it, the figures
 "1.1" are stamped below it, red arrows measure the print and a green tick
 blinks beside the sheet. Only the first frame covers the whole screen; the
 others are the rectangles that change. The sliding photo and the first
-tick restore what was beneath them (disposal 3), the figures use a
-transparent index, and the last frame clears to the background
-(disposal 2), which the next cycle's first frame covers.
+tick restore what was beneath them (disposal 3), and the last frame clears
+to the background (disposal 2).
 
-The player fills disposal-2 areas and the end of each cycle with a colour
-of the desktop's palette, not with the GIF's, so no frame may leave such a
-fill in view: check_no_holes plays the frames as the player does and
-refuses a file that would show one. The desk is the default palette's
-button colour, so that even a clear between frames goes unseen there.
+The desk is transparent in every frame: the picture control's own
+background shows there, the button colour of the desktop's palette, light
+or dark, which the player also fills disposal-2 areas and the end of each
+cycle with. check_desk plays the frames as the player does and refuses a
+file that would show the player's fill anywhere but on the desk, or the
+desk's own colour anywhere.
 """
 
 import os
@@ -24,7 +24,7 @@ from gifwrite import Frame, check_gif, encode_gif
 WIDTH, HEIGHT = 240, 180
 
 PALETTE = [
-    (239, 239, 239),  # 0 desk: the default palette's window and button colour
+    (239, 239, 239),  # 0 desk, transparent: the palette's button colour shows
     (255, 255, 255),  # 1 paper
     (0, 0, 0),        # 2 outline
     (128, 128, 128),  # 3 shadow
@@ -200,17 +200,20 @@ def build_frames():
     frames = []
     desk = Screen()
     draw_sheet(desk)
-    frames.append(Frame(0, 0, desk.crop(0, 0, WIDTH, HEIGHT), 40, 1))
+    scenes = [desk]
+    frames.append(Frame(0, 0, desk.crop(0, 0, WIDTH, HEIGHT), 40, 1, transparent=DESK))
 
     for x, delay in zip(SLIDE_X, [6, 6, 8, 10, 10]):
         scene = desk.copy()
         draw_photo(scene, x, PHOTO_AT[1])
         box = clip(x, PHOTO_AT[1], *PHOTO_SIZE)
-        frames.append(Frame(box[0], box[1], scene.crop(*box), delay, 3))
+        frames.append(Frame(box[0], box[1], scene.crop(*box), delay, 3, transparent=DESK))
+        scenes.append(scene)
 
     placed = desk.copy()
     draw_photo(placed, *PHOTO_AT)
-    frames.append(Frame(PHOTO_AT[0], PHOTO_AT[1], placed.crop(*PHOTO_AT, *PHOTO_SIZE), 50, 1))
+    frames.append(Frame(PHOTO_AT[0], PHOTO_AT[1], placed.crop(*PHOTO_AT, *PHOTO_SIZE), 50, 1, transparent=DESK))
+    scenes.append(placed)
 
     stamped = placed.copy()
     draw_figures(stamped)
@@ -223,56 +226,61 @@ def build_frames():
                     raise ValueError("only paper may show through the figures")
                 row[x] = TRANSPARENT
     frames.append(Frame(FIGURES_BOX[0], FIGURES_BOX[1], rows, 60, 1, transparent=TRANSPARENT))
+    scenes.append(stamped)
 
     ticked = stamped.copy()
     draw_tick(ticked)
     if any(v != DESK for row in stamped.crop(*TICK_BOX) for v in row):
         raise ValueError("the blinking tick must lie on the bare desk")
-    frames.append(Frame(TICK_BOX[0], TICK_BOX[1], ticked.crop(*TICK_BOX), 30, 3))
+    frames.append(Frame(TICK_BOX[0], TICK_BOX[1], ticked.crop(*TICK_BOX), 30, 3, transparent=DESK))
+    scenes.append(ticked)
 
     measured = stamped.copy()
     draw_arrows(measured)
-    frames.append(Frame(ARROWS_BOX[0], ARROWS_BOX[1], measured.crop(*ARROWS_BOX), 60, 1))
+    frames.append(Frame(ARROWS_BOX[0], ARROWS_BOX[1], measured.crop(*ARROWS_BOX), 60, 1, transparent=DESK))
+    scenes.append(measured)
 
     final = measured.copy()
     draw_tick(final)
-    frames.append(Frame(TICK_BOX[0], TICK_BOX[1], final.crop(*TICK_BOX), 250, 2))
-    return frames
+    frames.append(Frame(TICK_BOX[0], TICK_BOX[1], final.crop(*TICK_BOX), 250, 2, transparent=DESK))
+    scenes.append(final)
+    return frames, scenes
 
 
-HOLE = -1
+FILL = -1  # the player's background: a fresh canvas, disposal 2, a cycle's end
 
 
-def check_no_holes(frames, cycles=2):
-    """Plays the frames as the picture control does, with a marker for the
-    player's own fills (the fresh canvas, disposal 2, the end of a cycle),
-    and fails when a frame is shown while a marker is still in view."""
-    screen = Screen(HOLE)
+def check_desk(frames, scenes, cycles=2):
+    """Plays the frames as the picture control does and fails when a shown
+    frame differs from its scene: the player's fill anywhere but on the
+    desk, or the desk's own colour (which is never drawn) anywhere."""
+    screen = Screen(FILL)
     for cycle in range(cycles):
-        for number, frame in enumerate(frames):
+        for number, (frame, scene) in enumerate(zip(frames, scenes)):
             saved = screen.crop(frame.left, frame.top, frame.width, frame.height)
             for dy, row in enumerate(frame.rows):
                 for dx, value in enumerate(row):
                     if value != frame.transparent:
                         screen.set(frame.left + dx, frame.top + dy, value)
-            holes = sum(row.count(HOLE) for row in screen.px)
-            if holes:
-                raise ValueError("cycle %d, frame %d shows %d pixels of the player's fill"
-                                 % (cycle, number, holes))
+            wrong = sum(1 for y in range(HEIGHT) for x in range(WIDTH)
+                        if screen.px[y][x] != (FILL if scene.px[y][x] == DESK else scene.px[y][x]))
+            if wrong:
+                raise ValueError("cycle %d, frame %d shows %d pixels other than its scene"
+                                 % (cycle, number, wrong))
             if frame.disposal == 2:
-                screen.fill(frame.left, frame.top, frame.width, frame.height, HOLE)
+                screen.fill(frame.left, frame.top, frame.width, frame.height, FILL)
             elif frame.disposal == 3:
                 for dy, row in enumerate(saved):
                     for dx, value in enumerate(row):
                         screen.set(frame.left + dx, frame.top + dy, value)
-        screen.fill(0, 0, WIDTH, HEIGHT, HOLE)
+        screen.fill(0, 0, WIDTH, HEIGHT, FILL)
 
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "res", "animation.gif")
-    frames = build_frames()
-    check_no_holes(frames)
+    frames, scenes = build_frames()
+    check_desk(frames, scenes)
     data = encode_gif(WIDTH, HEIGHT, PALETTE, DESK, frames, loop=0,
                       comment="Pixmetra start animation")
     check_gif(data, frames)

@@ -4,6 +4,7 @@
 // it must load within the budget or be refused, never hang, crash or eat
 // the machine.
 #include "picture/control/CAnimatedPicture.h"
+#include "tests/header/HeaderFixtures.h"
 #include "tests/picture/reliability/IsolatedRun.h"
 #include "tests/picture/reliability/PictureSamples.h"
 #include "tests/picture/reliability/PreviewBoxFit.h"
@@ -104,6 +105,17 @@ std::vector<HostileCase> Cases()
     cases.push_back(
         Bytes("gif-endless-sub-block-chain.gif", Expect::Either, [] { return GifWithEndlessChain(1 << 20); }));
 
+    cases.push_back(Bytes("heif-ispe-65535-no-data.heic", Expect::Refused, [] {
+        const std::vector<std::uint8_t> heif = Heif("heic", 65535, 65535);
+        return QByteArray(reinterpret_cast<const char*>(heif.data()), static_cast<qsizetype>(heif.size()));
+    }));
+    cases.push_back(Bytes("bigtiff-cyclic-ifd-chain.tif", Expect::Either, [] {
+        // IFD0 points to itself as its sub-directory and as the next one.
+        std::vector<std::uint8_t> tiff =
+            BigTiff({{0x0100, 4, 4000}, {0x0101, 4, 3000}, {0x00FE, 4, 1}, {0x014A, 4, 16}});
+        tiff[tiff.size() - 8] = 16;
+        return QByteArray(reinterpret_cast<const char*>(tiff.data()), static_cast<qsizetype>(tiff.size()));
+    }));
     cases.push_back(Bytes("jpeg-progressive-claims-65500.jpg", Expect::Either, HugeProgressiveJpeg));
     cases.push_back(Bytes("jpeg-5000-scans.jpg", Expect::Either, [] { return ManyScansJpeg(2048, 2048, 5000); }));
     cases.push_back(Bytes("jpeg-header-only-65500.jpg", Expect::Refused, HugeBaselineHeaderJpeg));

@@ -1,5 +1,6 @@
 // Writes one small real picture of every accepted format into a folder, as
 // the load fuzzer's seeds.
+#include "tests/header/HeaderFixtures.h"
 #include "tests/picture/reliability/PictureSamples.h"
 #include "tests/support/SeedFolder.h"
 
@@ -15,6 +16,16 @@ int main(int argc, char** argv)
             return 1;
         }
         seeds.push_back({name, {bytes.begin(), bytes.end()}});
+    }
+    // The containers of the newer formats, built byte by byte, so that the
+    // load path's box and directory walks start from their layouts.
+    for (const pixmetra::test::HeaderSample& sample : pixmetra::test::HeaderSamples()) {
+        for (const char* stem :
+             {"heic-turned", "avif-mirrored", "bigtiff", "raw-preview-first", "tiff-orientation-6"}) {
+            if (sample.name == stem) {
+                seeds.push_back({sample.name, sample.bytes});
+            }
+        }
     }
     return pixmetra::test::WriteSeedFolder(argc, argv, seeds);
 }

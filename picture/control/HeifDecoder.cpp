@@ -1,0 +1,126 @@
+#include "picture/control/HeifDecoder.h"
+
+#include "picture/control/LoadCancel.h"
+#include "picture/control/PictureFile.h"
+#include "picture/control/PictureLimits.h"
+
+#include <libheif/heif.h>
+#include <memory>
+
+namespace pixmetra {
+namespace {
+
+// libheif reads through this, in the pieces it asks for.
+struct FileReader {
+    const PictureFile* file = nullptr;
+    std::int64_t position = 0;
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+std::int64_t Position(void* user)
+{
+    return static_cast<FileReader*>(user)->position;
+}
+
+int Read(void* data, size_t size, void* user)
+{
+    auto* reader = static_cast<FileReader*>(user);
+    if (LoadCancelled(reader->cancel)) {
+        return 1;
+    }
+    std::size_t done = 0;
+    while (done < size) {
+        const long long n = reader->file->ReadAt(static_cast<std::uint64_t>(reader->position) + done,
+                                                 static_cast<char*>(data) + done, size - done);
+        if (n <= 0) {
+            return 1;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    reader->position += static_cast<std::int64_t>(size);
+    return 0;
+}
+
+int Seek(std::int64_t position, void* user)
+{
+    auto* reader = static_cast<FileReader*>(user);
+    if (position < 0 || position > reader->file->Size()) {
+        return 1;
+    }
+    reader->position = position;
+    return 0;
+}
+
+heif_reader_grow_status WaitForSize(std::int64_t target, void* user)
+{
+    return target <= static_cast<FileReader*>(user)->file->Size() ? heif_reader_grow_status_size_reached
+                                                                  : heif_reader_grow_status_size_beyond_eof;
+}
+
+struct ContextFree {
+    void operator()(heif_context* context) const { heif_context_free(context); }
+};
+struct HandleFree {
+    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+};
+struct ImageFree {
+    void operator()(heif_image* image) const { heif_image_release(image); }
+};
+struct OptionsFree {
+    void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
+};
+
+}  // namespace
+
+QImage DecodeHeif(const PictureFile& file, LoadResult& failure)
+{
+    static const heif_reader kReader = {1, Position, Read, Seek, WaitForSize};
+    FileReader reader{&file, 0, CurrentLoadCancel()};
+    const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+    if (!context) {
+        failure = LoadFailed(LoadFailure::OverLimits);
+        return QImage();
+    }
+    if (heif_context_read_from_reader(context.get(), &kReader, &reader, nullptr).code != heif_error_Ok) {
+        failure = LoadFailed(LoadCancelled() ? LoadFailure::Cancelled : LoadFailure::Undecodable);
+        return QImage();
+    }
+    heif_image_handle* rawHandle = nullptr;
+    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok) {
+        failure = LoadFailed(LoadFailure::Undecodable);
+        return QImage();
+    }
+    const std::unique_ptr<heif_image_handle, HandleFree> handle(rawHandle);
+    // The size after the file's turns; checked before any pixel exists.
+    if (!FitsCanvasLimit(heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get()))) {
+        failure = LoadFailed(LoadFailure::OverLimits);
+        return QImage();
+    }
+    const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
+    const std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
+    heif_image* rawImage = nullptr;
+    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
+                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get())
+            .code != heif_error_Ok) {
+        failure = LoadFailed(LoadCancelled() ? LoadFailure::Cancelled : LoadFailure::Undecodable);
+        return QImage();
+    }
+    const std::unique_ptr<heif_image, ImageFree> image(rawImage);
+    int stride = 0;
+    const std::uint8_t* pixels = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    if (pixels == nullptr || width <= 0 || height <= 0) {
+        failure = LoadFailed(LoadFailure::Undecodable);
+        return QImage();
+    }
+    // A view of libheif's pixels, copied into an image of our own.
+    const QImage view(pixels, width, height, stride, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    QImage converted = view.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (converted.isNull()) {
+        failure = LoadFailed(LoadFailure::OverLimits);
+    }
+    return converted;
+}
+
+}  // namespace pixmetra
