@@ -69,6 +69,9 @@ std::vector<FileCase> Folder()
         {"d-scan.bmp", BmpInfo(2480, 3508), "2480 x 3508", ""},
         {"e-film.tif", Tiff(ByteOrder::Big, {{256, 3, 5000}, {257, 3, 3333}}), "5000 x 3333", ""},
         {"f-web.webp", WebPLossy(1200, 800), "1200 x 800", ""},
+        {"f-phone.heic", Heif("heic", 4032, 3024, {{"irot", 1}}), "3024 x 4032", ""},
+        {"f-still.avif", Heif("avif", 1920, 1080), "1920 x 1080", ""},
+        {"f-raw.dng", TiffWithPreviewFirst(256, 171, 6000, 4000, 1), "6000 x 4000", ""},
         {"g-broken.jpg", broken, "", "JPEG-Datei: die Datei endet"},
         {"h-notes.txt", Bytes(text.begin(), text.end()), "", "kein Bild"},
     };
@@ -228,10 +231,14 @@ TEST_F(PrintCheckWindowTest, SortsByTheFiguresNotTheirTexts)
 
     check->Table()->horizontalHeader()->setSortIndicator(Column::kPixels, Qt::DescendingOrder);
     shown = check->ShownRows();
-    // 6000 x 2000 has the most pixels, 640 x 480 the fewest; 5000 x 3333 sorts above 640 x 480 as a number.
-    EXPECT_EQ(shown[1][Column::kName], "e-film.tif");
-    EXPECT_EQ(shown[6][Column::kName], "c-small.gif");
-    EXPECT_EQ(shown[7][Column::kPixels], "");
+    // The raw file's 6000 x 4000 has the most pixels, 640 x 480 the fewest ("640 x 480" would
+    // sort first as a text); the two files without a picture come last.
+    const std::size_t unread = 2;
+    EXPECT_EQ(shown[1][Column::kName], "f-raw.dng");
+    EXPECT_EQ(shown[2][Column::kName], "e-film.tif");
+    EXPECT_EQ(shown[shown.size() - unread - 1][Column::kName], "c-small.gif");
+    for (std::size_t i = shown.size() - unread; i < shown.size(); ++i)
+        EXPECT_EQ(shown[i][Column::kPixels], "");
 
     check->Table()->horizontalHeader()->setSortIndicator(Column::kDpi, Qt::AscendingOrder);
     shown = check->ShownRows();
