@@ -23,6 +23,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
@@ -369,6 +370,39 @@ TEST_F(PrintCheckWindowTest, AFolderOnTheCommandLineOpensItBesideTheForm)
     EXPECT_FALSE(app.InitInstance());
     EXPECT_TRUE(formModal);
     EXPECT_EQ(rows, Folder().size());
+}
+
+TEST_F(PrintCheckWindowTest, AbbrechenStopsTheReadAndKeepsWhatWasRead)
+{
+    const QString many = dir.filePath("abbrechen");
+    ASSERT_TRUE(QDir().mkpath(many));
+    const Bytes jpeg = Jpeg(4000, 3000);
+    constexpr int kFiles = 10000;
+    for (int i = 0; i < kFiles; ++i)
+        WriteFile(many + QString("/bild%1.jpg").arg(i, 5, 10, QChar('0')), jpeg);
+    PrintCheckWindow* check = window->OpenPrintCheck({many.toStdString()});
+    QPushButton* cancel = nullptr;
+    for (QPushButton* button : check->findChildren<QPushButton*>()) {
+        if (button->text() == "Abbrechen")
+            cancel = button;
+    }
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    EXPECT_FALSE(cancel->isEnabled());
+    WaitForRead(*check);
+    EXPECT_LT(check->Model().rowCount(), kFiles);
+    EXPECT_TRUE(check->findChild<QLabel*>("status")->text().startsWith("abgebrochen"))
+        << check->findChild<QLabel*>("status")->text().toStdString();
+    // What was read stays and can still be saved.
+    const QString csv = dir.filePath("teil.csv");
+    dialogs.saveAnswers.push_back(csv);
+    for (QPushButton* button : check->findChildren<QPushButton*>()) {
+        if (button->text() == "Als CSV speichern ...")
+            button->click();
+    }
+    QFile saved(csv);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll().count('\n'), check->Model().rowCount() + 1);
 }
 
 // Keeps turning the minimum resolution while 10 000 files are read and
