@@ -245,6 +245,8 @@ TEST_F(PrintFiles, ErrorsNameTheProgramAndTheOptionOrFile)
              Case{{"--mode", "paper-pixels", "--paper", "A4", "--printer", "no-such-queue", picture}, 1,
                   "pixmetra-print: --printer: kein Drucker dieses Namens: no-such-queue"},
              Case{{"--check", "--pdf", pdf, picture}, 2, "pixmetra-print: --check: gilt nur für pixmetra-calc"},
+             Case{{"--summary", "--pdf", pdf, picture}, 2, "pixmetra-print: --summary: gilt nur für pixmetra-calc"},
+             Case{{"--pdf", pdf, picture}, 2, "pixmetra-print: --mode: die Option fehlt"},
          }) {
         const CommandRun run = RunPrint(c.args);
         EXPECT_EQ(run.status, c.status) << c.err;

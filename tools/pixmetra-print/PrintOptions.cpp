@@ -5,6 +5,7 @@
 #include "calculator/Transfer.h"
 
 #include <set>
+#include <utility>
 
 namespace pixmetra::cli {
 namespace {
@@ -96,8 +97,23 @@ std::optional<UsageError> CheckPrintCombination(const Arguments& args, const Pri
 {
     if (args.help || args.version || args.listPapers)
         return std::nullopt;
-    if (args.check)
-        return UsageError{"--check", "gilt nur für pixmetra-calc"};
+    // pixmetra-calc's ways through many pictures and papers.
+    const std::pair<bool, const char*> batch[] = {
+        {args.check, "--check"},
+        {args.summary, "--summary"},
+        {args.recursive, "--recursive"},
+        {args.skipUnreadable, "--skip-unreadable"},
+        {args.noHeader, "--no-header"},
+        {!args.papers.empty(), "--papers"},
+        {args.trimCm != 0.0, "--trim"},
+        {args.variableShortCm.has_value(), "--variable"},
+    };
+    for (const auto& [given, option] : batch) {
+        if (given)
+            return UsageError{option, "gilt nur für pixmetra-calc"};
+    }
+    if (!args.mode)
+        return UsageError{"--mode", "die Option fehlt"};
     if (print.pdf && print.printer)
         return UsageError{"--printer", "passt nicht zu --pdf: das Blatt geht entweder in eine Datei oder an einen Drucker"};
     if (!print.pdf && !print.printer)

@@ -182,8 +182,11 @@ int main(int argc, char** argv)
         error = CheckPrintCombination(args, print);
     if (error) {
         errors.Complain(error->subject, error->reason, false);
-        if (!errors.json)
+        if (!errors.json) {
+            if (!error->hint.empty())
+                std::fputs((error->hint + "\n").c_str(), stderr);
             std::fputs(kPrintUsage, stderr);
+        }
         return kExitUsage;
     }
     if (args.help) {
