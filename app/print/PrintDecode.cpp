@@ -171,19 +171,6 @@ PrintPicture DecodeJpeg(int descriptor, const DecodeTarget& target, PrintProgres
     return std::move(result);
 }
 
-// A TIFF whose first directory is not the header's image is a camera's raw
-// file with its preview first: LibRaw converts the full image.
-bool IsRawContainer(int descriptor, const ImageHeader& header)
-{
-    QFile file;
-    if (lseek(descriptor, 0, SEEK_SET) != 0 ||
-        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        return false;
-    QImageReader reader(&file, "tiff");
-    reader.setAutoTransform(false);
-    return reader.size() != QSize(header.width, header.height);
-}
-
 PrintPicture DecodeOther(int descriptor, const DecodeTarget& target, PrintProgress* progress)
 {
     PrintPicture result;
@@ -273,11 +260,10 @@ PrintPicture DecodeForPrint(const std::string& path, const SheetLayout& sheet, d
     case ImageFormat::Jpeg: result = DecodeJpeg(file.Descriptor(), target, progress); break;
     case ImageFormat::Heif:
     case ImageFormat::Avif: result = DecodeHeifForPrint(file.Descriptor(), target, progress); break;
-    default:
-        result = h.format == ImageFormat::Tiff && IsRawContainer(file.Descriptor(), h)
-                     ? DecodeRawForPrint(file.Descriptor(), h.width, h.height, target, progress)
-                     : DecodeOther(file.Descriptor(), target, progress);
+    case ImageFormat::Raw:
+        result = DecodeRawForPrint(file.Descriptor(), h.width, h.height, target, progress);
         break;
+    default: result = DecodeOther(file.Descriptor(), target, progress); break;
     }
     result.orientation = h.orientation;
     return result;

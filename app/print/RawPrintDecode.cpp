@@ -4,8 +4,12 @@
 // turn is the header reader's, as for every other format.
 #include "app/print/PrintRows.h"
 
-#include <libraw/libraw.h>
+#include "picture/header/RawStream.h"
+
+#include <cerrno>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -100,8 +104,24 @@ PrintPicture DecodeRawForPrint(int descriptor, int storedWidth, int storedHeight
     PrintPicture result;
     auto raw = std::make_unique<PrintRaw>();
     // The descriptor already checked as a regular file, not the name again.
-    const std::string path = "/proc/self/fd/" + std::to_string(descriptor);
-    if (raw->open_file(path.c_str()) != LIBRAW_SUCCESS) {
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0) {
+        result.failure = kCannotDecode;
+        return result;
+    }
+    RawStream stream(std::uint64_t(info.st_size), [descriptor](std::uint64_t pos, std::uint8_t* out, std::size_t count) {
+        std::size_t done = 0;
+        while (done < count) {
+            const ssize_t n = pread(descriptor, out + done, count - done, off_t(pos + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += std::size_t(n);
+        }
+        return done;
+    });
+    if (!OpenRaw(*raw, stream)) {
         result.failure = kCannotDecode;
         return result;
     }

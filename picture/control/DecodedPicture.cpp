@@ -5,6 +5,7 @@
 #include "picture/control/LoadCancel.h"
 #include "picture/control/PictureLimits.h"
 #include "picture/control/PngRowDecoder.h"
+#include "picture/control/RawPreview.h"
 #include "picture/control/UprightPixels.h"
 #include "picture/header/FormatSignatures.h"
 #include "picture/header/RegularFile.h"
@@ -197,6 +198,29 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromFile(const PictureFile& file
             new DecodedPicture(QByteArray(), file.Origin(), decoded.size, std::move(decoded.image), true));
     }
     const std::optional<ImageFormat> format = FormatFromSignature(head, static_cast<std::size_t>(got));
+    if (format == ImageFormat::Tiff || format == ImageFormat::Raw) {
+        // A camera raw file shows its embedded JPEG, turned by the camera's flip.
+        if (std::optional<QByteArray> preview = RawPreviewJpeg(file, failure)) {
+            if (preview->isEmpty())
+                return nullptr;
+            JpegDecode decoded = DecodeJpeg(*preview, UprightCover(displaySize, pixelRatio, orientation));
+            if (decoded.image.isNull() || decoded.size.isEmpty()) {
+                failure = JpegLoadFailure(decoded.failure);
+                return nullptr;
+            }
+            QImage image = std::move(decoded.image);
+            if (decoded.orientation == 1 && orientation != 1) {
+                image = UprightImage(image, orientation);
+                if (image.isNull()) {
+                    failure = LoadFailed(LoadFailure::OverLimits);
+                    return nullptr;
+                }
+            }
+            const QSize size = image.size();
+            return std::shared_ptr<DecodedPicture>(
+                new DecodedPicture(QByteArray(), file.Origin(), size, std::move(image), false));
+        }
+    }
     if (format == ImageFormat::Png) {
         // Row by row into the size shown: the whole picture never exists.
         const std::optional<PngRows> rows =

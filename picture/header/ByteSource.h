@@ -15,6 +15,8 @@ public:
 
     // Copies up to count bytes from pos; the number copied, short at the end.
     virtual std::size_t ReadSome(std::uint64_t pos, std::uint8_t* out, std::size_t count) = 0;
+    // The length of the data in bytes.
+    virtual std::uint64_t Length() const = 0;
 
     // The budget ran out: the bytes may exist but were not read.
     virtual bool LimitReached() const { return false; }
@@ -31,6 +33,7 @@ public:
     }
 
     std::size_t ReadSome(std::uint64_t pos, std::uint8_t* out, std::size_t count) override;
+    std::uint64_t Length() const override { return m_nLength; }
 
 private:
     const std::uint8_t* m_pData;

@@ -27,6 +27,7 @@ public:
     ChunkedSource(std::uint64_t length, Fetch fetch, std::uint64_t budget = kMaxBytesFetched);
 
     std::size_t ReadSome(std::uint64_t pos, std::uint8_t* out, std::size_t count) override;
+    std::uint64_t Length() const override { return m_nLength; }
     bool LimitReached() const override { return m_bLimitReached; }
     bool Failed() const override { return m_bFailed; }
     std::uint64_t BytesFetched() const { return m_nFetched; }

@@ -24,6 +24,11 @@ std::optional<ImageFormat> FormatFromSignature(const std::uint8_t* data, std::si
         return ImageFormat::Gif;
     if (Starts(data, length, "BM", 2))
         return ImageFormat::Bmp;
+    // Camera raw files with a signature of their own: Olympus (ORF),
+    // Panasonic (RW2), Fujifilm (RAF); Canon's CR3 below.
+    if (Starts(data, length, "IIRO", 4) || Starts(data, length, "IIRS", 4) || Starts(data, length, "MMOR", 4) ||
+        Starts(data, length, "IIU\0", 4) || Starts(data, length, "FUJIFILM", 8))
+        return ImageFormat::Raw;
     // Classic TIFF, then BigTIFF.
     if (Starts(data, length, "II*\0", 4) || Starts(data, length, "MM\0*", 4) || Starts(data, length, "II+\0", 4) ||
         Starts(data, length, "MM\0+", 4))
@@ -36,6 +41,8 @@ std::optional<ImageFormat> FormatFromSignature(const std::uint8_t* data, std::si
             if (Starts(data, length, brand, 4, 8))
                 return ImageFormat::Heif;
         }
+        if (Starts(data, length, "crx ", 4, 8))
+            return ImageFormat::Raw;
         if (Starts(data, length, "avif", 4, 8) || Starts(data, length, "avis", 4, 8))
             return ImageFormat::Avif;
     }

@@ -6,6 +6,7 @@
 #include "picture/header/ImageHeader.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace pixmetra::header {
@@ -27,6 +28,8 @@ HeaderResult ReadGif(ByteSource& source);
 HeaderResult ReadBmp(ByteSource& source);
 HeaderResult ReadTiff(ByteSource& source);
 HeaderResult ReadWebP(ByteSource& source);
+// A camera raw file as LibRaw reads it; nothing when LibRaw does not take it as one.
+std::optional<HeaderResult> ReadRaw(ByteSource& source);
 // HEIF and AVIF share the container; format names which it is.
 HeaderResult ReadHeif(ByteSource& source, ImageFormat format);
 

@@ -16,6 +16,7 @@ const char* ImageFormatName(ImageFormat format)
     case ImageFormat::WebP: return "WebP";
     case ImageFormat::Heif: return "HEIF";
     case ImageFormat::Avif: return "AVIF";
+    case ImageFormat::Raw: return "RAW";
     }
     return "?";
 }

@@ -41,16 +41,28 @@ HeaderResult header::ReadImageHeaderFrom(ByteSource& source)
         case ImageFormat::Png: return header::ReadPng(source);
         case ImageFormat::Gif: return header::ReadGif(source);
         case ImageFormat::Bmp: return header::ReadBmp(source);
-        case ImageFormat::Tiff: return header::ReadTiff(source);
+        case ImageFormat::Tiff:
+            // Most camera raw files are TIFF inside, with a preview in front.
+            if (std::optional<HeaderResult> raw = header::ReadRaw(source))
+                return std::move(*raw);
+            return header::ReadTiff(source);
         case ImageFormat::WebP: return header::ReadWebP(source);
         case ImageFormat::Heif:
         case ImageFormat::Avif: return header::ReadHeif(source, *format);
+        case ImageFormat::Raw:
+            if (std::optional<HeaderResult> raw = header::ReadRaw(source))
+                return std::move(*raw);
+            if (source.Failed())
+                return FileFailure(HeaderError::ReadFailed, "Lesefehler");
+            return header::Failure(HeaderError::Unsupported, ImageFormat::Raw,
+                                   source.LimitReached() ? "die Kameradaten sind zu umfangreich"
+                                                         : "keine lesbaren Kameradaten");
         }
     }
     if (source.Failed())
         return FileFailure(HeaderError::ReadFailed, "Lesefehler");
     return FileFailure(HeaderError::UnknownFormat,
-                       "kein Bild im Format JPEG, PNG, GIF, BMP, TIFF, WebP, HEIF oder AVIF");
+                       "kein Bild im Format JPEG, PNG, GIF, BMP, TIFF, WebP, HEIF, AVIF oder Kamera-RAW");
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The pixel size of a picture file from its header alone: JPEG (with its
 // EXIF orientation), PNG, GIF, BMP, TIFF (with its orientation), WebP and
-// HEIF/AVIF (with their turns). No pixel is decoded and
+// HEIF/AVIF (with their turns), and camera raw files (NEF, CR2, CR3, ARW, RAF,
+// ORF, RW2, PEF, DNG) through LibRaw, with the camera's flip. No pixel is decoded and
 // only the bytes the size needs are read.
 #pragma once
 
@@ -11,7 +12,7 @@
 
 namespace pixmetra {
 
-enum class ImageFormat { Jpeg, Png, Gif, Bmp, Tiff, WebP, Heif, Avif };
+enum class ImageFormat { Jpeg, Png, Gif, Bmp, Tiff, WebP, Heif, Avif, Raw };
 
 const char* ImageFormatName(ImageFormat format);
 

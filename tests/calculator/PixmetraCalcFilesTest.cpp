@@ -75,7 +75,7 @@ TEST_F(CalcFiles, AnUnreadableFileIsNamedAndTheOthersGoOn)
     const CommandRun run = RunCalc({"--mode", "pixels-dpi", "--dpi", "200", text, good, m_dir, huge});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "pixmetra-calc: " + text +
-                           ": kein Bild im Format JPEG, PNG, GIF, BMP, TIFF, WebP, HEIF oder AVIF\n"
+                           ": kein Bild im Format JPEG, PNG, GIF, BMP, TIFF, WebP, HEIF, AVIF oder Kamera-RAW\n"
                            "pixmetra-calc: " +
                            m_dir +
                            ": ist ein Ordner, keine Bilddatei\n"

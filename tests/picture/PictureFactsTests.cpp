@@ -7,6 +7,7 @@
 #include "tests/picture/support/JpegFixtures.h"
 #include "tests/picture/support/PictureFiles.h"
 #include "tests/picture/support/PngFixtures.h"
+#include "tests/printing/RawFixtures.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -90,6 +91,14 @@ QByteArray Converted(const QStringList& command, const QString& output)
     return file.readAll();
 }
 
+// A camera's DNG: the full image 60 x 40 in the sub-directory, the preview
+// a JPEG of half the size in front of it, the camera's flip in IFD0.
+QByteArray CameraDng(int orientation)
+{
+    const QImage preview = kStored.scaled(30, 20).convertToFormat(QImage::Format_RGB32);
+    return DngOf(kStored, orientation, EncodeJpeg(preview, JpegKind::Baseline), 30, 20);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Formats, WindowAndCommandLine,
     testing::Values(
@@ -106,7 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
                   [] {
                       return Converted({"convert", "IN", "-quality", "90", "OUT"}, "p.avif");
                   },
-                  60, 40}),
+                  60, 40},
+        FactsCase{"dng", [] { return CameraDng(1); }, 60, 40},
+        // The same name in capitals, as cameras write it, turned a quarter clockwise.
+        FactsCase{"DNG", [] { return CameraDng(6); }, 40, 60}),
     [](const testing::TestParamInfo<FactsCase>& info) { return info.param.name; });
 
 // Past the canvas limit a reader that decodes whole makes no preview (an

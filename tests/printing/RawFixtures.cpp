@@ -84,13 +84,15 @@ std::size_t DirectorySize(const std::vector<Entry>& entries)
 
 }  // namespace
 
-QByteArray DngOf(const QImage& stored, int orientation)
+QByteArray DngOf(const QImage& stored, int orientation, const QByteArray& jpegPreview, int previewWidth,
+                 int previewHeight)
 {
     const QImage rgb = stored.convertToFormat(QImage::Format_RGB888);
     const std::uint32_t w = std::uint32_t(rgb.width());
     const std::uint32_t h = std::uint32_t(rgb.height());
-    const std::uint32_t pw = w / 4;
-    const std::uint32_t ph = h / 4;
+    const bool jpeg = !jpegPreview.isEmpty();
+    const std::uint32_t pw = jpeg ? std::uint32_t(previewWidth) : w / 4;
+    const std::uint32_t ph = jpeg ? std::uint32_t(previewHeight) : h / 4;
     // Sensor values are linear: the sRGB numbers undone.
     Bytes sensor;
     sensor.reserve(std::size_t(w) * h * 2);
@@ -104,7 +106,7 @@ QByteArray DngOf(const QImage& stored, int orientation)
             sensor.push_back(std::uint8_t(v >> 8));
         }
     }
-    const Bytes preview(std::size_t(pw) * ph * 3, 0);
+    const Bytes preview = jpeg ? Bytes(jpegPreview.begin(), jpegPreview.end()) : Bytes(std::size_t(pw) * ph * 3, 0);
     // Camera RGB is linear sRGB: the colour matrix is sRGB's from XYZ.
     const std::vector<double> xyzToSrgb = {3.2406, -1.5372, -0.4986, -0.9689, 1.8758, 0.0415, 0.0557, -0.2040, 1.0570};
     
@@ -114,8 +116,8 @@ QByteArray DngOf(const QImage& stored, int orientation)
         {256, kLong, 1, Long(pw)},
         {257, kLong, 1, Long(ph)},
         {258, kShort, 3, Shorts({8, 8, 8})},
-        {259, kShort, 1, Shorts({1})},
-        {262, kShort, 1, Shorts({2})},
+        {259, kShort, 1, Shorts({std::uint16_t(jpeg ? 7 : 1)})},
+        {262, kShort, 1, Shorts({std::uint16_t(jpeg ? 6 : 2)})},
         Ascii(271, "Pixmetra"),
         Ascii(272, "Testkamera"),
         {273, kLong, 1, Long(0)},

@@ -1,0 +1,23 @@
+// The preview a camera raw file carries: the largest embedded JPEG, found
+// by LibRaw through the file's bounded reads and decoded by the same JPEG
+// path as any other JPEG. The sensor's data is never decoded.
+#pragma once
+
+#include "picture/control/LoadResult.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace pixmetra {
+
+class PictureFile;
+
+// Its embedded preview is at most this large; real cameras' are some MiB.
+constexpr std::int64_t kMaxRawPreviewBytes = std::int64_t{64} * 1024 * 1024;
+
+// The preview's JPEG bytes; none when the file is no camera raw file LibRaw
+// reads. A raw file without a usable JPEG preview fails with its reason in why.
+std::optional<QByteArray> RawPreviewJpeg(const PictureFile& file, LoadResult& why);
+
+}  // namespace pixmetra
