@@ -1,5 +1,7 @@
 #include "tests/header/HeaderFixtures.h"
 
+#include "tests/header/DngFixtures.h"
+
 namespace pixmetra::test {
 
 ByteWriter& ByteWriter::U8(std::uint8_t value)
@@ -279,6 +281,7 @@ std::vector<HeaderSample> HeaderSamples()
         {"tiff-orientation-6", Tiff(ByteOrder::Little, {{0x0100, 3, 1200}, {0x0101, 3, 900}, {0x0112, 3, 6}})},
         {"bigtiff", BigTiff({{0x0100, 4, 5000}, {0x0101, 4, 4000}, {0x0112, 3, 8}})},
         {"raw-preview-first", TiffWithPreviewFirst(256, 171, 6016, 4016, 6)},
+        {"dng-turned", SmallDng(32, 24, 6)},
         {"heic-turned", Heif("heic", 4032, 3024, {{"irot", 3}})},
         {"avif-mirrored", Heif("avif", 1920, 1080, {{"imir", 1}})},
         {"webp-lossy", WebPLossy(550, 368)},

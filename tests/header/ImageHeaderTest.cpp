@@ -2,6 +2,7 @@
 // faults a reader must name instead of guessing a size.
 #include "picture/header/ImageHeader.h"
 
+#include "tests/header/DngFixtures.h"
 #include "tests/header/HeaderFixtures.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,11 @@ INSTANTIATE_TEST_SUITE_P(
                  4000, 8},
         SizeCase{"RawPreviewFirstCountsTheFullImage", TiffWithPreviewFirst(256, 171, 6016, 4016, 6), ImageFormat::Tiff,
                  6016, 4016, 6},
+        // LibRaw's size, the camera's flip as orientation, never the preview's.
+        SizeCase{"Dng", SmallDng(32, 24, 1), ImageFormat::Raw, 32, 24, 1},
+        SizeCase{"DngTurnedClockwise", SmallDng(32, 24, 6), ImageFormat::Raw, 32, 24, 6},
+        SizeCase{"DngTurnedAnticlockwise", SmallDng(48, 32, 8), ImageFormat::Raw, 48, 32, 8},
+        SizeCase{"DngHalfTurn", SmallDng(32, 24, 3), ImageFormat::Raw, 32, 24, 3},
         SizeCase{"Heic", Heif("heic", 4032, 3024), ImageFormat::Heif, 4032, 3024, 1},
         SizeCase{"HeicQuarterAnticlockwise", Heif("heic", 4032, 3024, {{"irot", 1}}), ImageFormat::Heif, 4032, 3024, 8},
         SizeCase{"HeicQuarterClockwise", Heif("heic", 4032, 3024, {{"irot", 3}}), ImageFormat::Heif, 4032, 3024, 6},

@@ -1,7 +1,5 @@
-// A camera raw file written by the test: a DNG laid out as cameras write
-// it (a small RGB preview in IFD0, marked reduced, the full sensor image in
-// its sub-directory), its photosites a red, green, green, blue mosaic of
-// the given picture.
+// A camera raw file written by the test from a picture: the DNG of
+// tests/header/DngFixtures.h.
 #pragma once
 
 #include <QByteArray>

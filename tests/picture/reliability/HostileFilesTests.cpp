@@ -4,6 +4,7 @@
 // it must load within the budget or be refused, never hang, crash or eat
 // the machine.
 #include "picture/control/CAnimatedPicture.h"
+#include "tests/header/DngFixtures.h"
 #include "tests/header/HeaderFixtures.h"
 #include "tests/picture/reliability/IsolatedRun.h"
 #include "tests/picture/reliability/PictureSamples.h"
@@ -108,6 +109,20 @@ std::vector<HostileCase> Cases()
     cases.push_back(Bytes("heif-ispe-65535-no-data.heic", Expect::Refused, [] {
         const std::vector<std::uint8_t> heif = Heif("heic", 65535, 65535);
         return QByteArray(reinterpret_cast<const char*>(heif.data()), static_cast<qsizetype>(heif.size()));
+    }));
+    cases.push_back(Bytes("raw-preview-offset-past-end.dng", Expect::Either, [] {
+        // A camera's DNG whose JPEG preview is said to lie 2 GiB on.
+        DngPicture picture;
+        picture.width = 64;
+        picture.height = 48;
+        picture.rgb.assign(std::size_t(64) * 48 * 3, 0x60);
+        const QByteArray jpeg = SmallRealPicture("photo.jpg");
+        picture.jpegPreview.assign(jpeg.begin(), jpeg.end());
+        picture.previewWidth = 32;
+        picture.previewHeight = 24;
+        picture.previewOffset = 0x7FFFFF00;
+        const std::vector<std::uint8_t> dng = Dng(picture);
+        return QByteArray(reinterpret_cast<const char*>(dng.data()), static_cast<qsizetype>(dng.size()));
     }));
     cases.push_back(Bytes("bigtiff-cyclic-ifd-chain.tif", Expect::Either, [] {
         // IFD0 points to itself as its sub-directory and as the next one.

@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     // load path's box and directory walks start from their layouts.
     for (const pixmetra::test::HeaderSample& sample : pixmetra::test::HeaderSamples()) {
         for (const char* stem :
-             {"heic-turned", "avif-mirrored", "bigtiff", "raw-preview-first", "tiff-orientation-6"}) {
+             {"heic-turned", "avif-mirrored", "bigtiff", "raw-preview-first", "dng-turned", "tiff-orientation-6"}) {
             if (sample.name == stem) {
                 seeds.push_back({sample.name, sample.bytes});
             }
