@@ -175,22 +175,46 @@ void PixmetraWindow::changeEvent(QEvent* event)
         MatchPictureCanvasToButtons();
 }
 
-void PixmetraWindow::showEvent(QShowEvent* event)
+// Placed before it is first shown, so that the window manager is told the
+// position with the window rather than choosing one of its own.
+void PixmetraWindow::setVisible(bool visible)
 {
-    QDialog::showEvent(event);
-    if (m_placed)
-        return;
+    if (visible && !m_placed)
+        PlaceOnScreen();
+    QDialog::setVisible(visible);
+}
+
+void PixmetraWindow::PlaceOnScreen()
+{
     m_placed = true;
-    CentreOnScreen(*this);
-    // Looked for every 20 ms for at most two seconds; a platform without
+    m_screen = OpeningScreen(*this);
+    if (m_screen == nullptr)
+        return;
+    CentreOnScreen(*this, *m_screen);
+    // Looked at every 20 ms until the framed window stands centred, for at
+    // most ten seconds: the frame comes late on a busy machine, and a window
+    // manager may first put the window where it likes. A platform without
     // frames never gets one.
     m_frameWatch = new QTimer(this);
     connect(m_frameWatch, &QTimer::timeout, this, [this] {
-        const bool framed = frameGeometry() != geometry();
-        if (framed)
-            CentreOnScreen(*this);
-        if (framed || ++m_frameChecks >= 100)
+        if (m_screen == nullptr || ++m_frameChecks >= 500) {
             m_frameWatch->stop();
+            return;
+        }
+        if (frameGeometry() != geometry()) {
+            if (IsCentredOnScreen(*this, *m_screen)) {
+                m_frameWatch->stop();
+                return;
+            }
+            CentreOnScreen(*this, *m_screen);
+        } else if (m_frameChecks % 25 == 0) {
+            // Qt learns the frame only when the window moves: a frame the
+            // window manager added after Qt last looked stays unknown, so
+            // move a pixel, and back on the next look.
+            move(pos() + QPoint(1, 0));
+        } else if (m_frameChecks % 25 == 1) {
+            CentreOnScreen(*this, *m_screen);
+        }
     });
     m_frameWatch->start(20);
 }

@@ -8,6 +8,8 @@
 #include "form/PixmetraDlg.h"
 
 #include <QDialog>
+#include <QPointer>
+#include <QScreen>
 
 #include <memory>
 #include <string>
@@ -27,6 +29,7 @@ class PixmetraWindow : public QDialog, private DialogToolkit {
 public:
     explicit PixmetraWindow(UserDialogs& dialogs, QWidget* parent = nullptr);
     ~PixmetraWindow() override;
+    void setVisible(bool visible) override;
 
     CPixmetraDlg& Dialog() { return *m_dlg; }
     const BuiltDialog& Built() const { return m_built; }
@@ -45,13 +48,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
     void ConnectCommands();
     void MatchPictureCanvasToButtons();
+    void PlaceOnScreen();
     // Runs a command of the form, then lets the print commands follow it.
     void RunCommand(unsigned id);
 
@@ -81,6 +84,7 @@ private:
     // Centred when first shown, and again once the window manager has put
     // its frame around the window, which it tells nobody.
     bool m_placed = false;
+    QPointer<QScreen> m_screen;
     QTimer* m_frameWatch = nullptr;
     int m_frameChecks = 0;
 };

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace pixmetra {
 
@@ -16,17 +17,24 @@ QPoint CentredFramePosition(const QRect& available, const QSize& frameSize)
     return {x, y};
 }
 
-void CentreOnScreen(QWidget& window)
+QScreen* OpeningScreen(const QWidget& window)
 {
-    // A window without a parent opens on the screen under the pointer.
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (screen == nullptr)
-        screen = window.screen();
-    if (screen == nullptr)
-        return;
+    return screen != nullptr ? screen : window.screen();
+}
+
+void CentreOnScreen(QWidget& window, const QScreen& screen)
+{
     // move() places a window's frame; before the window manager has framed
     // it, the frame is the window itself.
-    window.move(CentredFramePosition(screen->availableGeometry(), window.frameGeometry().size()));
+    window.move(CentredFramePosition(screen.availableGeometry(), window.frameGeometry().size()));
+}
+
+bool IsCentredOnScreen(const QWidget& window, const QScreen& screen)
+{
+    const QRect frame = window.frameGeometry();
+    const QPoint wanted = CentredFramePosition(screen.availableGeometry(), frame.size());
+    return std::abs(frame.x() - wanted.x()) <= 1 && std::abs(frame.y() - wanted.y()) <= 1;
 }
 
 }  // namespace pixmetra

@@ -4,6 +4,7 @@
 
 #include <QRect>
 
+class QScreen;
 class QWidget;
 
 namespace pixmetra {
@@ -12,7 +13,12 @@ namespace pixmetra {
 // available area; a frame taller or wider than it starts at its top or left.
 QPoint CentredFramePosition(const QRect& available, const QSize& frameSize);
 
-// Moves the window (frame included) there on the screen it opens on.
-void CentreOnScreen(QWidget& window);
+// The screen a window without a parent opens on: the one under the pointer.
+QScreen* OpeningScreen(const QWidget& window);
+
+// Moves the window, frame included, to the centre of screen.
+void CentreOnScreen(QWidget& window, const QScreen& screen);
+// Whether the window's frame stands there, give or take a pixel.
+bool IsCentredOnScreen(const QWidget& window, const QScreen& screen);
 
 }  // namespace pixmetra

@@ -4,6 +4,7 @@
 #include "calculator/CalculatorRecord.h"
 #include "calculator/Conversions.h"
 #include "calculator/FitOntoPaper.h"
+#include "calculator/Modes.h"
 
 #include <algorithm>
 #include <charconv>
@@ -20,6 +21,21 @@ constexpr double kNoShare = 0.0;
 
 }  // namespace
 
+std::optional<RecordCut> CutOfRecord(const CalculatorRecord& record)
+{
+    if (ModeFromText(record.m_strMode) != CalcMode::PaperAndPixels || record.m_bKeepAspect != 1 ||
+        record.m_bAcceptBorders != 0)
+        return std::nullopt;
+    const double paperArea = record.m_dCalcPaperH * record.m_dCalcPaperV;
+    const double imageArea = record.m_dCalcImageH * record.m_dCalcImageV;
+    RecordCut cut;
+    if (imageArea > 0.0)
+        cut.percent = std::max(kNoShare, (imageArea - paperArea) / imageArea * kPercent);
+    if (cut.percent > kNoShare)
+        cut.sides = record.m_bLossVertical ? FitSides::TopBottom : FitSides::LeftRight;
+    return cut;
+}
+
 double PrintFit::PrintedArea() const
 {
     return std::min(imageH, paperH) * std::min(imageV, paperV);
@@ -35,6 +51,7 @@ PrintFit FitPrint(int pixelsH, int pixelsV, double paperH, double paperV, int cc
     record.m_nPixelsV = pixelsV;
     record.m_dPaperH = paperH;
     record.m_dPaperV = paperV;
+    record.m_strMode = ModeOf(CalcMode::PaperAndPixels).text;
     CopyInputsToWorkingValues(record);
     PrintFit fit;
     fit.cut = cut;
@@ -49,9 +66,9 @@ PrintFit FitPrint(int pixelsH, int pixelsV, double paperH, double paperV, int cc
     const double paperArea = fit.paperH * fit.paperV;
     const double imageArea = fit.imageH * fit.imageV;
     if (cut) {
-        fit.cutPercent = std::max(kNoShare, (imageArea - paperArea) / imageArea * kPercent);
-        if (fit.cutPercent > kNoShare)
-            fit.sides = record.m_bLossVertical ? FitSides::TopBottom : FitSides::LeftRight;
+        const std::optional<RecordCut> share = CutOfRecord(record);
+        fit.cutPercent = share->percent;
+        fit.sides = share->sides;
     } else {
         fit.borderPercent = std::max(kNoShare, (paperArea - imageArea) / paperArea * kPercent);
         if (fit.borderPercent > kNoShare)

@@ -4,8 +4,10 @@
 // picture, for the print checks of the window and the command line.
 #pragma once
 
+#include "calculator/CalculatorRecord.h"
 #include "calculator/PaperPresets.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,15 @@ struct PrintFit {
     // The part of the paper the picture covers, in square cm.
     double PrintedArea() const;
 };
+
+// The cut of a "Berechnen" of "Papiergrösse und Pixel" that kept the
+// proportions and filled the paper: the share of the picture cut off and
+// where. Nothing for any other calculation.
+struct RecordCut {
+    double percent = 0.0;
+    FitSides sides = FitSides::None;
+};
+std::optional<RecordCut> CutOfRecord(const CalculatorRecord& record);
 
 // The fit; ccdType is the record's sensor value. A zero pixel count or paper
 // side gives a fit with 0 dpi.

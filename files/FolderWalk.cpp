@@ -1,10 +1,9 @@
 #include "files/FolderWalk.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <dirent.h>
 #include <set>
+#include <sys/stat.h>
 #include <utility>
 
 namespace pixmetra {

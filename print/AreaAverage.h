@@ -37,7 +37,7 @@ private:
     void AccumulateRow(const std::uint8_t* row);
     void FinishRow();
 
-    int m_inWidth, m_inHeight, m_outWidth, m_outHeight;
+    int m_inHeight, m_outWidth, m_outHeight;
     double m_step;  // input rows per output row
     std::vector<Tap> m_taps;
     std::vector<float> m_line;  // the current input row, shrunk across

@@ -27,7 +27,7 @@ test_packages=(
     libheif-examples libtiff-tools libpng-dev
     locales
     desktop-file-utils appstream file man-db lintian
-    xvfb openbox xdotool x11-utils
+    xvfb openbox xdotool x11-utils shared-mime-info
     poppler-utils cups printer-driver-cups-pdf
     fp-utils
 )

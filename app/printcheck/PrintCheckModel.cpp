@@ -4,8 +4,8 @@
 #include "calculator/PaperPresets.h"
 #include "calculator/QualityRating.h"
 
-#include <QColor>
 #include <QByteArray>
+#include <QColor>
 #include <QFile>
 
 namespace pixmetra {
@@ -100,8 +100,8 @@ QString PrintCheckModel::Text(const CheckedPicture& row, const Derived& derived,
 {
     if (column == kName) {
         const std::size_t slash = row.path.rfind('/');
-        return QFile::decodeName(QByteArray::fromStdString(slash == std::string::npos ? row.path
-                                                                                       : row.path.substr(slash + 1)));
+        return QFile::decodeName(
+            QByteArray::fromStdString(slash == std::string::npos ? row.path : row.path.substr(slash + 1)));
     }
     if (column == kReason)
         return QString::fromStdString(row.reason);

@@ -122,6 +122,7 @@ PrintCheckWindow::PrintCheckWindow(const std::vector<std::string>& paths, UserDi
     m_cancel = new QPushButton("Abbrechen");
     m_save = new QPushButton("Als CSV speichern ...");
     m_status = new QLabel;
+    m_status->setObjectName("status");
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_progress, 1);
     bottom->addWidget(m_cancel);

@@ -9,13 +9,12 @@
 
 #include <QString>
 #include <QStringList>
-
-#include <string>
-#include <vector>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -33,11 +32,11 @@ class UserDialogs;
 class PrintCheckWindow : public QWidget {
     Q_OBJECT  // so that the main window's children can be told apart by type
 
-public:
-    // Paths as the file system's bytes. takePicture hands one to the main
-    // form; false when the form takes no picture now.
-    PrintCheckWindow(const std::vector<std::string>& paths, UserDialogs& dialogs,
-                     std::function<bool(const std::string&)> takePicture, QWidget* parent = nullptr);
+        public :
+        // Paths as the file system's bytes. takePicture hands one to the main
+        // form; false when the form takes no picture now.
+        PrintCheckWindow(const std::vector<std::string>& paths, UserDialogs& dialogs,
+                         std::function<bool(const std::string&)> takePicture, QWidget* parent = nullptr);
     ~PrintCheckWindow() override;
 
     // The rows as shown, in the shown order, headers first: what "Als CSV speichern ..." writes.

@@ -3,8 +3,8 @@
 // minimum resolution every few milliseconds and each answer is timed.
 //   print_check_bench write FOLDER COUNT   small JPEGs of varied sizes, every third turned by EXIF
 //   print_check_bench window FOLDER        opens the window offscreen and reports the times
-#include "app/printcheck/PrintCheckWindow.h"
 #include "app/UserDialogs.h"
+#include "app/printcheck/PrintCheckWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,6 +4,7 @@
 #include "picture/control/JpegDecoder.h"
 #include "picture/control/LoadCancel.h"
 #include "picture/control/PictureLimits.h"
+#include "picture/control/PngRowDecoder.h"
 #include "picture/control/UprightPixels.h"
 #include "picture/header/FormatSignatures.h"
 #include "picture/header/RegularFile.h"
@@ -117,7 +118,38 @@ std::function<QSize(QSize)> CoverFor(std::optional<QSize> displaySize, qreal pix
     return [pixelRatio](QSize size) { return FirstPreviewCover(size) * pixelRatio; };
 }
 
+// What the stored picture must cover for the upright one to cover what
+// is shown.
+std::function<QSize(QSize)> UprightCover(std::optional<QSize> displaySize, qreal pixelRatio, int orientation)
+{
+    const std::function<QSize(QSize)> upright = CoverFor(displaySize, pixelRatio);
+    return [upright, orientation](QSize stored) {
+        return UprightSize(upright(UprightSize(stored, orientation)), orientation);
+    };
+}
+
 }  // namespace
+
+std::shared_ptr<DecodedPicture> DecodedPicture::FromRows(const PngRows& rows, const PictureOrigin& origin,
+                                                         int orientation, LoadResult& failure)
+{
+    if (rows.image.isNull()) {
+        return nullptr;
+    }
+    QImage image = ToScalable(rows.image);
+    if (orientation != 1) {
+        image = UprightImage(image, orientation);
+    }
+    if (image.isNull()) {
+        failure = LoadFailed(LoadFailure::OverLimits);
+        return nullptr;
+    }
+    std::shared_ptr<DecodedPicture> picture(
+        new DecodedPicture(QByteArray(), origin, UprightSize(rows.stored, orientation), std::move(image), true));
+    picture->m_nOrientation = orientation;
+    picture->m_bPng = true;
+    return picture;
+}
 
 std::shared_ptr<DecodedPicture> DecodedPicture::FromData(const QByteArray& data, std::optional<QSize> displaySize,
                                                          qreal pixelRatio, LoadResult* why)
@@ -165,6 +197,14 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromFile(const PictureFile& file
             new DecodedPicture(QByteArray(), file.Origin(), decoded.size, std::move(decoded.image), true));
     }
     const std::optional<ImageFormat> format = FormatFromSignature(head, static_cast<std::size_t>(got));
+    if (format == ImageFormat::Png) {
+        // Row by row into the size shown: the whole picture never exists.
+        const std::optional<PngRows> rows =
+            DecodePngRows(file, UprightCover(displaySize, pixelRatio, orientation), failure);
+        if (rows) {
+            return FromRows(*rows, file.Origin(), orientation, failure);
+        }
+    }
     QImage image;
     if (format == ImageFormat::Heif || format == ImageFormat::Avif) {
         // libheif turns the picture by the file's own transformations.
@@ -248,18 +288,28 @@ bool DecodedPicture::Serves(const PictureOrigin& origin, std::optional<QSize> di
     return Covers(displaySize.value_or(FirstPreviewCover(m_size)) * pixelRatio);
 }
 
-JpegDecode DecodedPicture::DecodeAgain(const QSize& cover) const
+QImage DecodedPicture::DecodeAgain(const QSize& cover) const
 {
     if (!m_data.isEmpty()) {
-        return DecodeJpeg(m_data, cover);
+        return DecodeJpeg(m_data, cover).image;
     }
     // The same file, the same version of it, or nothing: a file replaced
     // since is another picture.
     const std::unique_ptr<PictureFile> file = m_origin ? PictureFile::Reopen(*m_origin) : nullptr;
     if (!file) {
-        return JpegDecode();
+        return QImage();
     }
-    return DecodeJpeg(*file, [cover](QSize) { return cover; });
+    if (m_bPng) {
+        LoadResult failure;
+        const std::optional<PngRows> rows = DecodePngRows(
+            *file, [cover, this](QSize) { return UprightSize(cover, m_nOrientation); }, failure);
+        if (!rows || rows->image.isNull()) {
+            return QImage();
+        }
+        QImage image = ToScalable(rows->image);
+        return m_nOrientation == 1 ? image : UprightImage(image, m_nOrientation);
+    }
+    return DecodeJpeg(*file, [cover](QSize) { return cover; }).image;
 }
 
 bool DecodedPicture::Covers(const QSize& size) const
@@ -283,11 +333,11 @@ QImage DecodedPicture::ImageAt(const QSize& size) const
         return m_drawn;
     }
     if (!Covers(size)) {
-        JpegDecode decoded = DecodeAgain(size);
-        if (decoded.image.isNull()) {
+        QImage decoded = DecodeAgain(size);
+        if (decoded.isNull()) {
             return QImage();
         }
-        m_image = std::move(decoded.image);
+        m_image = std::move(decoded);
     }
     if (m_image.size() == size) {
         m_drawn = m_image;

@@ -5,6 +5,7 @@
 #include "picture/control/JpegDecoder.h"
 #include "picture/control/LoadResult.h"
 #include "picture/control/PictureFile.h"
+#include "picture/control/PngRowDecoder.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -87,14 +88,18 @@ public:
 private:
     DecodedPicture(QByteArray data, std::optional<PictureOrigin> origin, QSize size, QImage image, bool jpeg);
 
+    static std::shared_ptr<DecodedPicture> FromRows(const PngRows& rows, const PictureOrigin& origin, int orientation,
+                                                    LoadResult& failure);
     bool Covers(const QSize& size) const;
-    JpegDecode DecodeAgain(const QSize& cover) const;
+    QImage DecodeAgain(const QSize& cover) const;
     QImage FrameAt(const QSize& size) const;
 
     QByteArray m_data;                      // decoded from memory
     std::optional<PictureOrigin> m_origin;  // decoded from a file
     QSize m_size;
-    bool m_bJpeg = false;              // decoded scaled: a larger draw decodes again
+    bool m_bJpeg = false;  // decoded scaled: a larger draw decodes again
+    bool m_bPng = false;   // decoded scaled from its rows, turned by m_nOrientation
+    int m_nOrientation = 1;
     std::optional<QRect> m_frameRect;  // set when the pixels are one frame on a larger screen
     mutable std::mutex m_lock;         // guards m_image and m_drawn in a const draw
     mutable QImage m_image;

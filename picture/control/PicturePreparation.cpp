@@ -94,7 +94,8 @@ PreparedPicture PrepareStillFile(const PictureFile& file, const PictureDisplay& 
     previous.reset();  // released before the new decode needs its memory
     const bool jpeg = facts.header.format == ImageFormat::Jpeg;
     // Qt's readers decode whole: past the canvas limit they cannot.
-    const bool decodable = !sound || jpeg || FitsCanvasLimit(facts.header.width, facts.header.height);
+    const bool rows = facts.header.format == ImageFormat::Png;
+    const bool decodable = !sound || jpeg || rows || FitsCanvasLimit(facts.header.width, facts.header.height);
     if (decodable) {
         // The JPEG decoder turns by its own reading of the EXIF orientation.
         const int orientation = sound && !jpeg ? facts.header.orientation : 1;
@@ -107,7 +108,11 @@ PreparedPicture PrepareStillFile(const PictureFile& file, const PictureDisplay& 
         prepared.natural = sound ? upright : prepared.pStill->Size();
         return prepared;
     }
-    if (sound && prepared.result.failure == LoadFailure::OverLimits) {
+    // A reader that decodes whole refuses a picture past the canvas limit
+    // in its own words.
+    const bool overCanvas = sound && !FitsCanvasLimit(facts.header.width, facts.header.height);
+    if (sound && (prepared.result.failure == LoadFailure::OverLimits ||
+                  (overCanvas && prepared.result.failure == LoadFailure::Undecodable))) {
         prepared.result = LoadResult();
         prepared.natural = upright;
     }

@@ -5,6 +5,7 @@
 // keeps answering while it reads many files.
 #include "app/printcheck/PrintCheckWindow.h"
 
+#include "app/CPixmetraApp.h"
 #include "app/PictureDrop.h"
 #include "calculator/PaperPresets.h"
 #include "calculator/PrintFit.h"
@@ -22,12 +23,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -65,11 +68,11 @@ std::vector<FileCase> Folder()
         {"b-wide.png", Png(6000, 2000), "6000 x 2000", ""},
         {"c-small.gif", Gif(640, 480), "640 x 480", ""},
         {"d-scan.bmp", BmpInfo(2480, 3508), "2480 x 3508", ""},
-        {"e-film.tif",
-         Tiff(ByteOrder::Big, {{256, 3, 5000}, {257, 3, 3333}}),
-         "5000 x 3333",
-         ""},
+        {"e-film.tif", Tiff(ByteOrder::Big, {{256, 3, 5000}, {257, 3, 3333}}), "5000 x 3333", ""},
         {"f-web.webp", WebPLossy(1200, 800), "1200 x 800", ""},
+        {"f-phone.heic", Heif("heic", 4032, 3024, {{"irot", 1}}), "3024 x 4032", ""},
+        {"f-still.avif", Heif("avif", 1920, 1080), "1920 x 1080", ""},
+        {"f-raw.dng", TiffWithPreviewFirst(256, 171, 6000, 4000, 1), "6000 x 4000", ""},
         {"g-broken.jpg", broken, "", "JPEG-Datei: die Datei endet"},
         {"h-notes.txt", Bytes(text.begin(), text.end()), "", "kein Bild"},
     };
@@ -154,8 +157,8 @@ QStringList Expected(int width, int height, int minDpi)
     QString share = QString::fromStdString(PercentText(fit.borderPercent)).replace('.', ',') + " %";
     if (fit.sides != FitSides::None)
         share += QString(" ") + FitSidesText(fit.sides);
-    return {largest != nullptr ? QString(largest->title) : "keines",
-            QString("%1 x %2").arg(fit.dpiH).arg(fit.dpiV), PrintQualityText(RateResolution(fit.LowestDpi())), share};
+    return {largest != nullptr ? QString(largest->title) : "keines", QString("%1 x %2").arg(fit.dpiH).arg(fit.dpiV),
+            PrintQualityText(RateResolution(fit.LowestDpi())), share};
 }
 
 TEST_F(PrintCheckWindowTest, OneRowPerFileWithTheCoresFiguresOrTheReason)
@@ -187,8 +190,8 @@ TEST_F(PrintCheckWindowTest, OneRowPerFileWithTheCoresFiguresOrTheReason)
     EXPECT_EQ(rows.at("a-phone.jpg").mid(Column::kLargest, 4),
               QStringList({"Foto 30 x 45", "747 x 748", "sehr gut", "10,6 % oben und unten"}));
     const std::vector<QStringList> shown = check->ShownRows();
-    EXPECT_EQ(shown[0], QStringList({"Datei", "Pixel", "grösstes Papier ab 200 dpi", "dpi", "Bewertung",
-                                     "weisser Rand", "Hinweis"}));
+    EXPECT_EQ(shown[0], QStringList({"Datei", "Pixel", "grösstes Papier ab 200 dpi", "dpi", "Bewertung", "weisser Rand",
+                                     "Hinweis"}));
 }
 
 TEST_F(PrintCheckWindowTest, TheSettingsChangeEveryRow)
@@ -213,10 +216,9 @@ TEST_F(PrintCheckWindowTest, TheSettingsChangeEveryRow)
     const QStringList wide = RowsByName(*check).at("b-wide.png");
     const PrintFit a4 = FitPrint(6000, 2000, 21.0, 29.7, kCcdNone, true);
     EXPECT_EQ(wide[Column::kDpi], QString("%1 x %2").arg(a4.dpiH).arg(a4.dpiV));
-    EXPECT_EQ(wide[Column::kShare], QString::fromStdString(PercentText(a4.cutPercent)).replace('.', ',') +
-                                        " % links und rechts");
-    EXPECT_EQ(wide[Column::kLargest],
-              LargestReaching(CheckPresets(6000, 2000, kCcdNone), 300, true)->title);
+    EXPECT_EQ(wide[Column::kShare],
+              QString::fromStdString(PercentText(a4.cutPercent)).replace('.', ',') + " % links und rechts");
+    EXPECT_EQ(wide[Column::kLargest], LargestReaching(CheckPresets(6000, 2000, kCcdNone), 300, true)->title);
 }
 
 TEST_F(PrintCheckWindowTest, SortsByTheFiguresNotTheirTexts)
@@ -230,10 +232,14 @@ TEST_F(PrintCheckWindowTest, SortsByTheFiguresNotTheirTexts)
 
     check->Table()->horizontalHeader()->setSortIndicator(Column::kPixels, Qt::DescendingOrder);
     shown = check->ShownRows();
-    // 6000 x 2000 has the most pixels, 640 x 480 the fewest; 5000 x 3333 sorts above 640 x 480 as a number.
-    EXPECT_EQ(shown[1][Column::kName], "e-film.tif");
-    EXPECT_EQ(shown[6][Column::kName], "c-small.gif");
-    EXPECT_EQ(shown[7][Column::kPixels], "");
+    // The raw file's 6000 x 4000 has the most pixels, 640 x 480 the fewest ("640 x 480" would
+    // sort first as a text); the two files without a picture come last.
+    const std::size_t unread = 2;
+    EXPECT_EQ(shown[1][Column::kName], "f-raw.dng");
+    EXPECT_EQ(shown[2][Column::kName], "e-film.tif");
+    EXPECT_EQ(shown[shown.size() - unread - 1][Column::kName], "c-small.gif");
+    for (std::size_t i = shown.size() - unread; i < shown.size(); ++i)
+        EXPECT_EQ(shown[i][Column::kPixels], "");
 
     check->Table()->horizontalHeader()->setSortIndicator(Column::kDpi, Qt::AscendingOrder);
     shown = check->ShownRows();
@@ -303,11 +309,10 @@ TEST_F(PrintCheckWindowTest, ADoubleClickTakesThePictureIntoTheForm)
                 continue;
             table->scrollTo(index);
             const QPoint at = table->visualRect(index).center();
-            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
-                                      QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                      QEvent::MouseButtonRelease}) {
                 QMouseEvent event(type, QPointF(at), table->viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                                  Qt::NoModifier);
+                                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
                 QApplication::sendEvent(table->viewport(), &event);
             }
             QApplication::processEvents();
@@ -335,6 +340,69 @@ TEST_F(PrintCheckWindowTest, SeveralFilesOpenItToo)
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->ShownRows().size(), 3u);
     EXPECT_EQ(Text(IDC_IMAGE_PATH), "") << "the form keeps its picture";
+}
+
+// pixmetra FOLDER: the application's own modal form comes up with the check beside it.
+TEST_F(PrintCheckWindowTest, AFolderOnTheCommandLineOpensItBesideTheForm)
+{
+    FakeDialogs appDialogs;
+    CPixmetraApp app(appDialogs);
+    app.SetStartPrintCheck({pictures.toStdString()});
+    std::size_t rows = 0;
+    bool formModal = false;
+    QElapsedTimer waited;
+    waited.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* form = dynamic_cast<PixmetraWindow*>(QApplication::activeModalWidget());
+        if (form == nullptr)
+            return;
+        PrintCheckWindow* check = form->findChild<PrintCheckWindow*>();
+        if (check != nullptr && !check->Reading()) {
+            formModal = form->isModal() || form->windowModality() != Qt::NonModal;
+            rows = check->ShownRows().size() - 1;
+            form->reject();
+        } else if (waited.elapsed() > 30000) {
+            form->reject();
+        }
+    });
+    poll.start(10);
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_TRUE(formModal);
+    EXPECT_EQ(rows, Folder().size());
+}
+
+TEST_F(PrintCheckWindowTest, AbbrechenStopsTheReadAndKeepsWhatWasRead)
+{
+    const QString many = dir.filePath("abbrechen");
+    ASSERT_TRUE(QDir().mkpath(many));
+    const Bytes jpeg = Jpeg(4000, 3000);
+    constexpr int kFiles = 10000;
+    for (int i = 0; i < kFiles; ++i)
+        WriteFile(many + QString("/bild%1.jpg").arg(i, 5, 10, QChar('0')), jpeg);
+    PrintCheckWindow* check = window->OpenPrintCheck({many.toStdString()});
+    QPushButton* cancel = nullptr;
+    for (QPushButton* button : check->findChildren<QPushButton*>()) {
+        if (button->text() == "Abbrechen")
+            cancel = button;
+    }
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    EXPECT_FALSE(cancel->isEnabled());
+    WaitForRead(*check);
+    EXPECT_LT(check->Model().rowCount(), kFiles);
+    EXPECT_TRUE(check->findChild<QLabel*>("status")->text().startsWith("abgebrochen"))
+        << check->findChild<QLabel*>("status")->text().toStdString();
+    // What was read stays and can still be saved.
+    const QString csv = dir.filePath("teil.csv");
+    dialogs.saveAnswers.push_back(csv);
+    for (QPushButton* button : check->findChildren<QPushButton*>()) {
+        if (button->text() == "Als CSV speichern ...")
+            button->click();
+    }
+    QFile saved(csv);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll().count('\n'), check->Model().rowCount() + 1);
 }
 
 // Keeps turning the minimum resolution while 10 000 files are read and

@@ -60,14 +60,8 @@ TEST(PaperPresetsTest, LabPrintsAreTheSizesTheLabPublishes)
         double heightCm;
     };
     const Published table[] = {
-        {"foto-9x13", 8.9, 12.7},
-        {"foto-10x15", 10.2, 15.2},
-        {"foto-13x18", 12.7, 17.8},
-        {"foto-15x20", 15.0, 20.3},
-        {"foto-20x30", 20.3, 30.5},
-        {"foto-30x45", 30.5, 45.8},
-        {"foto-40x60", 40.6, 60.9},
-        {"foto-50x75", 50.8, 76.2},
+        {"foto-9x13", 8.9, 12.7},   {"foto-10x15", 10.2, 15.2}, {"foto-13x18", 12.7, 17.8}, {"foto-15x20", 15.0, 20.3},
+        {"foto-20x30", 20.3, 30.5}, {"foto-30x45", 30.5, 45.8}, {"foto-40x60", 40.6, 60.9}, {"foto-50x75", 50.8, 76.2},
     };
     for (const Published& row : table) {
         const PaperPreset* preset = FindPaperPreset(row.name);

@@ -158,6 +158,7 @@ TEST(CalcJson, PrintsModeInputsTextsRatingAndNumbersAsOneObject)
               "\"paper\":[\"4.02\",\"4.02\"],\"image\":[\"4.01\",\"4.02\"],\"format\":[\"2000\",\"2000\"],"
               "\"resolution\":[\"1267\",\"1264\"],\"border\":[\"0.00\",\"0.00\"],\"loss\":[\"-0.01\",\"4.02\"],"
               "\"rating\":[\"sehr gut\",\"sehr gut\"],\"rating_code\":[\"very_good\",\"very_good\"],"
+              "\"cut\":{\"percent\":0.0,\"sides\":\"none\"},"
               "\"numbers\":{\"paper\":[4.02,4.02],\"image\":[4.01,4.02],\"format\":[2000,2000],"
               "\"resolution\":[1267,1264],\"border\":[0.00,0.00],\"loss\":[-0.01,4.02]}}\n");
 }

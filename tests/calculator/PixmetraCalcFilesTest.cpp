@@ -112,14 +112,14 @@ TEST_F(CalcFiles, CsvHasAHeaderAndOneRowPerFile)
                                     "--max-size", "off", "--csv", a, b});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "file,mode,paper_h,paper_v,image_h,image_v,format_h,format_v,resolution_h,resolution_v,"
-                       "rating_h,rating_v,border_h,border_v,loss_h,loss_v\n"
+                       "rating_h,rating_v,border_h,border_v,loss_h,loss_v,cut_percent,cut_sides\n"
                        "\"" +
                            a +
                            "\",Papiergrösse und Pixel,13.33,10.00,13.33,9.99,2048,1536,390,391,sehr gut,"
-                           "sehr gut,0.00,0.00,13.33,-0.01\n" +
+                           "sehr gut,0.00,0.00,13.33,-0.01,0.0,none\n" +
                            b +
                            ",Papiergrösse und Pixel,13.33,10.00,13.33,17.77,1536,2048,293,293,gut,gut,0.00,0.00,"
-                           "13.33,7.77\n");
+                           "13.33,7.77,43.7,top_bottom\n");
 }
 
 TEST_F(CalcFiles, JsonCarriesFileTurnInputsAndNumbers)

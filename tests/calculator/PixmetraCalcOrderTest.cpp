@@ -8,12 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace pixmetra::test {
@@ -60,11 +59,10 @@ TEST_F(CalcOrder, WithoutAModeEachFileTellsWhatItCanPrint)
     const std::string phone = Write("phone.jpg", Jpeg(4000, 3000, 6));
     const CommandRun run = RunCalc({phone});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, phone +
-                           ": JPEG, 3000 x 4000 px (hoch), EXIF-Ausrichtung 6\n"
-                           "  bis 25.40 x 33.86 cm (10.00 x 13.33 in) bei 300 dpi (sehr gut)\n"
-                           "  bis 38.10 x 50.80 cm (15.00 x 20.00 in) bei 200 dpi (gut)\n"
-                           "  bis 50.80 x 67.73 cm (20.00 x 26.66 in) bei 150 dpi (ausreichend)\n");
+    EXPECT_EQ(run.out, phone + ": JPEG, 3000 x 4000 px (hoch), EXIF-Ausrichtung 6\n"
+                               "  bis 25.40 x 33.86 cm (10.00 x 13.33 in) bei 300 dpi (sehr gut)\n"
+                               "  bis 38.10 x 50.80 cm (15.00 x 20.00 in) bei 200 dpi (gut)\n"
+                               "  bis 50.80 x 67.73 cm (20.00 x 26.66 in) bei 150 dpi (ausreichend)\n");
     const CommandRun csv = RunCalc({"--csv", "--no-header", phone});
     EXPECT_EQ(csv.out, phone + ",JPEG,3000,4000,4000,3000,6,25.40,33.86,10.00,13.33,38.10,50.80,15.00,20.00,50.80,"
                                "67.73,20.00,26.66\n");
@@ -97,7 +95,8 @@ TEST_F(CalcOrder, ASummaryLinePerFileAndOnlyTheNamedPapers)
     const CommandRun check = RunCalc({"--check", "--papers", "foto-10x15,A4", "--csv", "--no-header", photo});
     EXPECT_EQ(check.status, 0) << check.err;
     EXPECT_EQ(check.out,
-              photo + ",4000,3000,foto-10x15,15.20,10.20,748,747,sehr gut,668,668,sehr gut,10.5,top_bottom,200,A4,A4\n" +
+              photo +
+                  ",4000,3000,foto-10x15,15.20,10.20,748,747,sehr gut,668,668,sehr gut,10.5,top_bottom,200,A4,A4\n" +
                   photo + ",4000,3000,A4,29.70,21.00,363,363,sehr gut,342,342,sehr gut,5.7,top_bottom,200,A4,A4\n");
     EXPECT_EQ(RunCalc({"--check", "--papers", "A4,A9", photo}).status, 2);
 }
@@ -150,14 +149,15 @@ TEST_F(CalcOrder, JsonStaysValidForANameThatIsNotUtf8)
 {
     const std::string odd = Write("bild\xff\xfe-\xc3\xa4.png", Png(1000, 800));
     const std::string gone = m_dir + "/weg\xe9.jpg";
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--json", odd}, {"--check", "--json", odd},
-          {"--summary", "--json", odd},
-          {"--mode", "pixels-dpi", "--dpi", "300", "--json", odd}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--json", odd},
+                                                 {"--check", "--json", odd},
+                                                 {"--summary", "--json", odd},
+                                                 {"--mode", "pixels-dpi", "--dpi", "300", "--json", odd}}) {
         const CommandRun run = RunCalc(args);
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_NE(run.out.find("\"file\":\"" + m_dir + "/bild\xef\xbf\xbd\xef\xbf\xbd-\xc3\xa4.png\",\"file_bytes\":\"" +
-                               m_dir + "/bild%FF%FE-%C3%A4.png\""),
+        EXPECT_NE(run.out.find("\"file\":\"" + m_dir +
+                               "/bild\xef\xbf\xbd\xef\xbf\xbd-\xc3\xa4.png\",\"file_bytes\":\"" + m_dir +
+                               "/bild%FF%FE-%C3%A4.png\""),
                   std::string::npos)
             << run.out;
         EXPECT_TRUE(EveryLineIsJson(run.out, m_dir)) << run.out;
@@ -187,7 +187,9 @@ TEST(CalcPaperUnits, SizesWithUnitsTrimAndVariableLength)
         {"lab name in any case", {"--paper", "FOTO-10X15"}, "Papiergrösse: 10.20 x 15.20 cm", nullptr},
         {"trim off every side", {"--paper", "foto-10x15", "--trim", "2"}, "Papiergrösse: 9.80 x 14.80 cm", nullptr},
         {"variable length", {"--variable", "10"}, "Papiergrösse: 15.00 x 10.00 cm", "weisser Rand: 0.00 x 0.00 cm"},
-        {"variable from a lab print", {"--variable", "foto-10x15"}, "Papiergrösse: 15.30 x 10.20 cm",
+        {"variable from a lab print",
+         {"--variable", "foto-10x15"},
+         "Papiergrösse: 15.30 x 10.20 cm",
          "weisser Rand: 0.00 x 0.00 cm"},
     };
     for (const PaperCase& c : cases) {
@@ -206,6 +208,22 @@ TEST(CalcPaperUnits, SizesWithUnitsTrimAndVariableLength)
     }
 }
 
+TEST(CalcPaperUnits, ACutShowsItsShareAndSides)
+{
+    // 3000 x 2000 cut to fill 20 x 10 cm: the picture becomes 20 x 13.33 cm, a quarter of it cut off.
+    const std::vector<std::string> cut = {"--mode",  "paper-pixels", "--pixels",         "3000x2000",
+                                          "--paper", "20x10",        "--accept-borders", "off"};
+    const CommandRun rows = RunCalc(cut);
+    EXPECT_NE(rows.out.find("Bildverlust: 20.00 x 3.33 cm (25.0 % oben und unten)\n"), std::string::npos) << rows.out;
+    std::vector<std::string> json = cut;
+    json.push_back("--json");
+    EXPECT_NE(RunCalc(json).out.find("\"cut\":{\"percent\":25.0,\"sides\":\"top_bottom\"}"), std::string::npos);
+    // With borders nothing is cut and no share is shown.
+    const CommandRun bordered = RunCalc({"--mode", "paper-pixels", "--pixels", "3000x2000", "--paper", "20x10"});
+    EXPECT_NE(bordered.out.find("Bildverlust: 0.00 x 0.00 cm\n"), std::string::npos) << bordered.out;
+    EXPECT_EQ(bordered.out.find("%"), std::string::npos) << bordered.out;
+}
+
 TEST(CalcPaperUnits, ADecimalCommaGetsThePromptAndAHint)
 {
     const CommandRun run = RunCalc({"--mode", "dpi-paper", "--paper", "21,0x29,7", "--dpi", "300"});
@@ -217,8 +235,7 @@ TEST(CalcPaperUnits, ADecimalCommaGetsThePromptAndAHint)
         << run.err;
     const CommandRun inches = RunCalc({"--mode", "dpi-paper", "--paper", "8,5x11in", "--dpi", "300", "--json"});
     EXPECT_EQ(inches.status, 2);
-    EXPECT_NE(inches.err.find("\"hint\":\"mit Dezimalpunkt schreiben: 8.5x11in\""), std::string::npos)
-        << inches.err;
+    EXPECT_NE(inches.err.find("\"hint\":\"mit Dezimalpunkt schreiben: 8.5x11in\""), std::string::npos) << inches.err;
 }
 
 struct UsageCase {
@@ -233,7 +250,9 @@ TEST(CalcPaperUnits, OptionsThatDoNotFitTogether)
         {"min dpi without a check", {"--mode", "pixels-dpi", "--min-dpi", "300"}, "pixmetra-calc: --min-dpi: "},
         {"no header without csv", {"--list-papers", "--no-header"}, "pixmetra-calc: --no-header: gilt nur mit --csv"},
         {"summary and check", {"--summary", "--check", "x.jpg"}, "pixmetra-calc: --summary: passt nicht zu --check"},
-        {"variable and paper", {"--variable", "10", "--paper", "A4", "--pixels", "3000"}, "pixmetra-calc: --variable: "},
+        {"variable and paper",
+         {"--variable", "10", "--paper", "A4", "--pixels", "3000"},
+         "pixmetra-calc: --variable: "},
         {"variable in another mode", {"--mode", "pixels-dpi", "--variable", "10"}, "pixmetra-calc: --variable: "},
         {"trim without paper", {"--mode", "pixels-dpi", "--trim", "2"}, "pixmetra-calc: --trim: "},
         {"too much trim", {"--mode", "dpi-paper", "--paper", "A4", "--trim", "40"}, "pixmetra-calc: --trim: "},

@@ -3,6 +3,7 @@
 #include "calculator/PrintFit.h"
 
 #include "calculator/CalculatorRecord.h"
+#include "calculator/Texts.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,28 @@ TEST(PrintFitTest, AVariableLengthPrintNeedsNoBorderAndCutsNothing)
         EXPECT_EQ(PercentText(bordered.borderPercent), "0.0");
         EXPECT_EQ(PercentText(FitPrint(c.pixelsH, c.pixelsV, paper.h, paper.v, kCcdNone, true).cutPercent), "0.0");
     }
+}
+
+TEST(PrintFitTest, OnlyAFitThatFillsThePaperHasACut)
+{
+    CalculatorRecord record;
+    ApplyStartupDefaults(record);
+    record.m_strMode = kModePixelsAndDpi;
+    EXPECT_FALSE(CutOfRecord(record).has_value());
+    record.m_strMode = kModePaperAndPixels;
+    EXPECT_FALSE(CutOfRecord(record).has_value()) << "borders accepted";
+    record.m_bAcceptBorders = 0;
+    record.m_dCalcPaperH = 20;
+    record.m_dCalcPaperV = 10;
+    record.m_dCalcImageH = 20;
+    record.m_dCalcImageV = 12.5;
+    record.m_bLossVertical = true;
+    const std::optional<RecordCut> cut = CutOfRecord(record);
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_DOUBLE_EQ(cut->percent, 20.0);
+    EXPECT_EQ(cut->sides, FitSides::TopBottom);
+    record.m_bKeepAspect = 0;
+    EXPECT_FALSE(CutOfRecord(record).has_value()) << "stretched, nothing is cut";
 }
 
 TEST(PrintFitTest, SidesForPeopleAndForScripts)

@@ -27,13 +27,13 @@ namespace pixmetra::test {
 namespace {
 
 // Handles events until done() holds, for at most twenty seconds: a loaded
-// machine can take seconds to map and focus a window.
-bool WaitFor(const std::function<bool()>& done)
+// machine can take seconds to map, frame and focus a window.
+bool WaitFor(const std::function<bool()>& done, int milliseconds = 20000)
 {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
-        if (clock.elapsed() > 20000)
+        if (clock.elapsed() > milliseconds)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(10);
@@ -76,7 +76,7 @@ enum class Outcome { DateiOpen, OptionenOpen, QuestionOpen, HelpShown, InfoShown
 
 struct KeyCase {
     const char* name;
-    std::vector<QString> keys;  // pressed one after the other, each waited for
+    std::vector<QString> keys;  // pressed one after the other
     Outcome outcome;
 };
 
@@ -90,13 +90,14 @@ class Keyboard : public OnScreen, public ::testing::WithParamInterface<KeyCase> 
 TEST_P(Keyboard, ReachesTheMenusAndTheHelp)
 {
     const KeyCase& c = GetParam();
-    for (const QString& key : c.keys) {
-        Press(key);
-        // Each key is handled before the next is typed, as a person types.
-        QElapsedTimer settle;
-        settle.start();
-        while (settle.elapsed() < 150)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QMenuBar* bar = window->Built().menuBar;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+        // A person types the next key once the menu bar has answered the last.
+        if (i > 0) {
+            ASSERT_TRUE(WaitFor([bar] { return QApplication::activePopupWidget() != nullptr || bar->activeAction(); }))
+                << "nothing answered " << c.keys[i - 1].toStdString();
+        }
+        Press(c.keys[i]);
     }
     switch (c.outcome) {
     case Outcome::DateiOpen:
@@ -145,16 +146,16 @@ TEST_F(OnScreen, WindowIsCentredOnItsScreenWithItsFrame)
     ASSERT_TRUE(WaitFor([this] { return window->frameGeometry() != window->geometry(); }))
         << "the window manager put no frame around the window";
     const QRect available = window->screen()->availableGeometry();
-    const auto centred = [&] {
+    const auto centredInside = [&] {
         const QRect frame = window->frameGeometry();
         return std::abs(frame.center().x() - available.center().x()) <= 1 &&
-               std::abs(frame.center().y() - available.center().y()) <= 1;
+               std::abs(frame.center().y() - available.center().y()) <= 1 && available.contains(frame);
     };
-    EXPECT_TRUE(WaitFor(centred)) << "frame at " << window->frameGeometry().x() << "," << window->frameGeometry().y()
-                                  << " " << window->frameGeometry().width() << "x"
-                                  << window->frameGeometry().height() << " on " << available.width() << "x"
-                                  << available.height();
-    EXPECT_TRUE(available.contains(window->frameGeometry()));
+    const bool placed = WaitFor(centredInside);
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(placed) << "frame at " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                        << frame.height() << " (window at " << window->geometry().x() << ","
+                        << window->geometry().y() << ") on " << available.width() << "x" << available.height();
     EXPECT_EQ(available.size() * window->devicePixelRatio(), QSize(1920, 1080));
 }
 

@@ -22,14 +22,14 @@ done
 [ -s "$scratch/display" ] || { cat "$scratch/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(head -n1 "$scratch/display")
 
-openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+# openbox runs its start-up command once it manages the screen.
+openbox --sm-disable --startup "touch $scratch/managing" >"$scratch/openbox.log" 2>&1 &
 pids+=($!)
-# openbox manages the screen once it has named itself on the root window.
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+for _ in $(seq 200); do
+    [ -e "$scratch/managing" ] && break
     sleep 0.1
 done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { echo "openbox did not start" >&2; exit 1; }
+[ -e "$scratch/managing" ] || { cat "$scratch/openbox.log" >&2; echo "openbox did not start" >&2; exit 1; }
 
 export QT_QPA_PLATFORM=xcb
 # Widgets need no OpenGL; without it no GL driver is loaded.

@@ -4,13 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace pixmetra::test {
@@ -57,8 +56,8 @@ TEST_F(FolderWalkTest, RegularFilesInNameOrderThroughLinksWithoutLoops)
     const std::string deep = File("b/inner/deep.png");
     const std::string a = File("a.jpg");
     const std::string c = File("c.gif");
-    ASSERT_EQ(symlink("..", (m_dir + "/b/inner/up").c_str()), 0);          // a loop back to b
-    ASSERT_EQ(symlink("a.jpg", (m_dir + "/link.jpg").c_str()), 0);         // a file behind a link
+    ASSERT_EQ(symlink("..", (m_dir + "/b/inner/up").c_str()), 0);         // a loop back to b
+    ASSERT_EQ(symlink("a.jpg", (m_dir + "/link.jpg").c_str()), 0);        // a file behind a link
     ASSERT_EQ(symlink("missing", (m_dir + "/dangling.jpg").c_str()), 0);  // nothing behind it
     ASSERT_EQ(mkfifo((m_dir + "/pipe.jpg").c_str(), 0644), 0);
 

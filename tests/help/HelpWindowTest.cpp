@@ -167,7 +167,8 @@ TEST_F(HelpWindowTest, ContentsListTheTopicsAndOpenThemWhenClicked)
     for (int i = 0; i < top->childCount(); ++i)
         names << top->child(i)->text(0);
     EXPECT_EQ(names, (QStringList{"Die drei Arten der Berechnung", "Der CCD-Typ", "Die drei Optionen",
-                                  "Die Vorschau und ihre Schnittlinien", "Eingaben und Meldungen"}));
+                                  "Die Vorschau und ihre Schnittlinien", "Eingaben und Meldungen",
+                                  QStringLiteral("Papierformate und Druckprüfung")}));
 
     QTreeWidgetItem* inputs = top->child(4);
     Click(contents.viewport(), contents.visualItemRect(inputs).center());
@@ -265,7 +266,7 @@ TEST_F(HelpWindowTest, ContentsShowEveryTitleWhole)
         EXPECT_LE(rect.right(), contents.viewport()->width()) << (*it)->text(0).toStdString();
         ++checked;
     }
-    EXPECT_EQ(checked, 6);
+    EXPECT_EQ(checked, 7);
 }
 
 // Where a run of text is drawn in the browser's viewport.

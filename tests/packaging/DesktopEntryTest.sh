@@ -14,7 +14,7 @@ grep -qx 'Exec=pixmetra %f' "$entry" || fail "does not start pixmetra with the f
 grep -qx 'TryExec=pixmetra' "$entry" || fail "does not look for pixmetra on the search path"
 grep -qx 'Icon=pixmetra' "$entry" || fail "names another icon"
 types=$(sed -n 's/^MimeType=//p' "$entry")
-for type in image/jpeg image/png image/gif image/bmp image/tiff image/webp; do
+for type in image/jpeg image/png image/gif image/bmp image/tiff image/webp image/heif image/avif; do
     [[ ";$types" == *";$type;"* ]] || fail "does not open $type"
 done
 grep -qx 'GenericName=Fotodruck-Planer' "$entry" || fail "has no German generic name"

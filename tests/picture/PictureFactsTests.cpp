@@ -109,12 +109,13 @@ INSTANTIATE_TEST_SUITE_P(
                   60, 40}),
     [](const testing::TestParamInfo<FactsCase>& info) { return info.param.name; });
 
-// Past the canvas limit no preview can be made, but the header is sound:
-// the size counts, and the preview shows the paper only.
+// Past the canvas limit a reader that decodes whole makes no preview (an
+// interlaced PNG needs all its rows), but the header is sound: the size
+// counts, and the preview shows the paper only.
 TEST(PictureFacts, SoundHeaderKeepsItsSizeWithoutAPreview)
 {
     PictureFiles files;
-    const std::string path = files.Write(EncodeFlatGreyPng(9000, 8000), "huge.png");
+    const std::string path = files.Write(EncodeFlatGreyPng(9000, 8000, true), "huge.png");
     CAnimatedPicture picture;
     ASSERT_EQ(picture.Load(path), 1) << picture.LastLoad().reason;
     EXPECT_EQ(picture.GetSize().cx, 9000);
@@ -122,6 +123,29 @@ TEST(PictureFacts, SoundHeaderKeepsItsSizeWithoutAPreview)
     EXPECT_EQ(picture.StillPicture(), nullptr);
     ASSERT_EQ(picture.LoadScaled(path, 350, 311), 1);
     EXPECT_EQ(picture.DrawScaled(350, 311), 0) << "there is nothing to draw";
+}
+
+// A PNG that is not interlaced is read row by row into the size shown:
+// past the canvas limit too, and the kept image is about that size.
+TEST(PictureFacts, PngRowsGoStraightIntoThePreviewSize)
+{
+    PictureFiles files;
+    const std::string path = files.Write(EncodeFlatGreyPng(9000, 8000), "rows.png");
+    CAnimatedPicture picture;
+    ASSERT_EQ(picture.Load(path), 1) << picture.LastLoad().reason;
+    EXPECT_EQ(picture.GetSize().cx, 9000);
+    EXPECT_EQ(picture.GetSize().cy, 8000);
+    ASSERT_NE(picture.StillPicture(), nullptr);
+    const QSize kept = picture.StillPicture()->Image().size();
+    EXPECT_GE(kept.height(), 300) << "it covers the first preview, 338 x 300";
+    EXPECT_LE(kept.width(), 2 * 350) << "decoded whole, not into the preview size";
+    ASSERT_EQ(picture.LoadScaled(path, 350, 311), 1);
+    ASSERT_EQ(picture.DrawScaled(350, 311), 1);
+    EXPECT_TRUE(Near(picture.CanvasImage().pixel(175, 150), QColor(100, 100, 100), 2)) << "the averaged grey";
+    // A larger draw decodes the rows again at its own size.
+    ASSERT_EQ(picture.LoadScaled(path, 3000, 2667), 1);
+    ASSERT_EQ(picture.DrawScaled(3000, 2667), 1);
+    EXPECT_GE(picture.StillPicture()->Image().width(), 3000);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "calculator/Modes.h"
 #include "calculator/NumberText.h"
 #include "calculator/PaperPresets.h"
+#include "calculator/PrintFit.h"
 #include "calculator/QualityRating.h"
 #include "res/ControlIds.h"
 #include "tools/pixmetra-calc/Json.h"
@@ -50,6 +51,15 @@ std::string JsonInputs(const Arguments& args, const CalculatorRecord& r)
     return out;
 }
 
+// " (25.0 % oben und unten)" after a loss that is a cut.
+std::string CutSuffix(const CalculatorRecord& record)
+{
+    const std::optional<RecordCut> cut = CutOfRecord(record);
+    if (!cut || cut->sides == FitSides::None)
+        return "";
+    return " (" + PercentText(cut->percent) + " % " + FitSidesText(cut->sides) + ")";
+}
+
 }  // namespace
 
 std::string RatingSuffix(int dpiH, int dpiV)
@@ -68,6 +78,8 @@ std::string ResultRows(const Calculation& calculation)
                row.unit;
         if (row.first == IDC_RESOLUTION_H_TEXT)
             out += " " + RatingSuffix(calculation.record.m_nCalcDpiH, calculation.record.m_nCalcDpiV);
+        if (row.first == IDC_LOSS_H_TEXT)
+            out += CutSuffix(calculation.record);
         out += "\n";
     }
     return out;
@@ -76,7 +88,7 @@ std::string ResultRows(const Calculation& calculation)
 std::string CsvHeader()
 {
     return "file,mode,paper_h,paper_v,image_h,image_v,format_h,format_v,resolution_h,resolution_v,rating_h,rating_v,"
-           "border_h,border_v,loss_h,loss_v\n";
+           "border_h,border_v,loss_h,loss_v,cut_percent,cut_sides\n";
 }
 
 std::string CsvRow(const Calculation& calculation, const std::optional<PictureFile>& picture)
@@ -90,7 +102,11 @@ std::string CsvRow(const Calculation& calculation, const std::optional<PictureFi
                    Rating(calculation.record.m_nCalcDpiV);
         }
     }
-    return out + "\n";
+    // Empty where the calculation cuts nothing by its options.
+    const std::optional<RecordCut> cut = CutOfRecord(calculation.record);
+    if (cut)
+        return out + "," + PercentText(cut->percent) + "," + FitSidesCode(cut->sides) + "\n";
+    return out + ",,\n";
 }
 
 std::string JsonResult(const Arguments& args, const Calculation& calculation, const std::optional<PictureFile>& picture)
@@ -118,6 +134,10 @@ std::string JsonResult(const Arguments& args, const Calculation& calculation, co
     out += ",\"rating\":" + JsonPair(JsonString(Rating(r.m_nCalcDpiH)), JsonString(Rating(r.m_nCalcDpiV)));
     out += ",\"rating_code\":" + JsonPair(JsonString(PrintQualityCode(RateResolution(r.m_nCalcDpiH))),
                                           JsonString(PrintQualityCode(RateResolution(r.m_nCalcDpiV))));
+    if (const std::optional<RecordCut> cut = CutOfRecord(r)) {
+        out += ",\"cut\":{\"percent\":" + JsonNumber(PercentText(cut->percent)) +
+               ",\"sides\":" + JsonString(FitSidesCode(cut->sides)) + "}";
+    }
     out += ",\"numbers\":{" + numbers + "}}\n";
     return out;
 }

@@ -78,8 +78,7 @@ std::optional<Pair> SplitPair(const std::string& text)
     return Pair{text.substr(0, x), text.substr(x + 1)};
 }
 
-std::optional<UsageError> ParsePaperArgument(const std::string& option, const std::string& value,
-                                             PaperArgument& paper)
+std::optional<UsageError> ParsePaperArgument(const std::string& option, const std::string& value, PaperArgument& paper)
 {
     if (const PaperPreset* preset = FindPaperPreset(value)) {
         paper = {{PaperSideText(preset->widthCm), PaperSideText(preset->heightCm)}, preset->name};

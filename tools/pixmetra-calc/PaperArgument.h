@@ -18,8 +18,7 @@ struct PaperArgument {
 };
 
 // The usage error names option; value as typed.
-std::optional<UsageError> ParsePaperArgument(const std::string& option, const std::string& value,
-                                             PaperArgument& paper);
+std::optional<UsageError> ParsePaperArgument(const std::string& option, const std::string& value, PaperArgument& paper);
 
 // --variable: a length in cm ("10.2"), with a unit, or a preset whose short side it takes.
 std::optional<UsageError> ParseShortSide(const std::string& option, const std::string& value, double& cm);

@@ -43,8 +43,7 @@ std::string FactsRows(const PictureFile& file, const PicturePixels& pixels)
         const PrintSize size = SizeAt(pixels, dpi);
         char line[160];
         std::snprintf(line, sizeof line, "  bis %s x %s cm (%s x %s in) bei %d dpi (%s)\n", size.cmH.c_str(),
-                      size.cmV.c_str(), size.inH.c_str(), size.inV.c_str(), dpi,
-                      PrintQualityText(RateResolution(dpi)));
+                      size.cmV.c_str(), size.inH.c_str(), size.inV.c_str(), dpi, PrintQualityText(RateResolution(dpi)));
         out += line;
     }
     return out;
@@ -74,12 +73,12 @@ std::string FactsCsvRow(const PictureFile& file, const PicturePixels& pixels)
 
 std::string FactsJson(const PictureFile& file, const PicturePixels& pixels)
 {
-    std::string out = "{" + JsonFile(file.path) + ",\"mode\":\"facts\",\"mode_code\":\"facts\",\"format\":" +
-                      JsonString(file.format) +
-                      ",\"pixels\":" + JsonPair(FormatInteger(pixels.width), FormatInteger(pixels.height)) +
-                      ",\"stored_pixels\":" +
-                      JsonPair(FormatInteger(file.storedWidth), FormatInteger(file.storedHeight)) +
-                      ",\"orientation\":" + FormatInteger(file.orientation) + ",\"prints\":[";
+    std::string out =
+        "{" + JsonFile(file.path) +
+        ",\"mode\":\"facts\",\"mode_code\":\"facts\",\"format\":" + JsonString(file.format) +
+        ",\"pixels\":" + JsonPair(FormatInteger(pixels.width), FormatInteger(pixels.height)) +
+        ",\"stored_pixels\":" + JsonPair(FormatInteger(file.storedWidth), FormatInteger(file.storedHeight)) +
+        ",\"orientation\":" + FormatInteger(file.orientation) + ",\"prints\":[";
     bool first = true;
     for (const int dpi : kFactDpis) {
         const PrintSize size = SizeAt(pixels, dpi);

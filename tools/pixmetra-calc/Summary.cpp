@@ -66,16 +66,15 @@ std::string SummaryJson(const PictureFile& file, const PicturePixels& pixels, co
     const auto name = [](const PaperPreset* preset) {
         return preset != nullptr ? JsonString(preset->name) : std::string("null");
     };
-    std::string out = "{" + JsonFile(file.path) + ",\"mode\":\"summary\",\"mode_code\":\"summary\",\"pixels\":" +
-                      JsonPair(FormatInteger(pixels.width), FormatInteger(pixels.height)) +
-                      ",\"min_dpi\":" + FormatInteger(minDpi) + ",\"largest\":{\"with_borders\":" +
-                      name(check.largestWithBorders) + ",\"cut\":" + name(check.largestCut) + "}";
+    std::string out =
+        "{" + JsonFile(file.path) + ",\"mode\":\"summary\",\"mode_code\":\"summary\",\"pixels\":" +
+        JsonPair(FormatInteger(pixels.width), FormatInteger(pixels.height)) + ",\"min_dpi\":" + FormatInteger(minDpi) +
+        ",\"largest\":{\"with_borders\":" + name(check.largestWithBorders) + ",\"cut\":" + name(check.largestCut) + "}";
     if (paper) {
         out += ",\"paper\":{\"name\":" + JsonString(paper->name) + ",\"paper_cm\":" +
                JsonPair(JsonNumber(FormatHundredths(paper->borders.paperH)),
                         JsonNumber(FormatHundredths(paper->borders.paperV))) +
-               ",\"with_borders\":" + JsonFit(paper->borders, minDpi) + ",\"cut\":" + JsonFit(paper->cut, minDpi) +
-               "}";
+               ",\"with_borders\":" + JsonFit(paper->borders, minDpi) + ",\"cut\":" + JsonFit(paper->cut, minDpi) + "}";
     }
     return out + "}\n";
 }

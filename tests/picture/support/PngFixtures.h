@@ -9,7 +9,8 @@ namespace pixmetra::test {
 // small file whose decode takes long, as every pass walks the picture.
 QByteArray EncodeAdam7Png(int width, int height);
 
-// A grey PNG of one value, compressed hard: a few KB for a huge picture.
-QByteArray EncodeFlatGreyPng(int width, int height);
+// A grey PNG of one value, compressed hard: a few KB for a huge picture;
+// interlaced (Adam7) when asked.
+QByteArray EncodeFlatGreyPng(int width, int height, bool adam7 = false);
 
 }  // namespace pixmetra::test
