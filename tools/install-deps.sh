@@ -16,6 +16,7 @@ packages=(
     libjpeg62-turbo-dev
     liblcms2-dev
     libheif-dev
+    libraw-dev
     fonts-dejavu-core
 )
 test_packages=(

@@ -41,10 +41,16 @@ std::optional<SheetJob> PrintableSheet(const CalculatorRecord& r)
     return SheetJob{r.m_strImagePath, *sheet, true};
 }
 
-PrintCommands::PrintCommands(QWidget& owner, UserDialogs& messages, QAction& print, QAction& preview,
-                             QAction& setUp)
-    : m_owner(owner), m_messages(messages), m_print(print), m_preview(preview),
-      m_desktopDialogs(std::make_unique<DesktopPrintDialogs>()), m_dialogs(m_desktopDialogs.get())
+PrintCommands::PrintCommands(QWidget& owner, UserDialogs& messages, QAction& print, QAction& preview, QAction& setUp)
+    : m_owner(owner),
+      m_messages(messages),
+      m_print(print),
+      m_preview(preview),
+      m_desktopDialogs(std::make_unique<DesktopPrintDialogs>()),
+      m_dialogs(m_desktopDialogs.get()),
+      m_decode([](const SheetJob& job, double dpi, PrintProgress& progress) {
+          return DecodeForPrint(job.picturePath, job.sheet, dpi, dpi, &progress);
+      })
 {
     m_print.setShortcut(QKeySequence::Print);
     m_print.setShortcutContext(Qt::WindowShortcut);
@@ -98,11 +104,11 @@ std::optional<PrintPicture> PrintCommands::DecodeWithProgress(double dpi)
     std::atomic<bool> finished{false};
     const SheetJob job = *m_job;
     std::thread worker([&] {
-        picture = DecodeForPrint(job.picturePath, job.sheet, dpi, dpi, &progress);
+        picture = m_decode(job, dpi, progress);
         finished = true;
     });
-    QProgressDialog dialog(QStringLiteral("Das Bild wird für den Druck vorbereitet ..."),
-                           QStringLiteral("Abbrechen"), 0, kProgressSteps, &m_owner);
+    QProgressDialog dialog(QStringLiteral("Das Bild wird für den Druck vorbereitet ..."), QStringLiteral("Abbrechen"),
+                           0, kProgressSteps, &m_owner);
     dialog.setWindowTitle(QString::fromUtf8(kPrintCaption));
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setMinimumDuration(kProgressAfterMs);

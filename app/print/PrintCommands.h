@@ -10,6 +10,7 @@
 
 #include <QPrinter>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,6 +31,10 @@ public:
 
     // Tests answer the print dialogs themselves.
     void SetDialogs(PrintDialogs& dialogs) { m_dialogs = &dialogs; }
+    // Decodes the picture for printing, on a thread of its own; tests give a
+    // slow one.
+    using Decoder = std::function<PrintPicture(const SheetJob& job, double dpi, PrintProgress& progress)>;
+    void SetDecoder(Decoder decoder) { m_decode = std::move(decoder); }
 
     // After each command of the form: a successful "Berechnen" with a
     // picture makes its sheet the one to print; cleared results drop it.
@@ -61,6 +66,7 @@ private:
     QPrinter m_printer{QPrinter::HighResolution};
     bool m_pageChosen = false;
     std::optional<SheetJob> m_job;
+    Decoder m_decode;
 };
 
 // The sheet a record can be printed with: after a calculation that gave

@@ -1,11 +1,9 @@
 #include "app/print/PrintDecode.h"
 
-#include "app/print/ColourToSrgb.h"
+#include "app/print/PrintRows.h"
 #include "picture/header/ImageHeader.h"
 #include "picture/header/RegularFile.h"
-#include "print/AreaAverage.h"
 #include "print/PictureTurn.h"
-#include "print/PrintPixels.h"
 
 #include <QColorSpace>
 #include <QFile>
@@ -24,48 +22,6 @@
 
 namespace pixmetra {
 namespace {
-
-constexpr const char* kCannotDecode = "Das Bild lässt sich nicht lesen.";
-constexpr const char* kTooLarge = "Das Bild ist zu gross, um es zu drucken.";
-
-// What is decoded: a part of the stored picture, shrunk to the print's pixels.
-struct DecodeTarget {
-    PixelRect crop;  // stored pixels
-    int width = 0;   // stored orientation
-    int height = 0;
-};
-
-// Takes decoded rows of the stored picture, keeps the crop's, shrinks them
-// and converts them to sRGB.
-class RowSink {
-public:
-    RowSink(const PixelRect& crop, int width, int height, const QByteArray& icc)
-        : m_crop(crop), m_average(crop.width, crop.height, width, height), m_colour(icc),
-          m_image(width, height, QImage::Format_RGB888)
-    {
-    }
-
-    bool Ready() const { return !m_image.isNull(); }
-
-    void Add(int row, const std::uint8_t* rgb)
-    {
-        if (row < m_crop.top || row >= m_crop.top + m_crop.height)
-            return;
-        m_average.AddRow(rgb + std::size_t(m_crop.left) * 3, [this](int y, const std::uint8_t* pixels) {
-            std::uint8_t* line = m_image.scanLine(y);
-            std::memcpy(line, pixels, std::size_t(m_image.width()) * 3);
-            m_colour.ConvertRow(line, m_image.width());
-        });
-    }
-
-    QImage Take() { return std::move(m_image); }
-
-private:
-    PixelRect m_crop;
-    AreaAverage m_average;
-    ColourToSrgb m_colour;
-    QImage m_image;
-};
 
 // libjpeg's failures end up here instead of in exit().
 struct JpegError {
@@ -215,28 +171,37 @@ PrintPicture DecodeJpeg(int descriptor, const DecodeTarget& target, PrintProgres
     return std::move(result);
 }
 
+// A TIFF whose first directory is not the header's image is a camera's raw
+// file with its preview first: LibRaw converts the full image.
+bool IsRawContainer(int descriptor, const ImageHeader& header)
+{
+    QFile file;
+    if (lseek(descriptor, 0, SEEK_SET) != 0 ||
+        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return false;
+    QImageReader reader(&file, "tiff");
+    reader.setAutoTransform(false);
+    return reader.size() != QSize(header.width, header.height);
+}
+
 PrintPicture DecodeOther(int descriptor, const DecodeTarget& target, PrintProgress* progress)
 {
     PrintPicture result;
     QFile file;
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+    if (lseek(descriptor, 0, SEEK_SET) != 0 ||
+        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
         result.failure = kCannotDecode;
         return result;
     }
     QImageReader reader(&file);
     reader.setAutoTransform(false);
-    QImage image = reader.read();
-    if (image.isNull()) {
-        result.failure = kCannotDecode;
-        return result;
-    }
-    const QByteArray icc = image.colorSpace().isValid() ? image.colorSpace().iccProfile() : QByteArray();
-    image = image.convertToFormat(QImage::Format_RGB888);
+    const QImage image = reader.read();
     if (image.isNull() || image.width() < target.crop.left + target.crop.width ||
         image.height() < target.crop.top + target.crop.height) {
         result.failure = kCannotDecode;
         return result;
     }
+    const QByteArray icc = image.colorSpace().isValid() ? image.colorSpace().iccProfile() : QByteArray();
     RowSink sink(target.crop, target.width, target.height, icc);
     if (!sink.Ready()) {
         result.failure = kTooLarge;
@@ -246,12 +211,23 @@ PrintPicture DecodeOther(int descriptor, const DecodeTarget& target, PrintProgre
         progress->total = target.crop.top + target.crop.height;
         progress->done = 0;
     }
+    // Row by row into RGB, so the decoded picture is never held twice.
+    const bool asRgb = image.format() == QImage::Format_RGB888;
     for (int y = target.crop.top; y < target.crop.top + target.crop.height; ++y) {
         if (progress != nullptr && progress->cancel) {
             result.cancelled = true;
             return result;
         }
-        sink.Add(y, image.constScanLine(y));
+        if (asRgb) {
+            sink.Add(y, image.constScanLine(y));
+        } else {
+            const QImage row = image.copy(0, y, image.width(), 1).convertToFormat(QImage::Format_RGB888);
+            if (row.isNull()) {
+                result.failure = kTooLarge;
+                return result;
+            }
+            sink.Add(y, row.constScanLine(0));
+        }
         if (progress != nullptr)
             progress->done = y + 1;
     }
@@ -293,8 +269,16 @@ PrintPicture DecodeForPrint(const std::string& path, const SheetLayout& sheet, d
         result.failure = kCannotDecode;
         return result;
     }
-    result = h.format == ImageFormat::Jpeg ? DecodeJpeg(file.Descriptor(), target, progress)
-                                           : DecodeOther(file.Descriptor(), target, progress);
+    switch (h.format) {
+    case ImageFormat::Jpeg: result = DecodeJpeg(file.Descriptor(), target, progress); break;
+    case ImageFormat::Heif:
+    case ImageFormat::Avif: result = DecodeHeifForPrint(file.Descriptor(), target, progress); break;
+    default:
+        result = h.format == ImageFormat::Tiff && IsRawContainer(file.Descriptor(), h)
+                     ? DecodeRawForPrint(file.Descriptor(), h.width, h.height, target, progress)
+                     : DecodeOther(file.Descriptor(), target, progress);
+        break;
+    }
     result.orientation = h.orientation;
     return result;
 }

@@ -23,8 +23,7 @@ bool DesktopPrintDialogs::SetUpPage(QWidget* owner, QPrinter& printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
-void DesktopPrintDialogs::ShowPreview(QWidget* owner, QPrinter& printer,
-                                      const std::function<void(QPrinter&)>& paint)
+void DesktopPrintDialogs::ShowPreview(QWidget* owner, QPrinter& printer, const std::function<void(QPrinter&)>& paint)
 {
     QPrintPreviewDialog dialog(&printer, owner);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,

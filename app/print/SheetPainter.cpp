@@ -75,18 +75,24 @@ bool SamePage(const QPageLayout& a, const QPageLayout& b)
     return std::abs(x.width() - y.width()) <= kSamePageMm && std::abs(x.height() - y.height()) <= kSamePageMm;
 }
 
-QPageLayout CheckedPrinterPage(QPrinter& printer, const QPageLayout& wanted)
+QPageLayout PageAfterDialog(const QPageLayout& got, const QPageLayout& wanted, const QPageSize& driverDefault)
 {
-    const QPageLayout got = printer.pageLayout();
-    if (SamePage(got, wanted))
+    if (SamePage(got, wanted) || !driverDefault.isValid())
         return got;
     // A page the user picked stays; the printer's own default paper in place
     // of the page asked for is the driver's doing.
+    const bool driverDefaultHandedBack =
+        got.pageSize().isEquivalentTo(driverDefault) && !wanted.pageSize().isEquivalentTo(driverDefault);
+    return driverDefaultHandedBack ? wanted : got;
+}
+
+QPageLayout CheckedPrinterPage(QPrinter& printer, const QPageLayout& wanted)
+{
     const QPrinterInfo info(printer);
-    const bool driverDefault = !info.isNull() && got.pageSize().isEquivalentTo(info.defaultPageSize()) &&
-                               !wanted.pageSize().isEquivalentTo(info.defaultPageSize());
-    if (driverDefault) {
-        printer.setPageLayout(wanted);
+    const QPageLayout got = printer.pageLayout();
+    const QPageLayout page = PageAfterDialog(got, wanted, info.isNull() ? QPageSize() : info.defaultPageSize());
+    if (!SamePage(page, got)) {
+        printer.setPageLayout(page);
         printer.setFullPage(true);
     }
     return printer.pageLayout();

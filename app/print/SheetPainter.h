@@ -23,6 +23,12 @@ PrinterPage PrinterPageOf(const QPageLayout& layout);
 // Two layouts with the same page size and orientation, within a tenth of a millimetre.
 bool SamePage(const QPageLayout& a, const QPageLayout& b);
 
+// The page to print on after the print dialog, from the page the printer
+// handed back, the page asked for and the driver's default paper (invalid
+// when the printer has none): the page handed back, unless it is the
+// driver's default paper in place of a different page asked for.
+QPageLayout PageAfterDialog(const QPageLayout& got, const QPageLayout& wanted, const QPageSize& driverDefault);
+
 // The printer's page after its dialog: when the driver handed back its own
 // default paper instead of the page that was asked for, asks for that page
 // again. Returns the page the printer will use.

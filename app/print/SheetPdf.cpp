@@ -128,8 +128,8 @@ std::string ContentStream(const SheetPage& sheetPage, const PrintPicture& pictur
     const double top = pageHeight - r.top * kPointsPerMm;
     const double a = w * t.ax, b = -h * t.ay, c = -w * t.bx, d = h * t.by;
     const double e = left + w * (t.bx + t.tx), f = top - h * (t.by + t.ty);
-    std::string content = "q\n" + Num(a) + " " + Num(b) + " " + Num(c) + " " + Num(d) + " " + Num(e) + " " +
-                          Num(f) + " cm\n/Im0 Do\nQ\n";
+    std::string content =
+        "q\n" + Num(a) + " " + Num(b) + " " + Num(c) + " " + Num(d) + " " + Num(e) + " " + Num(f) + " cm\n/Im0 Do\nQ\n";
     if (!sheetPage.placement.cropMarks.empty()) {
         content += "0 G " + Num(kCropMarkWidthMm * kPointsPerMm) + " w 0 J\n";
         for (const MmLine& m : sheetPage.placement.cropMarks) {
@@ -159,8 +159,7 @@ std::string WriteSheetPdf(const std::string& path, const SheetPage& sheetPage, c
     pdf.EndObject();
     pdf.BeginObject(3);
     pdf.Add("<</Type /Page /Parent 2 0 R /MediaBox [0 0 " + Num(sheetPage.page.width * kPointsPerMm) + " " +
-            Num(sheetPage.page.height * kPointsPerMm) +
-            "] /Resources <</XObject <</Im0 4 0 R>>>> /Contents 5 0 R>>\n");
+            Num(sheetPage.page.height * kPointsPerMm) + "] /Resources <</XObject <</Im0 4 0 R>>>> /Contents 5 0 R>>\n");
     pdf.EndObject();
     pdf.Stream(4,
                "/Type /XObject /Subtype /Image /Width " + std::to_string(picture.pixels.width()) + " /Height " +

@@ -3,6 +3,7 @@
 #include "picture/control/LoadCancel.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
@@ -35,19 +36,21 @@ void LoadInBackground(QWidget* owner, const std::function<void()>& work, std::at
         return;
     }
     std::atomic<bool> done{false};
-    // Wakes the loop below while nothing else happens, and, by a call queued
-    // to it, as soon as the work has ended.
+    // Wakes the loop below while nothing else happens, and, by an event
+    // posted to it, as soon as the work has ended. The event is made here, so
+    // that it is made and freed on this thread; once posted the loop owns it.
     QTimer poll;
     poll.start(kPollInterval);
+    auto* wake = new QEvent(QEvent::User);
     std::thread worker;
     try {
         worker = std::thread([&] {
             RunHere(work, cancel);
             done = true;
-            QMetaObject::invokeMethod(
-                &poll, [] {}, Qt::QueuedConnection);
+            QCoreApplication::postEvent(&poll, wake);
         });
     } catch (const std::system_error&) {
+        delete wake;
         RunHere(work, cancel);
         return;
     }

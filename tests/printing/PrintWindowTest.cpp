@@ -11,11 +11,17 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QTimer>
 #include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace pixmetra::test {
 namespace {
@@ -182,6 +188,78 @@ TEST_F(PrintWindowTest, PrintToFileWritesThePlannedSheet)
     const Span across = InkAlongRow(render, 600, 60);
     EXPECT_NEAR(across.first, 25, 0.2);
     EXPECT_NEAR(across.last, 175, 0.2);
+}
+
+// A decode that takes long: the progress dialog comes up with "Abbrechen",
+// the window keeps painting meanwhile, and "Abbrechen" stops the decode
+// with nothing printed and nothing to warn about.
+TEST_F(PrintWindowTest, SlowDecodeShowsProgressAndAbbrechenStopsIt)
+{
+    PlanPrint("20", "10");
+    const std::string pdf = PdfPath("slow.pdf");
+    printDialogs.onPrint = PrintToFile(pdf);
+    std::atomic<bool> stopped{false};
+    window->Printing().SetDecoder([&stopped](const SheetJob&, double, PrintProgress& progress) {
+        // Until stopped, or long past any patience of the test.
+        progress.total = 100;
+        for (int i = 0; i < 3000 && !progress.cancel; ++i) {
+            progress.done = i % 100;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        stopped = progress.cancel.load();
+        PrintPicture picture;
+        picture.cancelled = progress.cancel.load();
+        return picture;
+    });
+
+    // Counts the paints the window gets while the decode runs.
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    window->installEventFilter(&counter);
+
+    QString label;
+    QStringList buttons;
+    int paintsBefore = -1;
+    int paintsWhileShown = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<QProgressDialog*>(widget);
+            if (progress == nullptr || !progress->isVisible())
+                continue;
+            if (paintsBefore < 0) {
+                label = progress->labelText();
+                for (const QPushButton* button : progress->findChildren<QPushButton*>())
+                    buttons << button->text();
+                paintsBefore = counter.paints;
+                window->update();
+            } else if (counter.paints > paintsBefore && paintsWhileShown < 0) {
+                paintsWhileShown = counter.paints;
+                for (QPushButton* button : progress->findChildren<QPushButton*>()) {
+                    if (button->text() == "Abbrechen")
+                        button->click();
+                }
+            }
+        }
+    });
+    watch.start(20);
+    Command(ID_MENU_PRINT)->trigger();
+    watch.stop();
+    window->removeEventFilter(&counter);
+
+    EXPECT_EQ(label.toStdString(), "Das Bild wird für den Druck vorbereitet ...");
+    EXPECT_TRUE(buttons.contains("Abbrechen")) << buttons.join(", ").toStdString();
+    EXPECT_GT(paintsWhileShown, paintsBefore) << "the window did not paint while the decode ran";
+    EXPECT_TRUE(stopped) << "Abbrechen did not reach the decode";
+    EXPECT_TRUE(dialogs.warnings.empty());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
 }
 
 TEST_F(PrintWindowTest, CancelledPrintDialogPrintsNothing)
