@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
@@ -35,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -358,6 +360,24 @@ TEST_F(PrintCheckWindowTest, SeveralFilesOpenItToo)
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->ShownRows().size(), 3u);
     EXPECT_EQ(Text(IDC_IMAGE_PATH), "") << "the form keeps its picture";
+}
+
+// Offscreen's screen is smaller than the window's first size: it is narrowed
+// to the screen and centred, not left at the corner where a new window lands.
+TEST_F(PrintCheckWindowTest, OpensInsideAndCentredOnTheFormsScreen)
+{
+    PrintCheckWindow* check = DropFolder({pictures + "/c-small.gif", pictures + "/h-notes.txt"});
+    ASSERT_NE(check, nullptr);
+    const QRect available = window->screen()->availableGeometry();
+    const QRect frame = check->frameGeometry();
+    EXPECT_LT(frame.width(), 1100) << "narrowed to the screen";
+    EXPECT_TRUE(available.contains(frame.topLeft())) << "the title bar stays on the screen";
+    if (frame.width() <= available.width()) {
+        EXPECT_LE(std::abs(frame.center().x() - available.center().x()), 1);
+    }
+    if (frame.height() <= available.height()) {
+        EXPECT_LE(std::abs(frame.center().y() - available.center().y()), 1);
+    }
 }
 
 // pixmetra FOLDER: the application's own modal form comes up with the check beside it.
