@@ -370,7 +370,12 @@ TEST_F(PrintCheckWindowTest, OpensInsideAndCentredOnTheFormsScreen)
     ASSERT_NE(check, nullptr);
     const QRect available = window->screen()->availableGeometry();
     const QRect frame = check->frameGeometry();
-    EXPECT_LT(frame.width(), 1100) << "narrowed to the screen";
+    // Narrowed where the screen leaves less room than its first width (a
+    // large screen, such as the virtual X screen's, keeps the width).
+    if (available.width() * 8 / 10 < 1100) {
+        EXPECT_LT(frame.width(), 1100) << "narrowed to the screen";
+    }
+    EXPECT_LE(frame.width(), std::max(1100, available.width()));
     EXPECT_TRUE(available.contains(frame.topLeft())) << "the title bar stays on the screen";
     if (frame.width() <= available.width()) {
         EXPECT_LE(std::abs(frame.center().x() - available.center().x()), 1);
