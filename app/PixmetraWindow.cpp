@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 
@@ -82,7 +83,14 @@ PrintCheckWindow* PixmetraWindow::OpenPrintCheck(const std::vector<std::string>&
 {
     auto* check =
         new PrintCheckWindow(paths, m_dialogs, [this](const std::string& path) { return TakePicture(path); }, this);
+    // A window of its own: on the form's screen, inside it at any scale, and
+    // centred rather than where the window manager drops a new window.
     check->show();
+    if (const QScreen* here = screen()) {
+        const QSize room = here->availableGeometry().size() * 8 / 10;
+        check->resize(check->size().boundedTo(room).expandedTo(check->minimumSizeHint()));
+        CentreOnScreen(*check, *here);
+    }
     check->raise();
     check->activateWindow();
     return check;

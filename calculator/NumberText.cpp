@@ -150,4 +150,14 @@ std::string FormatHundredths(double value)
     return std::string(buffer, result.ptr);
 }
 
+std::string FormatUpToHundredths(double value)
+{
+    std::string text = FormatHundredths(value);
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return text == "-0" ? "0" : text;
+}
+
 }  // namespace pixmetra

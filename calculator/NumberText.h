@@ -26,5 +26,7 @@ ParsedReal ParseRealField(std::string_view text);
 std::string FormatInteger(int value);        // "%d"
 std::string FormatGeneral15(double value);   // "%.*g" with precision 15
 std::string FormatHundredths(double value);  // "%.2lf"
+// Rounded to the hundredth without trailing zeros: "300", "299.72", "72.5".
+std::string FormatUpToHundredths(double value);
 
 }  // namespace pixmetra

@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a picture header and checks what must hold for
 // any input: a size is positive and fits an int, the orientation is 1..8,
-// every failure carries a reason, and reading the same bytes in chunks
+// a stored resolution is positive and within its cap, every failure
+// carries a reason, and reading the same bytes in chunks
 // (as from a file, with short fetches) gives the very same answer.
 #include "fuzz/FuzzCheck.h"
 #include "picture/header/ByteSource.h"
@@ -9,6 +10,7 @@
 #include "picture/header/HeaderReaders.h"
 #include "picture/header/ImageHeader.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,10 @@ void CheckResult(const HeaderResult& result)
     if (result) {
         CHECK(result.header.width > 0 && result.header.height > 0);
         CHECK(result.header.orientation >= 1 && result.header.orientation <= 8);
+        if (const std::optional<pixmetra::StoredDpi> dpi = result.header.storedDpi) {
+            for (const double d : {dpi->h, dpi->v})
+                CHECK(std::isfinite(d) && d > 0.0 && d <= pixmetra::header::kMaxStoredDpi);
+        }
         CHECK(result.reason.empty());
     } else {
         CHECK(!result.reason.empty());
@@ -34,7 +40,10 @@ bool Same(const HeaderResult& a, const HeaderResult& b)
 {
     return a.error == b.error && a.reason == b.reason &&
            (!a || (a.header.format == b.header.format && a.header.width == b.header.width &&
-                   a.header.height == b.header.height && a.header.orientation == b.header.orientation));
+                   a.header.height == b.header.height && a.header.orientation == b.header.orientation &&
+                   a.header.storedDpi.has_value() == b.header.storedDpi.has_value() &&
+                   (!a.header.storedDpi || (a.header.storedDpi->h == b.header.storedDpi->h &&
+                                            a.header.storedDpi->v == b.header.storedDpi->v))));
 }
 
 }  // namespace

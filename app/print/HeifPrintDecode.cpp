@@ -3,6 +3,8 @@
 // from the file in the pieces libheif asks for.
 #include "app/print/PrintRows.h"
 
+#include <algorithm>
+#include <cmath>
 #include <libheif/heif.h>
 #include <memory>
 #include <unistd.h>
@@ -92,6 +94,58 @@ QByteArray IccProfile(heif_image_handle* handle)
     return icc;
 }
 
+// libheif decodes the whole picture. An 8-bit one stays in its 4:2:0
+// planes, 1.5 bytes a pixel beside the decoder's own frame, and turns into
+// RGB row by row; deeper ones are converted to RGB by libheif, 3 bytes a
+// pixel more.
+constexpr std::int64_t kMaxHeifPixels = 120'000'000;
+
+// Y'CbCr to R'G'B' as the file's nclx box says (BT.601 and full range when
+// it has none, as libheif takes it).
+class YcbcrRows {
+public:
+    explicit YcbcrRows(heif_image_handle* handle)
+    {
+        heif_color_profile_nclx* nclx = nullptr;
+        if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code == heif_error_Ok && nclx != nullptr) {
+            switch (nclx->matrix_coefficients) {
+            case heif_matrix_coefficients_ITU_R_BT_709_5: m_kr = 0.2126, m_kb = 0.0722; break;
+            case heif_matrix_coefficients_ITU_R_BT_2020_2_non_constant_luminance: m_kr = 0.2627, m_kb = 0.0593; break;
+            default: break;
+            }
+            m_full = nclx->full_range_flag != 0;
+            heif_nclx_color_profile_free(nclx);
+        }
+    }
+
+    // One row of 4:2:0 planes (chroma at half the width) to RGB.
+    void Row(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr, int width, std::uint8_t* rgb) const
+    {
+        const double kg = 1.0 - m_kr - m_kb;
+        const double lumaScale = m_full ? 1.0 : 255.0 / 219.0;
+        const double chromaScale = m_full ? 1.0 : 255.0 / 224.0;
+        const double lumaOffset = m_full ? 0.0 : 16.0;
+        for (int x = 0; x < width; ++x) {
+            const double luma = (y[x] - lumaOffset) * lumaScale;
+            const double b = (cb[x / 2] - 128.0) * chromaScale;
+            const double r = (cr[x / 2] - 128.0) * chromaScale;
+            const double red = luma + 2.0 * (1.0 - m_kr) * r;
+            const double blue = luma + 2.0 * (1.0 - m_kb) * b;
+            const double green = (luma - m_kr * red - m_kb * blue) / kg;
+            rgb[std::size_t(x) * 3] = Clamp(red);
+            rgb[std::size_t(x) * 3 + 1] = Clamp(green);
+            rgb[std::size_t(x) * 3 + 2] = Clamp(blue);
+        }
+    }
+
+private:
+    static std::uint8_t Clamp(double v) { return std::uint8_t(std::lround(std::clamp(v, 0.0, 255.0))); }
+
+    double m_kr = 0.299;
+    double m_kb = 0.114;
+    bool m_full = true;
+};
+
 }  // namespace
 
 PrintPicture DecodeHeifForPrint(int descriptor, const DecodeTarget& target, PrintProgress* progress)
@@ -113,6 +167,11 @@ PrintPicture DecodeHeifForPrint(int descriptor, const DecodeTarget& target, Prin
         return result;
     }
     const std::unique_ptr<heif_image_handle, HandleFree> handle(rawHandle);
+    if (std::int64_t(heif_image_handle_get_ispe_width(handle.get())) * heif_image_handle_get_ispe_height(handle.get()) >
+        kMaxHeifPixels) {
+        result.failure = kTooLarge;
+        return result;
+    }
     const QByteArray icc = IccProfile(handle.get());
     const std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
     // The header reader's orientation carries irot and imir, as for every
@@ -123,20 +182,30 @@ PrintPicture DecodeHeifForPrint(int descriptor, const DecodeTarget& target, Prin
         options->on_progress = OnProgress;
         options->progress_user_data = progress;
     }
+    // 8-bit pictures as Y'CbCr 4:2:0 planes (what phones and encoders
+    // store), anything else as RGB from libheif.
+    const bool planes = heif_image_handle_get_luma_bits_per_pixel(handle.get()) == 8 &&
+                        heif_image_handle_get_chroma_bits_per_pixel(handle.get()) == 8;
     heif_image* rawImage = nullptr;
-    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGB, options.get())
+    if (heif_decode_image(handle.get(), &rawImage, planes ? heif_colorspace_YCbCr : heif_colorspace_RGB,
+                          planes ? heif_chroma_420 : heif_chroma_interleaved_RGB, options.get())
             .code != heif_error_Ok) {
         result.cancelled = progress != nullptr && progress->cancel;
         result.failure = kCannotDecode;
         return result;
     }
     const std::unique_ptr<heif_image, ImageFree> image(rawImage);
+    const heif_channel first = planes ? heif_channel_Y : heif_channel_interleaved;
     int stride = 0;
-    const std::uint8_t* pixels = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
-    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
-    if (pixels == nullptr || width < target.crop.left + target.crop.width ||
-        height < target.crop.top + target.crop.height) {
+    const std::uint8_t* pixels = heif_image_get_plane_readonly(image.get(), first, &stride);
+    int cbStride = 0;
+    int crStride = 0;
+    const std::uint8_t* cb = planes ? heif_image_get_plane_readonly(image.get(), heif_channel_Cb, &cbStride) : nullptr;
+    const std::uint8_t* cr = planes ? heif_image_get_plane_readonly(image.get(), heif_channel_Cr, &crStride) : nullptr;
+    const int width = heif_image_get_width(image.get(), first);
+    const int height = heif_image_get_height(image.get(), first);
+    if (pixels == nullptr || (planes && (cb == nullptr || cr == nullptr)) ||
+        width < target.crop.left + target.crop.width || height < target.crop.top + target.crop.height) {
         result.failure = kCannotDecode;
         return result;
     }
@@ -145,6 +214,8 @@ PrintPicture DecodeHeifForPrint(int descriptor, const DecodeTarget& target, Prin
         result.failure = kTooLarge;
         return result;
     }
+    const YcbcrRows ycbcr(handle.get());
+    std::vector<std::uint8_t> row(planes ? std::size_t(width) * 3 : 0);
     const int last = target.crop.top + target.crop.height;
     if (progress != nullptr) {
         progress->total = 2LL * last;
@@ -155,7 +226,13 @@ PrintPicture DecodeHeifForPrint(int descriptor, const DecodeTarget& target, Prin
             result.cancelled = true;
             return result;
         }
-        sink.Add(y, pixels + std::size_t(y) * std::size_t(stride));
+        if (planes) {
+            ycbcr.Row(pixels + std::size_t(y) * std::size_t(stride), cb + std::size_t(y / 2) * std::size_t(cbStride),
+                      cr + std::size_t(y / 2) * std::size_t(crStride), width, row.data());
+            sink.Add(y, row.data());
+        } else {
+            sink.Add(y, pixels + std::size_t(y) * std::size_t(stride));
+        }
         if (progress != nullptr)
             progress->done = last + y + 1;
     }

@@ -17,10 +17,12 @@ namespace pixmetra {
 namespace {
 
 // LibRaw holds the sensor's values (2 bytes a photosite, 8 for files that
-// store whole pixels) and its working image (8 bytes a pixel) at once. Half
-// size keeps a 100 Mpx camera's file at about 400 MiB; a print that needs
-// more than half its pixels takes 10 bytes a pixel, up to this.
-constexpr std::int64_t kMaxRawBytes = std::int64_t{1} << 30;
+// store whole pixels) and its working image (8 bytes a pixel) at once: 10
+// bytes a pixel at full size, 4 at half size. Within this a 45 Mpx camera's
+// file converts at full size and a 100 Mpx one at half size, so that the
+// whole print stays within 512 MiB; a larger print than half size gives
+// then gets the half size's pixels.
+constexpr std::int64_t kMaxRawBytes = std::int64_t{448} * 1024 * 1024;
 
 class PrintRaw : public LibRaw {
 public:
@@ -136,7 +138,8 @@ PrintPicture DecodeRawForPrint(int descriptor, int storedWidth, int storedHeight
     // still hold: the crop goes where it lies in the converted image.
     const PixelRect full = ScaledCrop(target.crop, storedWidth, storedHeight, width, height);
     const PixelRect halved = ScaledCrop(target.crop, storedWidth, storedHeight, (width + 1) / 2, (height + 1) / 2);
-    const bool half = halved.width >= target.width && halved.height >= target.height;
+    const bool half = (halved.width >= target.width && halved.height >= target.height) ||
+                      WorkingBytes(data, false) > kMaxRawBytes;
     if (WorkingBytes(data, half) > kMaxRawBytes) {
         result.failure = kTooLarge;
         return result;
@@ -164,7 +167,8 @@ PrintPicture DecodeRawForPrint(int descriptor, int storedWidth, int storedHeight
         result.failure = kCannotDecode;
         return result;
     }
-    // A trimmed image a few pixels short of the print's keeps its own pixels.
+    // A trimmed image a few pixels short of the print's, or a half size
+    // short of it, keeps its own pixels.
     RowSink sink(crop, std::min(target.width, crop.width), std::min(target.height, crop.height), QByteArray());
     if (!sink.Ready()) {
         result.failure = kTooLarge;

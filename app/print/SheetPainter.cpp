@@ -5,6 +5,7 @@
 #include <QPrinterInfo>
 
 #include <cmath>
+#include <vector>
 
 namespace pixmetra {
 namespace {
@@ -75,22 +76,39 @@ bool SamePage(const QPageLayout& a, const QPageLayout& b)
     return std::abs(x.width() - y.width()) <= kSamePageMm && std::abs(x.height() - y.height()) <= kSamePageMm;
 }
 
-QPageLayout PageAfterDialog(const QPageLayout& got, const QPageLayout& wanted, const QPageSize& driverDefault)
+QPageLayout PageAfterDialog(const QPageLayout& got, const QPageLayout& wanted,
+                            const std::vector<QPageSize>& defaultPapers)
 {
-    if (SamePage(got, wanted) || !driverDefault.isValid())
+    if (SamePage(got, wanted))
         return got;
     // A page the user picked stays; the printer's own default paper in place
     // of the page asked for is the driver's doing.
-    const bool driverDefaultHandedBack =
-        got.pageSize().isEquivalentTo(driverDefault) && !wanted.pageSize().isEquivalentTo(driverDefault);
-    return driverDefaultHandedBack ? wanted : got;
+    for (const QPageSize& paper : defaultPapers) {
+        if (paper.isValid() && got.pageSize().isEquivalentTo(paper) && !wanted.pageSize().isEquivalentTo(paper))
+            return wanted;
+    }
+    return got;
+}
+
+// The papers a printer falls back on: its driver's; for a PDF file the PDF
+// writer's own and the two locale defaults, one of which Qt's print dialog
+// sets for a page size it does not list (such as the planned paper).
+std::vector<QPageSize> DefaultPapers(const QPrinter& printer)
+{
+    const QPrinterInfo info(printer);
+    if (!info.isNull())
+        return {info.defaultPageSize()};
+    if (printer.outputFormat() != QPrinter::PdfFormat)
+        return {};
+    QPrinter plain(QPrinter::HighResolution);
+    plain.setOutputFormat(QPrinter::PdfFormat);
+    return {plain.pageLayout().pageSize(), QPageSize(QPageSize::A4), QPageSize(QPageSize::Letter)};
 }
 
 QPageLayout CheckedPrinterPage(QPrinter& printer, const QPageLayout& wanted)
 {
-    const QPrinterInfo info(printer);
     const QPageLayout got = printer.pageLayout();
-    const QPageLayout page = PageAfterDialog(got, wanted, info.isNull() ? QPageSize() : info.defaultPageSize());
+    const QPageLayout page = PageAfterDialog(got, wanted, DefaultPapers(printer));
     if (!SamePage(page, got)) {
         printer.setPageLayout(page);
         printer.setFullPage(true);

@@ -6,6 +6,8 @@
 
 #include <QPageLayout>
 
+#include <vector>
+
 class QPainter;
 class QPrinter;
 
@@ -24,10 +26,11 @@ PrinterPage PrinterPageOf(const QPageLayout& layout);
 bool SamePage(const QPageLayout& a, const QPageLayout& b);
 
 // The page to print on after the print dialog, from the page the printer
-// handed back, the page asked for and the driver's default paper (invalid
-// when the printer has none): the page handed back, unless it is the
-// driver's default paper in place of a different page asked for.
-QPageLayout PageAfterDialog(const QPageLayout& got, const QPageLayout& wanted, const QPageSize& driverDefault);
+// handed back, the page asked for and the papers the printer falls back on
+// (its driver's default; for a PDF file A4 and Letter): the page handed
+// back, unless it is one of those in place of a different page asked for.
+QPageLayout PageAfterDialog(const QPageLayout& got, const QPageLayout& wanted,
+                            const std::vector<QPageSize>& defaultPapers);
 
 // The printer's page after its dialog: when the driver handed back its own
 // default paper instead of the page that was asked for, asks for that page

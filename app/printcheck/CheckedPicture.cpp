@@ -18,6 +18,7 @@ CheckedPicture CheckPictureFile(const std::string& path, int ccdType)
     picture.width = UprightWidth(header.header);
     picture.height = UprightHeight(header.header);
     picture.orientation = header.header.orientation;
+    picture.storedDpi = UprightDpi(header.header);
     const std::vector<PresetCheck> checks = CheckPresets(picture.width, picture.height, ccdType);
     picture.reach.reserve(checks.size());
     for (const PresetCheck& check : checks) {

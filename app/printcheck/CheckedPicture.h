@@ -2,6 +2,9 @@
 // one picture file and how far each preset paper takes it.
 #pragma once
 
+#include "picture/header/ImageHeader.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +25,8 @@ struct CheckedPicture {
     int width = 0;  // upright, as a person holds the picture
     int height = 0;
     int orientation = 1;
-    std::vector<PresetReach> reach;  // one per preset, in the table's order
+    std::optional<StoredDpi> storedDpi;  // as the file states it, upright; none when it states none
+    std::vector<PresetReach> reach;      // one per preset, in the table's order
 
     bool Read() const { return reason.empty(); }
 };

@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QFile>
 
+#include <algorithm>
+
 namespace pixmetra {
 
 namespace {
@@ -23,6 +25,13 @@ QString German(const std::string& number)
 QString Pair(int h, int v)
 {
     return QString::number(h) + " x " + QString::number(v);
+}
+
+QString StoredDpiText(const std::optional<StoredDpi>& dpi)
+{
+    if (!dpi)
+        return "keine";
+    return German(FormatUpToHundredths(dpi->h)) + " x " + German(FormatUpToHundredths(dpi->v));
 }
 
 }  // namespace
@@ -110,6 +119,7 @@ QString PrintCheckModel::Text(const CheckedPicture& row, const Derived& derived,
     const PrintFit& fit = derived.fit;
     switch (column) {
     case kPixels: return Pair(row.width, row.height);
+    case kStoredDpi: return StoredDpiText(row.storedDpi);
     case kLargest: return derived.largest != nullptr ? QString::fromUtf8(derived.largest->title) : "keines";
     case kDpi: return Pair(fit.dpiH, fit.dpiV);
     case kRating: return QString::fromUtf8(PrintQualityText(RateResolution(fit.LowestDpi())));
@@ -134,6 +144,8 @@ QVariant PrintCheckModel::SortKey(const CheckedPicture& row, const Derived& deri
         return kNoFigure;
     switch (column) {
     case kPixels: return double(row.width) * double(row.height);
+    // The lower axis, as the dpi column; a file stating none below every figure.
+    case kStoredDpi: return row.storedDpi ? std::min(row.storedDpi->h, row.storedDpi->v) : 0.0;
     case kLargest: return derived.largest != nullptr ? PaperArea(*derived.largest) : 0.0;
     case kDpi:
     case kRating: return double(derived.fit.LowestDpi());
@@ -164,7 +176,7 @@ QVariant PrintCheckModel::data(const QModelIndex& index, int role) const
             return QColor(Qt::black);
         return {};
     case Qt::TextAlignmentRole:
-        if (index.column() == kPixels || index.column() == kDpi)
+        if (index.column() == kPixels || index.column() == kStoredDpi || index.column() == kDpi)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     default: return {};
@@ -178,6 +190,7 @@ QVariant PrintCheckModel::headerData(int section, Qt::Orientation orientation, i
     switch (section) {
     case kName: return "Datei";
     case kPixels: return "Pixel";
+    case kStoredDpi: return "gespeicherte dpi";
     case kLargest: return QString("grösstes Papier ab %1 dpi").arg(m_settings.minDpi);
     case kDpi: return "dpi";
     case kRating: return "Bewertung";

@@ -16,7 +16,7 @@ namespace pixmetra {
 
 class PrintCheckModel : public QAbstractTableModel {
 public:
-    enum Column { kName, kPixels, kLargest, kDpi, kRating, kShare, kReason, kColumnCount };
+    enum Column { kName, kPixels, kStoredDpi, kLargest, kDpi, kRating, kShare, kReason, kColumnCount };
     // Numbers to sort by, beside the shown texts.
     static constexpr int kSortRole = Qt::UserRole;
     static constexpr int kPathRole = Qt::UserRole + 1;  // the file system's bytes

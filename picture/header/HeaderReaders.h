@@ -19,6 +19,13 @@ inline constexpr int kMaxJpegSegments = 4096;
 // Entries of IFD0 looked at; real directories hold a few dozen tags.
 inline constexpr int kMaxIfdEntries = 512;
 
+// PNG chunks looked at for pHYs before the image data; real files have a
+// handful, a camera's or editor's metadata some dozens.
+inline constexpr int kMaxPngChunks = 4096;
+// A stated resolution beyond this is a damaged field, not a picture's: the
+// finest film scanners and microscope cameras state some 100 000 dpi.
+inline constexpr double kMaxStoredDpi = 1000000.0;
+
 // Tells the format by its signature and reads its header.
 HeaderResult ReadImageHeaderFrom(ByteSource& source);
 
@@ -38,6 +45,20 @@ HeaderResult ReadHeif(ByteSource& source, ImageFormat format);
 int JpegOrientation(ByteSource& source);
 // The orientation tag of TIFF data occupying length bytes from base, 1 when none.
 int TiffOrientation(ByteSource& source, std::uint64_t base, std::uint64_t length);
+
+// The orientation and the resolution of IFD0 of TIFF data occupying
+// length bytes from base: an EXIF block or a TIFF file's first directory.
+struct TiffFacts {
+    int orientation = 1;
+    std::optional<StoredDpi> storedDpi;
+};
+TiffFacts ReadTiffFacts(ByteSource& source, std::uint64_t base, std::uint64_t length);
+
+// The unit a file's densities count dots per.
+enum class DensityUnit { Inch, Centimetre, Metre };
+// The stated densities as dots per inch; none when either is zero, not
+// finite or past kMaxStoredDpi.
+std::optional<StoredDpi> DpiFromDensity(double h, double v, DensityUnit unit);
 
 // Results with their German reasons.
 HeaderResult Failure(HeaderError error, ImageFormat format, const std::string& detail);

@@ -1,13 +1,15 @@
 // The pixel size of a picture file from its header alone: JPEG (with its
 // EXIF orientation), PNG, GIF, BMP, TIFF (with its orientation), WebP and
-// HEIF/AVIF (with their turns), and camera raw files (NEF, CR2, CR3, ARW, RAF,
-// ORF, RW2, PEF, DNG) through LibRaw, with the camera's flip. No pixel is decoded and
-// only the bytes the size needs are read.
+// HEIF/AVIF (with their turns), camera raw files (NEF, CR2, CR3, ARW, RAF,
+// ORF, RW2, PEF, DNG) through LibRaw with the camera's flip, and the
+// resolution the file states (JFIF, EXIF, PNG pHYs, TIFF, BMP). No pixel is
+// decoded and only the bytes the size and the resolution need are read.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace pixmetra {
@@ -16,11 +18,20 @@ enum class ImageFormat { Jpeg, Png, Gif, Bmp, Tiff, WebP, Heif, Avif, Raw };
 
 const char* ImageFormatName(ImageFormat format);
 
+// Dots per inch of each axis, as stored.
+struct StoredDpi {
+    double h = 0.0;
+    double v = 0.0;
+};
+
 struct ImageHeader {
     ImageFormat format = ImageFormat::Jpeg;
     int width = 0;  // as stored, before any turn
     int height = 0;
     int orientation = 1;  // EXIF 1..8, 1 if none
+    // As stored, before any turn; none when the file gives only an aspect
+    // ratio, no unit that converts to inches, a zero or nothing.
+    std::optional<StoredDpi> storedDpi = std::nullopt;
 };
 
 // Orientations 5 to 8 turn the picture by a quarter: a person sees its sides exchanged.
@@ -35,6 +46,12 @@ inline int UprightWidth(const ImageHeader& header)
 inline int UprightHeight(const ImageHeader& header)
 {
     return TurnsSides(header.orientation) ? header.width : header.height;
+}
+inline std::optional<StoredDpi> UprightDpi(const ImageHeader& header)
+{
+    if (header.storedDpi && TurnsSides(header.orientation))
+        return StoredDpi{header.storedDpi->v, header.storedDpi->h};
+    return header.storedDpi;
 }
 
 enum class HeaderError {

@@ -1,4 +1,5 @@
-// PNG, GIF and BMP keep the size at a fixed place near the start.
+// PNG, GIF and BMP keep the size at a fixed place near the start; PNG's
+// resolution is a chunk before the image data, BMP's beside the size.
 #include "picture/header/FormatSignatures.h"
 #include "picture/header/HeaderReaders.h"
 
@@ -14,6 +15,13 @@ constexpr std::uint32_t kPngIhdrLength = 13;
 constexpr std::uint64_t kPngIhdrTypePos = 12;
 constexpr std::uint64_t kPngWidthPos = 16;
 constexpr std::uint64_t kPngHeightPos = 20;
+// The chunks after IHDR: length, type, data, CRC.
+constexpr std::uint64_t kPngFirstChunkAfterIhdr = 8 + 8 + kPngIhdrLength + 4;
+constexpr std::uint64_t kPngChunkFrame = 12;
+constexpr std::uint32_t kPngMaxChunkLength = 0x7FFFFFFF;
+// pHYs: pixels per unit on x and y, then the unit (1 the metre, 0 an aspect ratio only).
+constexpr std::uint32_t kPngPhysLength = 9;
+constexpr std::uint8_t kPngPerMetre = 1;
 
 constexpr std::uint64_t kBmpDibSizePos = 14;
 constexpr std::uint64_t kBmpWidthPos = 18;
@@ -23,6 +31,44 @@ constexpr std::uint64_t kBmpCoreHeightPos = 20;
 // 32-bit signed sizes.
 constexpr std::uint32_t kMinInfoHeaderSize = 16;
 constexpr std::uint64_t kBmpInfoHeightPos = 22;
+// Pixels per metre, signed, in BITMAPINFOHEADER and its successors (and at
+// the same place in OS/2's longer header).
+constexpr std::uint64_t kBmpXPelsPerMeterPos = 38;
+constexpr std::uint64_t kBmpYPelsPerMeterPos = 42;
+constexpr std::uint32_t kMinHeaderSizeWithResolution = 32;
+
+// pHYs, when it comes before the image data; none when a read fails.
+std::optional<StoredDpi> PngDpi(ByteSource& source)
+{
+    std::uint64_t pos = kPngFirstChunkAfterIhdr;
+    for (int chunk = 0; chunk < kMaxPngChunks; ++chunk) {
+        const std::optional<std::uint32_t> length = ReadU32(source, pos, Endian::Big);
+        if (!length || *length > kPngMaxChunkLength)
+            return std::nullopt;
+        if (Matches(source, pos + 4, "IDAT", 4) || Matches(source, pos + 4, "IEND", 4))
+            return std::nullopt;
+        if (Matches(source, pos + 4, "pHYs", 4)) {
+            const std::optional<std::uint32_t> x = ReadU32(source, pos + 8, Endian::Big);
+            const std::optional<std::uint32_t> y = ReadU32(source, pos + 12, Endian::Big);
+            const std::optional<std::uint8_t> unit = ReadU8(source, pos + 16);
+            if (*length != kPngPhysLength || !x || !y || !unit || *unit != kPngPerMetre)
+                return std::nullopt;
+            return DpiFromDensity(*x, *y, DensityUnit::Metre);
+        }
+        pos += kPngChunkFrame + *length;
+    }
+    return std::nullopt;
+}
+
+std::optional<StoredDpi> BmpDpi(ByteSource& source)
+{
+    const std::optional<std::uint32_t> x = ReadU32(source, kBmpXPelsPerMeterPos, Endian::Little);
+    const std::optional<std::uint32_t> y = ReadU32(source, kBmpYPelsPerMeterPos, Endian::Little);
+    if (!x || !y)
+        return std::nullopt;
+    // A negative density is none; DpiFromDensity refuses it.
+    return DpiFromDensity(static_cast<std::int32_t>(*x), static_cast<std::int32_t>(*y), DensityUnit::Metre);
+}
 
 }  // namespace
 
@@ -37,7 +83,10 @@ HeaderResult ReadPng(ByteSource& source)
     const std::optional<std::uint32_t> height = ReadU32(source, kPngHeightPos, Endian::Big);
     if (!width || !height)
         return ShortRead(source, ImageFormat::Png);
-    return SizeFound(ImageFormat::Png, *width, *height);
+    HeaderResult result = SizeFound(ImageFormat::Png, *width, *height);
+    if (result)
+        result.header.storedDpi = PngDpi(source);
+    return result;
 }
 
 HeaderResult ReadGif(ByteSource& source)
@@ -73,7 +122,11 @@ HeaderResult ReadBmp(ByteSource& source)
         return Failure(HeaderError::Malformed, ImageFormat::Bmp, "negative Breite " + std::to_string(signedWidth));
     // A negative height stores the rows top-down; the size is its magnitude.
     const std::int64_t rows = signedHeight < 0 ? -std::int64_t{signedHeight} : std::int64_t{signedHeight};
-    return SizeFound(ImageFormat::Bmp, static_cast<std::uint64_t>(signedWidth), static_cast<std::uint64_t>(rows));
+    HeaderResult result =
+        SizeFound(ImageFormat::Bmp, static_cast<std::uint64_t>(signedWidth), static_cast<std::uint64_t>(rows));
+    if (result && *dibSize >= kMinHeaderSizeWithResolution)
+        result.header.storedDpi = BmpDpi(source);
+    return result;
 }
 
 }  // namespace pixmetra::header

@@ -1,7 +1,7 @@
 // TIFF, classic and BigTIFF: the byte order, IFD0 and in it the width, the
-// length and the orientation tag, and for a raw file whose IFD0 is a
-// preview the full image's sub-directory. The same directory walk reads the
-// EXIF block of a JPEG.
+// length, the orientation and the resolution tags, and for a raw file whose
+// IFD0 is a preview the full image's sub-directory. The same directory walk
+// reads the EXIF block of a JPEG.
 #include "picture/header/HeaderReaders.h"
 
 #include <limits>
@@ -17,15 +17,22 @@ constexpr std::uint16_t kTagNewSubfileType = 0x00FE;
 constexpr std::uint16_t kTagImageWidth = 0x0100;
 constexpr std::uint16_t kTagImageLength = 0x0101;
 constexpr std::uint16_t kTagOrientation = 0x0112;
+constexpr std::uint16_t kTagXResolution = 0x011A;
+constexpr std::uint16_t kTagYResolution = 0x011B;
+constexpr std::uint16_t kTagResolutionUnit = 0x0128;
 constexpr std::uint16_t kTagSubIfds = 0x014A;
 constexpr std::uint16_t kTypeShort = 3;
 constexpr std::uint16_t kTypeLong = 4;
+constexpr std::uint16_t kTypeRational = 5;
 constexpr std::uint16_t kTypeIfd = 13;
 constexpr std::uint16_t kTypeLong8 = 16;
 constexpr std::uint16_t kTypeIfd8 = 18;
 // NewSubfileType bit 0: a reduced-resolution copy, such as a raw file's
 // preview in front of its full image.
 constexpr std::uint32_t kReducedResolution = 1;
+// ResolutionUnit: 1 states only an aspect ratio; 2, the default, is the inch.
+constexpr std::uint32_t kUnitInch = 2;
+constexpr std::uint32_t kUnitCentimetre = 3;
 // Sub-directories looked at for the full image; a raw file has a few.
 constexpr int kMaxSubIfds = 16;
 
@@ -121,7 +128,12 @@ struct IfdTags {
     std::uint32_t subfileType = 0;
     std::uint64_t subIfds = 0;  // where the SubIFDs offsets lie, 0: none
     std::uint64_t subIfdCount = 0;
-    bool shortRead = false;  // the directory ran past the data
+    // Where the resolution entries lie, 0: none; their values are read only
+    // when asked for.
+    std::uint64_t xResolution = 0;
+    std::uint64_t yResolution = 0;
+    std::optional<std::uint32_t> resolutionUnit;  // 0 when unreadable
+    bool shortRead = false;                       // the directory ran past the data
 };
 
 // The entry's SHORT, LONG or LONG8 value of count one or more: its first
@@ -195,6 +207,9 @@ IfdTags ReadIfd(TiffData& tiff, std::uint64_t ifd)
         case kTagImageLength: tags.height = EntryValue(tiff, entry); break;
         case kTagOrientation: tags.orientation = EntryValue(tiff, entry); break;
         case kTagSubIfds: ReadSubIfdsEntry(tiff, entry, tags); break;
+        case kTagXResolution: tags.xResolution = entry; break;
+        case kTagYResolution: tags.yResolution = entry; break;
+        case kTagResolutionUnit: tags.resolutionUnit = EntryValue(tiff, entry).value_or(0); break;
         default: break;
         }
     }
@@ -204,6 +219,43 @@ IfdTags ReadIfd(TiffData& tiff, std::uint64_t ifd)
 std::optional<std::uint64_t> FirstIfd(TiffData& tiff)
 {
     return tiff.Word(tiff.Shape().firstIfdAt);
+}
+
+// The entry's first RATIONAL, none when its denominator is zero. Its eight
+// bytes sit at an offset in classic TIFF and in the entry in BigTIFF.
+std::optional<double> EntryRational(TiffData& tiff, std::uint64_t entry)
+{
+    const Layout& shape = tiff.Shape();
+    const std::optional<std::uint16_t> type = tiff.U16(entry + 2);
+    const std::optional<std::uint64_t> count = tiff.Word(entry + 4);
+    if (!type || !count || *type != kTypeRational || *count == 0)
+        return std::nullopt;
+    std::uint64_t at = entry + shape.valueOffset;
+    if (!shape.big) {
+        const std::optional<std::uint32_t> offset = tiff.U32(at);
+        if (!offset)
+            return std::nullopt;
+        at = *offset;
+    }
+    const std::optional<std::uint32_t> numerator = tiff.U32(at);
+    const std::optional<std::uint32_t> denominator = tiff.U32(at + 4);
+    if (!numerator || !denominator || *denominator == 0)
+        return std::nullopt;
+    return double(*numerator) / double(*denominator);
+}
+
+std::optional<StoredDpi> Resolution(TiffData& tiff, const IfdTags& tags)
+{
+    if (tags.xResolution == 0 || tags.yResolution == 0)
+        return std::nullopt;
+    const std::uint32_t unit = tags.resolutionUnit.value_or(kUnitInch);
+    if (unit != kUnitInch && unit != kUnitCentimetre)
+        return std::nullopt;
+    const std::optional<double> x = EntryRational(tiff, tags.xResolution);
+    const std::optional<double> y = EntryRational(tiff, tags.yResolution);
+    if (!x || !y)
+        return std::nullopt;
+    return DpiFromDensity(*x, *y, unit == kUnitInch ? DensityUnit::Inch : DensityUnit::Centimetre);
 }
 
 int ValidOrientation(const std::optional<std::uint32_t>& orientation)
@@ -251,6 +303,21 @@ IfdTags FullImage(TiffData& tiff, const IfdTags& first)
 
 }  // namespace
 
+TiffFacts ReadTiffFacts(ByteSource& source, std::uint64_t base, std::uint64_t length)
+{
+    TiffFacts facts;
+    TiffData tiff(source, base, length);
+    if (!tiff.ReadHeader())
+        return facts;
+    const std::optional<std::uint64_t> ifd = FirstIfd(tiff);
+    if (!ifd)
+        return facts;
+    const IfdTags tags = ReadIfd(tiff, *ifd);
+    facts.orientation = ValidOrientation(tags.orientation);
+    facts.storedDpi = Resolution(tiff, tags);
+    return facts;
+}
+
 int TiffOrientation(ByteSource& source, std::uint64_t base, std::uint64_t length)
 {
     TiffData tiff(source, base, length);
@@ -278,7 +345,15 @@ HeaderResult ReadTiff(ByteSource& source)
             return ShortRead(source, ImageFormat::Tiff);
         return Failure(HeaderError::Malformed, ImageFormat::Tiff, "Breite oder Höhe fehlt im ersten Verzeichnis");
     }
-    return SizeFound(ImageFormat::Tiff, *tags.width, *tags.height, ValidOrientation(first.orientation));
+    HeaderResult result = SizeFound(ImageFormat::Tiff, *tags.width, *tags.height, ValidOrientation(first.orientation));
+    // The full image's own resolution, else the file's in IFD0, as the
+    // orientation is.
+    if (result) {
+        result.header.storedDpi = Resolution(tiff, tags);
+        if (!result.header.storedDpi)
+            result.header.storedDpi = Resolution(tiff, first);
+    }
+    return result;
 }
 
 }  // namespace pixmetra::header

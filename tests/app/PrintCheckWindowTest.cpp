@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
@@ -35,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -54,8 +56,9 @@ using Column = PrintCheckModel::Column;
 struct FileCase {
     const char* name;
     Bytes bytes;
-    const char* pixels;  // "" for a file that gives no picture
-    const char* reason;  // the start of its German reason
+    const char* pixels;     // "" for a file that gives no picture
+    const char* reason;     // the start of its German reason
+    const char* storedDpi;  // as the column shows it
 };
 
 std::vector<FileCase> Folder()
@@ -63,18 +66,22 @@ std::vector<FileCase> Folder()
     Bytes broken = Jpeg(1600, 1200);
     broken.resize(20);  // ends inside the header
     const std::string text = "Einkaufsliste: Brot, Milch\n";
+    // The phone states 300 x 200 dpi for its stored sides, turned upright.
+    const std::vector<TiffEntry> phoneExif = Joined({{0x0112, 3, 6}}, ResolutionEntries(300, 200, 1, 2));
     return {
-        {"a-phone.jpg", Jpeg(4000, 3000, 6), "3000 x 4000", ""},
-        {"b-wide.png", Png(6000, 2000), "6000 x 2000", ""},
-        {"c-small.gif", Gif(640, 480), "640 x 480", ""},
-        {"d-scan.bmp", BmpInfo(2480, 3508), "2480 x 3508", ""},
-        {"e-film.tif", Tiff(ByteOrder::Big, {{256, 3, 5000}, {257, 3, 3333}}), "5000 x 3333", ""},
-        {"f-web.webp", WebPLossy(1200, 800), "1200 x 800", ""},
-        {"f-phone.heic", Heif("heic", 4032, 3024, {{"irot", 1}}), "3024 x 4032", ""},
-        {"f-still.avif", Heif("avif", 1920, 1080), "1920 x 1080", ""},
-        {"f-raw.dng", TiffWithPreviewFirst(256, 171, 6000, 4000, 1), "6000 x 4000", ""},
-        {"g-broken.jpg", broken, "", "JPEG-Datei: die Datei endet"},
-        {"h-notes.txt", Bytes(text.begin(), text.end()), "", "kein Bild"},
+        {"a-phone.jpg", JpegWithDensity(4000, 3000, {0, 1, 1}, phoneExif), "3000 x 4000", "", "200 x 300"},
+        {"b-wide.png", PngWithChunks(6000, 2000, {PngPhys(2835, 2835, 1)}), "6000 x 2000", "", "72,01 x 72,01"},
+        {"c-small.gif", Gif(640, 480), "640 x 480", "", "keine"},
+        {"d-scan.bmp", BmpInfo(2480, 3508, 40, 11811, 11811), "2480 x 3508", "", "300 x 300"},
+        {"e-film.tif",
+         Tiff(ByteOrder::Big, Joined({{256, 3, 5000}, {257, 3, 3333}}, ResolutionEntries(4000, 4000, 1, 2))),
+         "5000 x 3333", "", "4000 x 4000"},
+        {"f-web.webp", WebPLossy(1200, 800), "1200 x 800", "", "keine"},
+        {"f-phone.heic", Heif("heic", 4032, 3024, {{"irot", 1}}), "3024 x 4032", "", "keine"},
+        {"f-still.avif", Heif("avif", 1920, 1080), "1920 x 1080", "", "keine"},
+        {"f-raw.dng", TiffWithPreviewFirst(256, 171, 6000, 4000, 1), "6000 x 4000", "", "keine"},
+        {"g-broken.jpg", broken, "", "JPEG-Datei: die Datei endet", ""},
+        {"h-notes.txt", Bytes(text.begin(), text.end()), "", "kein Bild", ""},
     };
 }
 
@@ -173,6 +180,7 @@ TEST_F(PrintCheckWindowTest, OneRowPerFileWithTheCoresFiguresOrTheReason)
         SCOPED_TRACE(file.name);
         const QStringList& row = rows.at(file.name);
         EXPECT_EQ(row[Column::kPixels], file.pixels);
+        EXPECT_EQ(row[Column::kStoredDpi], file.storedDpi);
         EXPECT_TRUE(row[Column::kReason].startsWith(QString::fromUtf8(file.reason)))
             << row[Column::kReason].toStdString();
         if (*file.pixels == '\0') {
@@ -190,8 +198,8 @@ TEST_F(PrintCheckWindowTest, OneRowPerFileWithTheCoresFiguresOrTheReason)
     EXPECT_EQ(rows.at("a-phone.jpg").mid(Column::kLargest, 4),
               QStringList({"Foto 30 x 45", "747 x 748", "sehr gut", "10,6 % oben und unten"}));
     const std::vector<QStringList> shown = check->ShownRows();
-    EXPECT_EQ(shown[0], QStringList({"Datei", "Pixel", "grösstes Papier ab 200 dpi", "dpi", "Bewertung", "weisser Rand",
-                                     "Hinweis"}));
+    EXPECT_EQ(shown[0], QStringList({"Datei", "Pixel", "gespeicherte dpi", "grösstes Papier ab 200 dpi", "dpi",
+                                     "Bewertung", "weisser Rand", "Hinweis"}));
 }
 
 TEST_F(PrintCheckWindowTest, TheSettingsChangeEveryRow)
@@ -241,6 +249,17 @@ TEST_F(PrintCheckWindowTest, SortsByTheFiguresNotTheirTexts)
     for (std::size_t i = shown.size() - unread; i < shown.size(); ++i)
         EXPECT_EQ(shown[i][Column::kPixels], "");
 
+    // The stored resolution by its lower axis: "72,01" and "4000" would sort the other way as texts.
+    check->Table()->horizontalHeader()->setSortIndicator(Column::kStoredDpi, Qt::AscendingOrder);
+    shown = check->ShownRows();
+    for (std::size_t i = 1; i <= unread; ++i)
+        EXPECT_EQ(shown[i][Column::kStoredDpi], "");
+    for (std::size_t i = unread + 1; i < shown.size() - 4; ++i)
+        EXPECT_EQ(shown[i][Column::kStoredDpi], "keine") << shown[i][Column::kName].toStdString();
+    const QStringList stated = {shown[shown.size() - 4][Column::kName], shown[shown.size() - 3][Column::kName],
+                                shown[shown.size() - 2][Column::kName], shown[shown.size() - 1][Column::kName]};
+    EXPECT_EQ(stated, QStringList({"b-wide.png", "a-phone.jpg", "d-scan.bmp", "e-film.tif"}));
+
     check->Table()->horizontalHeader()->setSortIndicator(Column::kDpi, Qt::AscendingOrder);
     shown = check->ShownRows();
     int previous = 0;
@@ -285,6 +304,7 @@ TEST_F(PrintCheckWindowTest, SavesTheShownTableAsCsvThatPythonReadsBack)
             row << field.toString();
         EXPECT_EQ(row, shown[i]) << i;
     }
+    EXPECT_EQ(read[0].toArray()[Column::kStoredDpi].toString(), "gespeicherte dpi");
     // A cancelled dialog writes nothing.
     QFile::remove(csv);
     dialogs.saveAnswers.push_back(QString());
@@ -340,6 +360,29 @@ TEST_F(PrintCheckWindowTest, SeveralFilesOpenItToo)
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->ShownRows().size(), 3u);
     EXPECT_EQ(Text(IDC_IMAGE_PATH), "") << "the form keeps its picture";
+}
+
+// Offscreen's screen is smaller than the window's first size: it is narrowed
+// to the screen and centred, not left at the corner where a new window lands.
+TEST_F(PrintCheckWindowTest, OpensInsideAndCentredOnTheFormsScreen)
+{
+    PrintCheckWindow* check = DropFolder({pictures + "/c-small.gif", pictures + "/h-notes.txt"});
+    ASSERT_NE(check, nullptr);
+    const QRect available = window->screen()->availableGeometry();
+    const QRect frame = check->frameGeometry();
+    // Narrowed where the screen leaves less room than its first width (a
+    // large screen, such as the virtual X screen's, keeps the width).
+    if (available.width() * 8 / 10 < 1100) {
+        EXPECT_LT(frame.width(), 1100) << "narrowed to the screen";
+    }
+    EXPECT_LE(frame.width(), std::max(1100, available.width()));
+    EXPECT_TRUE(available.contains(frame.topLeft())) << "the title bar stays on the screen";
+    if (frame.width() <= available.width()) {
+        EXPECT_LE(std::abs(frame.center().x() - available.center().x()), 1);
+    }
+    if (frame.height() <= available.height()) {
+        EXPECT_LE(std::abs(frame.center().y() - available.center().y()), 1);
+    }
 }
 
 // pixmetra FOLDER: the application's own modal form comes up with the check beside it.

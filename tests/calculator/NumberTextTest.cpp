@@ -220,5 +220,19 @@ TEST_F(GermanLocale, StillUsesThePoint)
     EXPECT_EQ(FormatInteger(20000), "20000");
 }
 
+TEST(UpToHundredths, RoundsAndDropsTrailingZeros)
+{
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {300.0, "300"}, {299.72, "299.72"}, {299.9994, "300"},      {72.009, "72.01"}, {72.5, "72.5"}, {100.0, "100"},
+        {0.004, "0"},   {-0.004, "0"},      {1000000.0, "1000000"}, {2.054, "2.05"},   {10.1, "10.1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatUpToHundredths(c.value), c.text) << c.value;
+}
+
 }  // namespace
 }  // namespace pixmetra::test

@@ -60,24 +60,76 @@ TEST_F(CalcOrder, WithoutAModeEachFileTellsWhatItCanPrint)
     const CommandRun run = RunCalc({phone});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, phone + ": JPEG, 3000 x 4000 px (hoch), EXIF-Ausrichtung 6\n"
+                               "  gespeicherte Auflösung: keine\n"
                                "  bis 25.40 x 33.86 cm (10.00 x 13.33 in) bei 300 dpi (sehr gut)\n"
                                "  bis 38.10 x 50.80 cm (15.00 x 20.00 in) bei 200 dpi (gut)\n"
                                "  bis 50.80 x 67.73 cm (20.00 x 26.66 in) bei 150 dpi (ausreichend)\n");
     const CommandRun csv = RunCalc({"--csv", "--no-header", phone});
-    EXPECT_EQ(csv.out, phone + ",JPEG,3000,4000,4000,3000,6,25.40,33.86,10.00,13.33,38.10,50.80,15.00,20.00,50.80,"
+    EXPECT_EQ(csv.out, phone + ",JPEG,3000,4000,4000,3000,6,,,25.40,33.86,10.00,13.33,38.10,50.80,15.00,20.00,50.80,"
                                "67.73,20.00,26.66\n");
     const CommandRun json = RunCalc({"--json", phone});
-    EXPECT_EQ(json.out.rfind("{\"file\":\"" + phone +
-                                 "\",\"mode\":\"facts\",\"mode_code\":\"facts\",\"format\":\"JPEG\","
-                                 "\"pixels\":[3000,4000],\"stored_pixels\":[4000,3000],\"orientation\":6,"
-                                 "\"prints\":[{\"dpi\":300,\"rating\":\"sehr gut\",\"rating_code\":\"very_good\","
-                                 "\"cm\":[25.40,33.86],\"in\":[10.00,13.33]},",
-                             0),
-              0u)
+    EXPECT_EQ(
+        json.out.rfind(
+            "{\"file\":\"" + phone +
+                "\",\"mode\":\"facts\",\"mode_code\":\"facts\",\"format\":\"JPEG\","
+                "\"pixels\":[3000,4000],\"stored_pixels\":[4000,3000],\"orientation\":6,"
+                "\"stored_dpi\":null,\"prints\":[{\"dpi\":300,\"rating\":\"sehr gut\",\"rating_code\":\"very_good\","
+                "\"cm\":[25.40,33.86],\"in\":[10.00,13.33]},",
+            0),
+        0u)
         << json.out;
     EXPECT_TRUE(EveryLineIsJson(json.out, m_dir));
     // Typed values need a mode.
     EXPECT_EQ(RunCalc({"--paper", "A4", phone}).status, 2);
+}
+
+// The resolution the file states, turned with the picture, in every output of the facts.
+TEST_F(CalcOrder, TheFactsShowTheStoredResolution)
+{
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* line;  // after "gespeicherte Auflösung: "
+        const char* csv;   // stored_dpi_h,stored_dpi_v
+        const char* json;  // stored_dpi
+    };
+    const std::vector<TiffEntry> turnedExif =
+        Joined({{0x0112, 3, 6}}, ResolutionEntries(300, 200, 1, 2));  // 300 x 200 dpi per inch, turned
+    const Case cases[] = {
+        {"turned.jpg", JpegWithDensity(4000, 3000, {1, 72, 72}, turnedExif), "200 x 300 dpi", "200,300", "[200,300]"},
+        {"jfif-cm.jpg", JpegWithDensity(4000, 3000, {2, 118, 118}), "299.72 x 299.72 dpi", "299.72,299.72",
+         "[299.72,299.72]"},
+        {"phys.png", PngWithChunks(800, 600, {PngPhys(2835, 2835, 1)}), "72.01 x 72.01 dpi", "72.01,72.01",
+         "[72.01,72.01]"},
+        {"aspect.png", PngWithChunks(800, 600, {PngPhys(1, 1, 0)}), "keine", ",", "null"},
+        {"scan.tif",
+         Tiff(ByteOrder::Little, Joined({{256, 3, 2480}, {257, 3, 3508}}, ResolutionEntries(300, 300, 1, 2))),
+         "300 x 300 dpi", "300,300", "[300,300]"},
+        {"paint.bmp", BmpInfo(200, 100, 40, 3937, 3937), "100 x 100 dpi", "100,100", "[100,100]"},
+        {"anim.gif", Gif(320, 200), "keine", ",", "null"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write(c.name, c.bytes);
+        const CommandRun run = RunCalc({path});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("\n  gespeicherte Auflösung: " + std::string(c.line) + "\n  bis "), std::string::npos)
+            << run.out;
+        const CommandRun csv = RunCalc({"--csv", path});
+        const std::size_t header = csv.out.find('\n');
+        ASSERT_NE(header, std::string::npos);
+        // The seven fields before it, then the two of the resolution.
+        std::size_t at = header + 1;
+        for (int field = 0; field < 7; ++field)
+            at = csv.out.find(',', at) + 1;
+        EXPECT_NE(csv.out.substr(0, header).find(",orientation,stored_dpi_h,stored_dpi_v,cm_h_300,"),
+                  std::string::npos);
+        EXPECT_EQ(csv.out.compare(at, std::string(c.csv).size() + 1, std::string(c.csv) + ","), 0) << csv.out;
+        const CommandRun json = RunCalc({"--json", path});
+        EXPECT_NE(json.out.find(",\"stored_dpi\":" + std::string(c.json) + ",\"prints\":"), std::string::npos)
+            << json.out;
+        EXPECT_TRUE(EveryLineIsJson(json.out, m_dir));
+    }
 }
 
 TEST_F(CalcOrder, ASummaryLinePerFileAndOnlyTheNamedPapers)

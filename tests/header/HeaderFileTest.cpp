@@ -32,6 +32,11 @@ TEST_F(HeaderFiles, EverySampleReadsAsFromItsBytes)
         EXPECT_EQ(fromFile.header.width, fromBytes.header.width) << sample.name;
         EXPECT_EQ(fromFile.header.height, fromBytes.header.height) << sample.name;
         EXPECT_EQ(fromFile.header.orientation, fromBytes.header.orientation) << sample.name;
+        ASSERT_EQ(fromFile.header.storedDpi.has_value(), fromBytes.header.storedDpi.has_value()) << sample.name;
+        if (fromBytes.header.storedDpi) {
+            EXPECT_EQ(fromFile.header.storedDpi->h, fromBytes.header.storedDpi->h) << sample.name;
+            EXPECT_EQ(fromFile.header.storedDpi->v, fromBytes.header.storedDpi->v) << sample.name;
+        }
     }
 }
 

@@ -73,6 +73,8 @@ Bytes Tiff(ByteOrder order, const std::vector<TiffEntry>& entries)
     u16(42);
     u32(8);
     u16(static_cast<std::uint16_t>(entries.size()));
+    // The rationals, eight bytes each, follow the directory and its next-IFD offset.
+    auto rationalAt = static_cast<std::uint32_t>(8 + 2 + 12 * entries.size() + 4);
     for (const TiffEntry& e : entries) {
         u16(e.tag);
         u16(e.type);
@@ -81,11 +83,20 @@ Bytes Tiff(ByteOrder order, const std::vector<TiffEntry>& entries)
             // A SHORT sits in the first two bytes of the value field.
             u16(static_cast<std::uint16_t>(e.value));
             u16(0);
+        } else if (e.type == 5) {
+            u32(rationalAt);
+            rationalAt += 8;
         } else {
             u32(e.value);
         }
     }
     u32(0);
+    for (const TiffEntry& e : entries) {
+        if (e.type == 5) {
+            u32(e.value);
+            u32(e.denominator);
+        }
+    }
     return w.Data();
 }
 
@@ -98,6 +109,8 @@ Bytes BigTiff(const std::vector<TiffEntry>& entries)
         w.U16Le(e.tag).U16Le(e.type).U32Le(1).U32Le(0);
         if (e.type == 3) {
             w.U16Le(static_cast<std::uint16_t>(e.value)).Zeros(6);
+        } else if (e.type == 5) {
+            w.U32Le(e.value).U32Le(e.denominator);
         } else {
             w.U32Le(e.value).Zeros(4);
         }
@@ -173,6 +186,25 @@ Bytes ExifPayload(ByteOrder order, std::uint16_t orientation)
     return w.Data();
 }
 
+Bytes ExifPayload(ByteOrder order, const std::vector<TiffEntry>& entries)
+{
+    ByteWriter w;
+    w.Text("Exif").Zeros(2).Raw(Tiff(order, entries));
+    return w.Data();
+}
+
+std::vector<TiffEntry> ResolutionEntries(std::uint32_t x, std::uint32_t y, std::uint32_t denominator,
+                                         std::uint16_t unit)
+{
+    return {{0x011A, 5, x, denominator}, {0x011B, 5, y, denominator}, {0x0128, 3, unit}};
+}
+
+std::vector<TiffEntry> Joined(std::vector<TiffEntry> first, const std::vector<TiffEntry>& then)
+{
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
 Bytes FramePayload(std::uint16_t width, std::uint16_t height)
 {
     ByteWriter w;
@@ -198,6 +230,39 @@ Bytes Jpeg(std::uint16_t width, std::uint16_t height, int orientation, ByteOrder
     return w.Data();
 }
 
+Bytes JpegWithDensity(std::uint16_t width, std::uint16_t height, JfifDensity jfif, const std::vector<TiffEntry>& exif,
+                      ByteOrder order)
+{
+    ByteWriter w;
+    w.U8(0xFF).U8(0xD8);
+    ByteWriter app0;
+    app0.Text("JFIF").U8(0).U8(1).U8(2).U8(jfif.unit).U16Be(jfif.x).U16Be(jfif.y).U8(0).U8(0);
+    w.Segment(0xE0, app0.Data());
+    if (!exif.empty())
+        w.Segment(0xE1, ExifPayload(order, exif));
+    w.Segment(0xC0, FramePayload(width, height));
+    w.Segment(0xDA, {1, 1, 0, 0, 0x3F, 0});
+    w.U8(0x12).U8(0x34).U8(0xFF).U8(0xD9);
+    return w.Data();
+}
+
+Bytes PngWithChunks(std::uint32_t width, std::uint32_t height, const std::vector<PngChunk>& chunks)
+{
+    ByteWriter w;
+    w.Raw(Png(width, height));
+    for (const PngChunk& chunk : chunks)
+        w.U32Be(static_cast<std::uint32_t>(chunk.data.size())).Text(chunk.type).Raw(chunk.data).U32Be(0);
+    w.U32Be(0).Text("IEND").U32Be(0);
+    return w.Data();
+}
+
+PngChunk PngPhys(std::uint32_t x, std::uint32_t y, std::uint8_t unit)
+{
+    ByteWriter w;
+    w.U32Be(x).U32Be(y).U8(unit);
+    return {"pHYs", w.Data()};
+}
+
 Bytes Png(std::uint32_t width, std::uint32_t height)
 {
     ByteWriter w;
@@ -221,13 +286,18 @@ Bytes BmpCore(std::uint16_t width, std::uint16_t height)
     return w.Data();
 }
 
-Bytes BmpInfo(std::int32_t width, std::int32_t height, std::uint32_t headerSize)
+Bytes BmpInfo(std::int32_t width, std::int32_t height, std::uint32_t headerSize, std::int32_t xPelsPerMetre,
+              std::int32_t yPelsPerMetre)
 {
     ByteWriter w;
     w.Text("BM").U32Le(14 + headerSize).U32Le(0).U32Le(14 + headerSize);
     w.U32Le(headerSize).U32Le(static_cast<std::uint32_t>(width)).U32Le(static_cast<std::uint32_t>(height));
-    w.U16Le(1).U16Le(24).Zeros(headerSize - 16);
-    return w.Data();
+    w.U16Le(1).U16Le(24);
+    if (headerSize < 32)
+        return w.Zeros(headerSize - 16).Data();
+    // Compression and image size, then the densities.
+    w.Zeros(8).U32Le(static_cast<std::uint32_t>(xPelsPerMetre)).U32Le(static_cast<std::uint32_t>(yPelsPerMetre));
+    return w.Zeros(headerSize - 32).Data();
 }
 
 namespace {
@@ -287,6 +357,11 @@ std::vector<HeaderSample> HeaderSamples()
         {"webp-lossy", WebPLossy(550, 368)},
         {"webp-lossless", WebPLossless(386, 395)},
         {"webp-extended", WebPExtended(16383, 9000)},
+        {"jpeg-jfif-and-exif-dpi", JpegWithDensity(3000, 2000, {1, 72, 72}, ResolutionEntries(300, 200, 1, 2))},
+        {"png-phys", PngWithChunks(800, 600, {PngPhys(11811, 11811, 1)})},
+        {"tiff-resolution-cm",
+         Tiff(ByteOrder::Big, Joined({{0x0100, 3, 1200}, {0x0101, 3, 900}}, ResolutionEntries(1181, 1181, 10, 3)))},
+        {"bmp-dpi", BmpInfo(200, 100, 40, 2835, 2835)},
     };
 }
 

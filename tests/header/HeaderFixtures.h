@@ -35,14 +35,16 @@ enum class ByteOrder { Little, Big };
 
 struct TiffEntry {
     std::uint16_t tag;
-    std::uint16_t type;  // 3 SHORT, 4 LONG
+    std::uint16_t type;  // 3 SHORT, 4 LONG, 5 RATIONAL (value / denominator)
     std::uint32_t value;
+    std::uint32_t denominator = 1;
 };
 
-// "II*\0" or "MM\0*", IFD0 at offset 8 holding the entries, no next IFD.
+// "II*\0" or "MM\0*", IFD0 at offset 8 holding the entries, no next IFD;
+// the RATIONAL values follow the directory.
 Bytes Tiff(ByteOrder order, const std::vector<TiffEntry>& entries);
 // Little-endian BigTIFF: "II+\0", offset size 8, IFD0 at offset 16 with
-// 20-byte entries of one value each, no next IFD.
+// 20-byte entries of one value each (a RATIONAL in the entry), no next IFD.
 Bytes BigTiff(const std::vector<TiffEntry>& entries);
 // A raw file's layout (as DNG writes it): IFD0 a reduced-resolution preview
 // of the preview size with the orientation, its SubIFDs entry pointing to
@@ -61,16 +63,41 @@ Bytes Heif(const std::string& brand, std::uint32_t width, std::uint32_t height,
            const std::vector<HeifTransform>& transforms = {});
 // "Exif\0\0" and a TIFF block with only the orientation tag.
 Bytes ExifPayload(ByteOrder order, std::uint16_t orientation);
+// "Exif\0\0" and a TIFF block with these IFD0 entries.
+Bytes ExifPayload(ByteOrder order, const std::vector<TiffEntry>& entries);
 // A baseline frame header payload: precision 8, height, width, one component.
 Bytes FramePayload(std::uint16_t width, std::uint16_t height);
 
 // SOI, JFIF APP0, optional EXIF APP1, a DQT, the frame header and the start of scan.
 Bytes Jpeg(std::uint16_t width, std::uint16_t height, int orientation = 0, ByteOrder order = ByteOrder::Little,
            std::uint8_t frameMarker = 0xC0);
+// SOI, JFIF APP0 with this density unit (0 aspect ratio, 1 per inch, 2 per
+// cm) and densities, an EXIF APP1 of these IFD0 entries unless none, the
+// frame header and the start of scan.
+struct JfifDensity {
+    std::uint8_t unit;
+    std::uint16_t x;
+    std::uint16_t y;
+};
+Bytes JpegWithDensity(std::uint16_t width, std::uint16_t height, JfifDensity jfif,
+                      const std::vector<TiffEntry>& exif = {}, ByteOrder order = ByteOrder::Little);
+// EXIF's or TIFF's XResolution, YResolution and ResolutionUnit entries.
+std::vector<TiffEntry> ResolutionEntries(std::uint32_t x, std::uint32_t y, std::uint32_t denominator,
+                                         std::uint16_t unit);
+std::vector<TiffEntry> Joined(std::vector<TiffEntry> first, const std::vector<TiffEntry>& then);
 Bytes Png(std::uint32_t width, std::uint32_t height);
+// IHDR, then these chunks (type and data, CRC left zero) and IEND.
+struct PngChunk {
+    std::string type;
+    Bytes data;
+};
+Bytes PngWithChunks(std::uint32_t width, std::uint32_t height, const std::vector<PngChunk>& chunks);
+// A pHYs chunk: pixels per unit on x and y, the unit (1 the metre).
+PngChunk PngPhys(std::uint32_t x, std::uint32_t y, std::uint8_t unit);
 Bytes Gif(std::uint16_t width, std::uint16_t height, const std::string& version = "89a");
 Bytes BmpCore(std::uint16_t width, std::uint16_t height);
-Bytes BmpInfo(std::int32_t width, std::int32_t height, std::uint32_t headerSize = 40);
+Bytes BmpInfo(std::int32_t width, std::int32_t height, std::uint32_t headerSize = 40, std::int32_t xPelsPerMetre = 0,
+              std::int32_t yPelsPerMetre = 0);
 Bytes WebPLossy(std::uint16_t width, std::uint16_t height);
 Bytes WebPLossless(std::uint32_t width, std::uint32_t height);
 Bytes WebPExtended(std::uint32_t width, std::uint32_t height);

@@ -2,6 +2,7 @@
 // one CSV row, or one JSON object per calculation, and its errors.
 #pragma once
 
+#include "picture/header/ImageHeader.h"
 #include "tools/pixmetra-calc/Calculation.h"
 #include "tools/pixmetra-calc/Options.h"
 
@@ -17,6 +18,9 @@ struct PictureFile {
     int storedHeight = 0;
     int orientation = 1;
     const char* format = "";  // "JPEG", "PNG", ...
+    // The resolution the file states, turned upright with the pixels; none
+    // when it states none.
+    std::optional<StoredDpi> storedDpi = std::nullopt;
 };
 
 // "(sehr gut)" or, when the two axes differ, "(gut x sehr gut)".

@@ -27,6 +27,14 @@ PrintSize SizeAt(const PicturePixels& pixels, int dpi)
             FormatHundredths(FloorToHundredths(pixels.height / d))};
 }
 
+// "300 x 300 dpi", or "keine" when the file states none.
+std::string StoredDpiText(const PictureFile& file)
+{
+    if (!file.storedDpi)
+        return "keine";
+    return FormatUpToHundredths(file.storedDpi->h) + " x " + FormatUpToHundredths(file.storedDpi->v) + " dpi";
+}
+
 const char* Shape(const PicturePixels& pixels)
 {
     return pixels.width > pixels.height ? "quer" : pixels.width < pixels.height ? "hoch" : "quadratisch";
@@ -38,7 +46,8 @@ std::string FactsRows(const PictureFile& file, const PicturePixels& pixels)
 {
     std::string out = file.path + ": " + file.format + ", " + FormatInteger(pixels.width) + " x " +
                       FormatInteger(pixels.height) + " px (" + Shape(pixels) + "), EXIF-Ausrichtung " +
-                      FormatInteger(file.orientation) + "\n";
+                      FormatInteger(file.orientation) + "\n" + "  gespeicherte Auflösung: " + StoredDpiText(file) +
+                      "\n";
     for (const int dpi : kFactDpis) {
         const PrintSize size = SizeAt(pixels, dpi);
         char line[160];
@@ -51,7 +60,8 @@ std::string FactsRows(const PictureFile& file, const PicturePixels& pixels)
 
 std::string FactsCsvHeader()
 {
-    std::string out = "file,format,width_px,height_px,stored_width_px,stored_height_px,orientation";
+    std::string out =
+        "file,format,width_px,height_px,stored_width_px,stored_height_px,orientation,stored_dpi_h,stored_dpi_v";
     for (const int dpi : kFactDpis) {
         const std::string d = FormatInteger(dpi);
         out += ",cm_h_" + d + ",cm_v_" + d + ",in_h_" + d + ",in_v_" + d;
@@ -63,7 +73,12 @@ std::string FactsCsvRow(const PictureFile& file, const PicturePixels& pixels)
 {
     std::string out = CsvField(file.path) + "," + file.format + "," + FormatInteger(pixels.width) + "," +
                       FormatInteger(pixels.height) + "," + FormatInteger(file.storedWidth) + "," +
-                      FormatInteger(file.storedHeight) + "," + FormatInteger(file.orientation);
+                      FormatInteger(file.storedHeight) + "," + FormatInteger(file.orientation) + ",";
+    // Empty fields when the file states no resolution.
+    if (file.storedDpi)
+        out += FormatUpToHundredths(file.storedDpi->h) + "," + FormatUpToHundredths(file.storedDpi->v);
+    else
+        out += ",";
     for (const int dpi : kFactDpis) {
         const PrintSize size = SizeAt(pixels, dpi);
         out += "," + size.cmH + "," + size.cmV + "," + size.inH + "," + size.inV;
@@ -78,7 +93,10 @@ std::string FactsJson(const PictureFile& file, const PicturePixels& pixels)
         ",\"mode\":\"facts\",\"mode_code\":\"facts\",\"format\":" + JsonString(file.format) +
         ",\"pixels\":" + JsonPair(FormatInteger(pixels.width), FormatInteger(pixels.height)) +
         ",\"stored_pixels\":" + JsonPair(FormatInteger(file.storedWidth), FormatInteger(file.storedHeight)) +
-        ",\"orientation\":" + FormatInteger(file.orientation) + ",\"prints\":[";
+        ",\"orientation\":" + FormatInteger(file.orientation) + ",\"stored_dpi\":" +
+        (file.storedDpi ? JsonPair(FormatUpToHundredths(file.storedDpi->h), FormatUpToHundredths(file.storedDpi->v))
+                        : std::string("null")) +
+        ",\"prints\":[";
     bool first = true;
     for (const int dpi : kFactDpis) {
         const PrintSize size = SizeAt(pixels, dpi);

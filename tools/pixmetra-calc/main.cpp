@@ -60,7 +60,7 @@ std::optional<Picture> ReadPicture(const std::string& path, OutputFormat format,
         return std::nullopt;
     }
     return Picture{{path, header.header.width, header.header.height, header.header.orientation,
-                    ImageFormatName(header.header.format)},
+                    ImageFormatName(header.header.format), UprightDpi(header.header)},
                    {UprightWidth(header.header), UprightHeight(header.header)}};
 }
 
