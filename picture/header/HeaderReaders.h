@@ -46,6 +46,11 @@ int JpegOrientation(ByteSource& source);
 // The orientation tag of TIFF data occupying length bytes from base, 1 when none.
 int TiffOrientation(ByteSource& source, std::uint64_t base, std::uint64_t length);
 
+// The orientation of an EXIF block of length bytes at pos, as PNG's eXIf
+// and WebP's EXIF chunk hold it: TIFF data, with or without the "Exif\0\0"
+// a JPEG's segment starts with; 1 when none.
+int ExifBlockOrientation(ByteSource& source, std::uint64_t pos, std::uint64_t length);
+
 // The orientation and the resolution of IFD0 of TIFF data occupying
 // length bytes from base: an EXIF block or a TIFF file's first directory.
 struct TiffFacts {

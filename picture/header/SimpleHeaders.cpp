@@ -1,5 +1,6 @@
 // PNG, GIF and BMP keep the size at a fixed place near the start; PNG's
-// resolution is a chunk before the image data, BMP's beside the size.
+// resolution and EXIF orientation are chunks before the image data, BMP's
+// resolution lies beside the size.
 #include "picture/header/FormatSignatures.h"
 #include "picture/header/HeaderReaders.h"
 
@@ -22,6 +23,7 @@ constexpr std::uint32_t kPngMaxChunkLength = 0x7FFFFFFF;
 // pHYs: pixels per unit on x and y, then the unit (1 the metre, 0 an aspect ratio only).
 constexpr std::uint32_t kPngPhysLength = 9;
 constexpr std::uint8_t kPngPerMetre = 1;
+constexpr std::uint64_t kExifPrefixLength = 6;
 
 constexpr std::uint64_t kBmpDibSizePos = 14;
 constexpr std::uint64_t kBmpWidthPos = 18;
@@ -37,27 +39,40 @@ constexpr std::uint64_t kBmpXPelsPerMeterPos = 38;
 constexpr std::uint64_t kBmpYPelsPerMeterPos = 42;
 constexpr std::uint32_t kMinHeaderSizeWithResolution = 32;
 
-// pHYs, when it comes before the image data; none when a read fails.
-std::optional<StoredDpi> PngDpi(ByteSource& source)
+// What the chunks before the image data state.
+struct PngFacts {
+    std::optional<StoredDpi> storedDpi;
+    int orientation = 1;
+};
+
+// pHYs and eXIf, when they come before the image data; what a failed read
+// leaves out is not stated.
+PngFacts ReadPngFacts(ByteSource& source)
 {
+    PngFacts facts;
+    bool dpiSeen = false;
+    bool exifSeen = false;
     std::uint64_t pos = kPngFirstChunkAfterIhdr;
-    for (int chunk = 0; chunk < kMaxPngChunks; ++chunk) {
+    for (int chunk = 0; chunk < kMaxPngChunks && !(dpiSeen && exifSeen); ++chunk) {
         const std::optional<std::uint32_t> length = ReadU32(source, pos, Endian::Big);
         if (!length || *length > kPngMaxChunkLength)
-            return std::nullopt;
+            break;
         if (Matches(source, pos + 4, "IDAT", 4) || Matches(source, pos + 4, "IEND", 4))
-            return std::nullopt;
-        if (Matches(source, pos + 4, "pHYs", 4)) {
+            break;
+        if (!dpiSeen && Matches(source, pos + 4, "pHYs", 4)) {
+            dpiSeen = true;
             const std::optional<std::uint32_t> x = ReadU32(source, pos + 8, Endian::Big);
             const std::optional<std::uint32_t> y = ReadU32(source, pos + 12, Endian::Big);
             const std::optional<std::uint8_t> unit = ReadU8(source, pos + 16);
-            if (*length != kPngPhysLength || !x || !y || !unit || *unit != kPngPerMetre)
-                return std::nullopt;
-            return DpiFromDensity(*x, *y, DensityUnit::Metre);
+            if (*length == kPngPhysLength && x && y && unit && *unit == kPngPerMetre)
+                facts.storedDpi = DpiFromDensity(*x, *y, DensityUnit::Metre);
+        } else if (!exifSeen && Matches(source, pos + 4, "eXIf", 4)) {
+            exifSeen = true;
+            facts.orientation = ExifBlockOrientation(source, pos + 8, *length);
         }
         pos += kPngChunkFrame + *length;
     }
-    return std::nullopt;
+    return facts;
 }
 
 std::optional<StoredDpi> BmpDpi(ByteSource& source)
@@ -72,6 +87,15 @@ std::optional<StoredDpi> BmpDpi(ByteSource& source)
 
 }  // namespace
 
+int ExifBlockOrientation(ByteSource& source, std::uint64_t pos, std::uint64_t length)
+{
+    if (length >= kExifPrefixLength && Matches(source, pos, "Exif\0\0", kExifPrefixLength)) {
+        pos += kExifPrefixLength;
+        length -= kExifPrefixLength;
+    }
+    return ReadTiffFacts(source, pos, length).orientation;
+}
+
 HeaderResult ReadPng(ByteSource& source)
 {
     const std::optional<std::uint32_t> length = ReadU32(source, kPngIhdrLengthPos, Endian::Big);
@@ -84,8 +108,11 @@ HeaderResult ReadPng(ByteSource& source)
     if (!width || !height)
         return ShortRead(source, ImageFormat::Png);
     HeaderResult result = SizeFound(ImageFormat::Png, *width, *height);
-    if (result)
-        result.header.storedDpi = PngDpi(source);
+    if (result) {
+        const PngFacts facts = ReadPngFacts(source);
+        result.header.storedDpi = facts.storedDpi;
+        result.header.orientation = facts.orientation;
+    }
     return result;
 }
 

@@ -1,5 +1,6 @@
 // WebP: the RIFF container's first chunk, lossy (VP8), lossless (VP8L) or
-// extended (VP8X, whose canvas is the picture's size).
+// extended (VP8X, whose canvas is the picture's size, and whose flags tell
+// of an EXIF chunk after the image data, skipped to by the chunks' sizes).
 #include "picture/header/HeaderReaders.h"
 
 namespace pixmetra::header {
@@ -19,6 +20,28 @@ constexpr std::uint32_t kVp8lSizeMask = 0x3FFF;
 constexpr int kVp8lHeightShift = 14;
 constexpr std::uint64_t kVp8xWidthPos = kChunkDataPos + 4;
 constexpr std::uint64_t kVp8xHeightPos = kChunkDataPos + 7;
+constexpr std::uint8_t kVp8xExifFlag = 0x08;
+constexpr std::uint64_t kRiffFramePos = 12;
+constexpr std::uint64_t kChunkHeaderLength = 8;
+// Chunks looked at for the EXIF one: a picture has a handful, an animation
+// one a frame.
+constexpr int kMaxWebPChunks = 4096;
+
+// The orientation in the EXIF chunk; 1 when there is none or it cannot be read.
+int WebPOrientation(ByteSource& source)
+{
+    std::uint64_t pos = kRiffFramePos;
+    for (int chunk = 0; chunk < kMaxWebPChunks; ++chunk) {
+        const std::optional<std::uint32_t> length = ReadU32(source, pos + 4, Endian::Little);
+        if (!length)
+            return 1;
+        if (Matches(source, pos, "EXIF", 4))
+            return ExifBlockOrientation(source, pos + kChunkHeaderLength, *length);
+        // Chunks are padded to an even length.
+        pos += kChunkHeaderLength + *length + (*length & 1);
+    }
+    return 1;
+}
 
 }  // namespace
 
@@ -55,7 +78,9 @@ HeaderResult ReadWebP(ByteSource& source)
         const std::optional<std::uint32_t> height = ReadU24(source, kVp8xHeightPos, Endian::Little);
         if (!width || !height)
             return ShortRead(source, ImageFormat::WebP);
-        return SizeFound(ImageFormat::WebP, std::uint64_t{*width} + 1, std::uint64_t{*height} + 1);
+        const std::optional<std::uint8_t> flags = ReadU8(source, kChunkDataPos);
+        const int orientation = flags && (*flags & kVp8xExifFlag) ? WebPOrientation(source) : 1;
+        return SizeFound(ImageFormat::WebP, std::uint64_t{*width} + 1, std::uint64_t{*height} + 1, orientation);
     }
     return Failure(HeaderError::Malformed, ImageFormat::WebP, "unbekannter erster Abschnitt");
 }

@@ -333,6 +333,32 @@ Bytes WebPExtended(std::uint32_t width, std::uint32_t height)
     return Riff("VP8X", chunk.Data());
 }
 
+Bytes WebPExtendedWithChunks(std::uint32_t width, std::uint32_t height, std::uint8_t flags,
+                             const std::vector<PngChunk>& chunks)
+{
+    ByteWriter vp8x;
+    vp8x.U8(flags).Zeros(3).U24Le(width - 1).U24Le(height - 1);
+    ByteWriter body;
+    body.Text("VP8X").U32Le(static_cast<std::uint32_t>(vp8x.Data().size())).Raw(vp8x.Data());
+    for (const PngChunk& chunk : chunks) {
+        body.Text(chunk.type).U32Le(static_cast<std::uint32_t>(chunk.data.size())).Raw(chunk.data);
+        if (chunk.data.size() % 2 != 0)
+            body.U8(0);
+    }
+    ByteWriter w;
+    w.Text("RIFF").U32Le(static_cast<std::uint32_t>(4 + body.Data().size())).Text("WEBP").Raw(body.Data());
+    return w.Data();
+}
+
+Bytes ExifBlock(ByteOrder order, std::uint16_t orientation, bool prefixed)
+{
+    ByteWriter w;
+    if (prefixed)
+        w.Text("Exif").U8(0).U8(0);
+    w.Raw(Tiff(order, {{0x0112, 3, orientation}}));
+    return w.Data();
+}
+
 std::vector<HeaderSample> HeaderSamples()
 {
     return {
@@ -359,6 +385,8 @@ std::vector<HeaderSample> HeaderSamples()
         {"webp-extended", WebPExtended(16383, 9000)},
         {"jpeg-jfif-and-exif-dpi", JpegWithDensity(3000, 2000, {1, 72, 72}, ResolutionEntries(300, 200, 1, 2))},
         {"png-phys", PngWithChunks(800, 600, {PngPhys(11811, 11811, 1)})},
+        {"png-exif-6", PngWithChunks(800, 600, {{"eXIf", ExifBlock(ByteOrder::Big, 6)}})},
+        {"webp-exif-8", WebPExtendedWithChunks(640, 480, 0x08, {{"VP8L", Bytes(7, 0)}, {"EXIF", ExifBlock(ByteOrder::Little, 8)}})},
         {"tiff-resolution-cm",
          Tiff(ByteOrder::Big, Joined({{0x0100, 3, 1200}, {0x0101, 3, 900}}, ResolutionEntries(1181, 1181, 10, 3)))},
         {"bmp-dpi", BmpInfo(200, 100, 40, 2835, 2835)},

@@ -101,6 +101,12 @@ Bytes BmpInfo(std::int32_t width, std::int32_t height, std::uint32_t headerSize 
 Bytes WebPLossy(std::uint16_t width, std::uint16_t height);
 Bytes WebPLossless(std::uint32_t width, std::uint32_t height);
 Bytes WebPExtended(std::uint32_t width, std::uint32_t height);
+// VP8X with the given flags, then these chunks (type and data, padded to an even length).
+Bytes WebPExtendedWithChunks(std::uint32_t width, std::uint32_t height, std::uint8_t flags,
+                             const std::vector<PngChunk>& chunks);
+// An EXIF block as PNG's eXIf and WebP's EXIF chunk hold it: TIFF data with
+// only the orientation tag, after "Exif\0\0" when prefixed.
+Bytes ExifBlock(ByteOrder order, std::uint16_t orientation, bool prefixed = false);
 
 struct HeaderSample {
     std::string name;  // also the file name stem

@@ -91,6 +91,36 @@ QByteArray Converted(const QStringList& command, const QString& output)
     return file.readAll();
 }
 
+// A simple WebP wrapped as an extended one with an EXIF chunk after the
+// image data, as cameras' and phones' software writes it.
+QByteArray WebPWithOrientation(int orientation)
+{
+    const QByteArray simple = Written(kStored, "webp", QImageIOHandler::TransformationNone);
+    EXPECT_TRUE(simple.startsWith("RIFF")) << "no WebP writer";
+    const QByteArray image = simple.mid(12);
+    QByteArray exif("MM\0*\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\0\0\0\0\0\0\0", 26);
+    exif[19] = char(orientation);
+    auto le32 = [](QByteArray& to, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            to.append(char((v >> (8 * i)) & 0xFF));
+    };
+    QByteArray body("VP8X");
+    le32(body, 10);
+    body.append(char(0x08)).append(3, '\0');
+    for (const int side : {kStored.width() - 1, kStored.height() - 1}) {
+        for (int i = 0; i < 3; ++i)
+            body.append(char((side >> (8 * i)) & 0xFF));
+    }
+    body.append(image);
+    body.append("EXIF");
+    le32(body, quint32(exif.size()));
+    body.append(exif);
+    QByteArray file("RIFF");
+    le32(file, quint32(4 + body.size()));
+    file.append("WEBP").append(body);
+    return file;
+}
+
 // A camera's DNG: the full image 60 x 40 in the sub-directory, the preview
 // a JPEG of half the size in front of it, the camera's flip in IFD0.
 QByteArray CameraDng(int orientation)
@@ -116,6 +146,13 @@ INSTANTIATE_TEST_SUITE_P(
                       return Converted({"convert", "IN", "-quality", "90", "OUT"}, "p.avif");
                   },
                   60, 40},
+        // eXIf written by exiftool before the image data.
+        FactsCase{"PNG",
+                  [] {
+                      return Converted({"exiftool", "-q", "-Orientation#=6", "-o", "OUT", "IN"}, "p.png");
+                  },
+                  40, 60},
+        FactsCase{"webp", [] { return WebPWithOrientation(6); }, 40, 60},
         FactsCase{"dng", [] { return CameraDng(1); }, 60, 40},
         // The same name in capitals, as cameras write it, turned a quarter clockwise.
         FactsCase{"DNG", [] { return CameraDng(6); }, 40, 60}),
