@@ -71,8 +71,7 @@ TEST_F(CalcFiles, AnUnreadableFileIsNamedAndTheOthersGoOn)
 {
     const std::string good = Write("good.bmp", BmpInfo(2000, -1000));
     const std::string text = Write("notes.txt", {'h', 'i'});
-    const std::string huge = Write("huge.png", Png(30000, 100));
-    const CommandRun run = RunCalc({"--mode", "pixels-dpi", "--dpi", "200", text, good, m_dir, huge});
+    const CommandRun run = RunCalc({"--mode", "pixels-dpi", "--dpi", "200", text, good, m_dir});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "pixmetra-calc: " + text +
                            ": kein Bild im Format JPEG, PNG, GIF, BMP, TIFF, WebP, HEIF, AVIF oder Kamera-RAW\n"
@@ -81,10 +80,7 @@ TEST_F(CalcFiles, AnUnreadableFileIsNamedAndTheOthersGoOn)
                            ": ist ein Ordner, keine Bilddatei\n"
                            "pixmetra-calc: " +
                            m_dir +
-                           ": -r liest die Bilder im Ordner\n"
-                           "pixmetra-calc: " +
-                           huge +
-                           ": Bildformat 30000 x 100 px: Geben Sie bitte eine ganze Zahl zwischen 0 und 20000 ein.\n");
+                           ": -r liest die Bilder im Ordner\n");
     EXPECT_EQ(run.out, good + ":\n"
                               "Papiergrösse: 25.40 x 12.70 cm\n"
                               "Bildgrösse: 25.40 x 12.70 cm\n"
@@ -92,6 +88,38 @@ TEST_F(CalcFiles, AnUnreadableFileIsNamedAndTheOthersGoOn)
                               "Auflösung: 200 x 200 dpi (gut)\n"
                               "weisser Rand: 0 x 0 cm\n"
                               "Bildverlust: 0 x 0 cm\n");
+}
+
+// The form's 20000 is the range of typed values: a stitched panorama's own
+// pixels count as they are, in every mode and in the print check.
+TEST_F(CalcFiles, APanoramaOverTheTypedRangeIsCalculated)
+{
+    const std::string pano = Write("pano.png", Png(30000, 100));
+    const CommandRun dpi = RunCalc({"--mode", "pixels-dpi", "--dpi", "200", pano});
+    EXPECT_EQ(dpi.status, 0) << dpi.err;
+    EXPECT_EQ(dpi.err, "");
+    EXPECT_EQ(dpi.out, pano + ":\n"
+                              "Papiergrösse: 381.00 x 1.27 cm\n"
+                              "Bildgrösse: 381.00 x 1.27 cm\n"
+                              "Bildformat: 30000 x 100 px\n"
+                              "Auflösung: 200 x 200 dpi (gut)\n"
+                              "weisser Rand: 0 x 0 cm\n"
+                              "Bildverlust: 0 x 0 cm\n");
+    const CommandRun fit = RunCalc({"--mode", "paper-pixels", "--paper", "100x30", Write("tall.png", Png(100, 45000))});
+    EXPECT_EQ(fit.status, 0) << fit.err;
+    EXPECT_NE(fit.out.find("Bildformat: 100 x 45000 px\n"), std::string::npos) << fit.out;
+    const CommandRun check = RunCalc({"--check", pano});
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_EQ(check.out.rfind(pano + ": 30000 x 100 px\n", 0), 0u) << check.out;
+}
+
+// Typed, the same number is refused as the window refuses it.
+TEST_F(CalcFiles, TypedPixelsOverTheRangeAreStillRefused)
+{
+    const CommandRun run = RunCalc({"--mode", "pixels-dpi", "--dpi", "200", "--pixels", "30000x100"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "pixmetra-calc: --pixels: Geben Sie bitte eine ganze Zahl zwischen 0 und 20000 ein.\n");
+    EXPECT_EQ(run.out, "");
 }
 
 TEST_F(CalcFiles, ATypedValueThatFailsIsReportedOnceForAll)

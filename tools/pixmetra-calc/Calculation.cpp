@@ -102,6 +102,8 @@ std::optional<CalculationFailure> Calculate(const Arguments& args, const std::op
     FillControls(args, picture, calculation.controls);
 
     CommandLineForm form(record, calculation.controls);
+    if (picture)
+        form.picturePixels = std::make_pair(picture->width, picture->height);
     OnCalculate(record, form);
     // A value the window would refuse is refused here, with its prompt.
     if (form.readFailure) {

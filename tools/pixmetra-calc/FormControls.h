@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace pixmetra::cli {
 
@@ -20,6 +21,9 @@ public:
     // The first read of the controls that failed; the calculation carries on
     // as the window's does, and its caller reports this instead.
     std::optional<TransferFailure> readFailure;
+    // A picture's own pixels: they count as they are. The form's range is
+    // for typed values; a stitched panorama has more than 20000 on a side.
+    std::optional<std::pair<int, int>> picturePixels;
 
     void UpdateData(bool save) override;
     void EnableControl(int /*id*/, bool /*enable*/) override {}

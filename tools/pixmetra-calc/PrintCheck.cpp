@@ -49,19 +49,6 @@ std::string JsonFit(const PrintFit& fit, int minDpi)
     return out + "}";
 }
 
-std::optional<std::string> PixelRangeFailure(const PicturePixels& pixels)
-{
-    for (const TransferEntry& entry : TransferTable()) {
-        if (entry.controlId != IDC_PIXELS_H)
-            continue;
-        for (const int value : {pixels.width, pixels.height}) {
-            if (value < entry.minValue || value > entry.maxValue)
-                return RangePrompt(entry);
-        }
-    }
-    return std::nullopt;
-}
-
 PictureCheck CheckPicture(const PicturePixels& pixels, int ccdButton, int minDpi,
                           const std::vector<const PaperPreset*>& papers, double trimCm)
 {

@@ -20,9 +20,6 @@ struct PictureCheck {
     const PaperPreset* largestCut = nullptr;
 };
 
-// The prompt of the pixel fields when the picture is beyond their range.
-std::optional<std::string> PixelRangeFailure(const PicturePixels& pixels);
-
 // papers: the ones --papers named, or empty for all; trimCm off every side.
 PictureCheck CheckPicture(const PicturePixels& pixels, int ccdButton, int minDpi,
                           const std::vector<const PaperPreset*>& papers, double trimCm);

@@ -135,10 +135,6 @@ int RunCheck(const Arguments& args)
     return ForEachPicture(args, [&](const Picture& picture, bool firstBlock, int&) {
         const PictureFile& file = picture.file;
         const PicturePixels& pixels = picture.pixels;
-        if (const std::optional<std::string> failure = PixelRangeFailure(pixels)) {
-            ComplainAboutPixels(picture, *failure, args.output);
-            return PictureOutcome::Refused;
-        }
         const PictureCheck check = CheckPicture(pixels, args.ccdButton, args.minDpi, args.papers, args.trimCm);
         switch (args.output) {
         case OutputFormat::Rows: Print((firstBlock ? "" : "\n") + CheckRows(file, pixels, check, args.minDpi)); break;
@@ -181,10 +177,6 @@ int RunSummary(const Arguments& args)
     PrintHeader(args, SummaryCsvHeader());
     return ForEachPicture(args, [&](const Picture& picture, bool, int&) {
         const PicturePixels& pixels = picture.pixels;
-        if (const std::optional<std::string> failure = PixelRangeFailure(pixels)) {
-            ComplainAboutPixels(picture, *failure, args.output);
-            return PictureOutcome::Refused;
-        }
         const PictureCheck check = CheckPicture(pixels, args.ccdButton, args.minDpi, args.papers, args.trimCm);
         std::optional<SummaryPaper> paper;
         if (args.paper) {
