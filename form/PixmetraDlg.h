@@ -30,8 +30,9 @@ inline constexpr const char* kHelpFileName = "Help.chm";
 inline constexpr const char* kImageFilter =
     "Bildformate (*.jpg; *.bmp; *.gif)|*.jpg; *.jpeg; *.jpe; *.jfif; *.bmp; *.gif|"
     "Alle Bilder (*.jpg; *.jpeg; *.jpe; *.jfif; *.png; *.gif; *.bmp; *.tif; *.tiff; *.webp; *.heic; *.heif; "
-    "*.avif)|"
-    "*.jpg; *.jpeg; *.jpe; *.jfif; *.png; *.gif; *.bmp; *.tif; *.tiff; *.webp; *.heic; *.heif; *.avif|"
+    "*.avif; *.dng; *.nef; *.cr2; *.cr3; *.arw; *.raf; *.orf; *.rw2; *.pef)|"
+    "*.jpg; *.jpeg; *.jpe; *.jfif; *.png; *.gif; *.bmp; *.tif; *.tiff; *.webp; *.heic; *.heif; *.avif; "
+    "*.dng; *.nef; *.cr2; *.cr3; *.arw; *.raf; *.orf; *.rw2; *.pef|"
     "Alle Dateien (*.*)|*.*||";
 
 class CPixmetraDlg : public CalculatorRecord, public PreviewState, private CalculatorForm, private PreviewHost {

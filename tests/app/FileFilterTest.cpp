@@ -14,9 +14,11 @@ TEST(FileFilter, ImageFilterGivesThreeEntriesWithExactNames)
     EXPECT_EQ(entries[0].name, "Bildformate (*.jpg; *.bmp; *.gif)");
     EXPECT_EQ(entries[0].patterns, (std::vector<std::string>{"*.jpg", "*.jpeg", "*.jpe", "*.jfif", "*.bmp", "*.gif"}));
     const std::vector<std::string> all{"*.jpg", "*.jpeg", "*.jpe",  "*.jfif", "*.png",  "*.gif", "*.bmp",
-                                       "*.tif", "*.tiff", "*.webp", "*.heic", "*.heif", "*.avif"};
+                                       "*.tif", "*.tiff", "*.webp", "*.heic", "*.heif", "*.avif",
+                                       "*.dng", "*.nef",  "*.cr2",  "*.cr3",  "*.arw",  "*.raf", "*.orf",
+                                       "*.rw2", "*.pef"};
     EXPECT_EQ(entries[1].name, "Alle Bilder (*.jpg; *.jpeg; *.jpe; *.jfif; *.png; *.gif; *.bmp; *.tif; *.tiff; *.webp; "
-                               "*.heic; *.heif; *.avif)");
+                               "*.heic; *.heif; *.avif; *.dng; *.nef; *.cr2; *.cr3; *.arw; *.raf; *.orf; *.rw2; *.pef)");
     EXPECT_EQ(entries[1].patterns, all);
     EXPECT_EQ(entries[2].name, "Alle Dateien (*.*)");
     EXPECT_EQ(entries[2].patterns, (std::vector<std::string>{"*.*"}));
