@@ -2,6 +2,7 @@
 // stored, its turns left to the orientation the header reader gives, read
 // from the file in the pieces libheif asks for.
 #include "app/print/PrintRows.h"
+#include "picture/control/HeifHandles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,19 +70,6 @@ void OnProgress(heif_progress_step, int step, void* user)
 {
     static_cast<PrintProgress*>(user)->done = step;
 }
-
-struct ContextFree {
-    void operator()(heif_context* context) const { heif_context_free(context); }
-};
-struct HandleFree {
-    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
-};
-struct ImageFree {
-    void operator()(heif_image* image) const { heif_image_release(image); }
-};
-struct OptionsFree {
-    void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
-};
 
 QByteArray IccProfile(heif_image_handle* handle)
 {
@@ -154,7 +142,7 @@ PrintPicture DecodeHeifForPrint(int descriptor, const DecodeTarget& target, Prin
     static const heif_reader kReader = {1, Position, Read, Seek, WaitForSize};
     const off_t size = lseek(descriptor, 0, SEEK_END);
     FileReader reader{descriptor, std::int64_t(size), 0, progress};
-    const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+    const heif::Context context(heif_context_alloc());
     if (!context || size <= 0 ||
         heif_context_read_from_reader(context.get(), &kReader, &reader, nullptr).code != heif_error_Ok) {
         result.cancelled = progress != nullptr && progress->cancel;
@@ -166,14 +154,14 @@ PrintPicture DecodeHeifForPrint(int descriptor, const DecodeTarget& target, Prin
         result.failure = kCannotDecode;
         return result;
     }
-    const std::unique_ptr<heif_image_handle, HandleFree> handle(rawHandle);
+    const heif::Handle handle(rawHandle);
     if (std::int64_t(heif_image_handle_get_ispe_width(handle.get())) * heif_image_handle_get_ispe_height(handle.get()) >
         kMaxHeifPixels) {
         result.failure = kTooLarge;
         return result;
     }
     const QByteArray icc = IccProfile(handle.get());
-    const std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
+    const heif::Options options(heif_decoding_options_alloc());
     // The header reader's orientation carries irot and imir, as for every
     // other format: libheif must not turn the pixels as well.
     options->ignore_transformations = 1;
@@ -194,7 +182,7 @@ PrintPicture DecodeHeifForPrint(int descriptor, const DecodeTarget& target, Prin
         result.failure = kCannotDecode;
         return result;
     }
-    const std::unique_ptr<heif_image, ImageFree> image(rawImage);
+    const heif::Image image(rawImage);
     const heif_channel first = planes ? heif_channel_Y : heif_channel_interleaved;
     int stride = 0;
     const std::uint8_t* pixels = heif_image_get_plane_readonly(image.get(), first, &stride);

@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QProgressDialog>
 #include <QTimer>
@@ -146,7 +148,7 @@ void PrintCommands::Print()
     const QPageLayout wanted = WantedPage();
     m_printer.setFullPage(true);
     m_printer.setPageLayout(wanted);
-    m_printer.setDocName(QStringLiteral("Pixmetra: ") + QString::fromStdString(m_job->picturePath));
+    m_printer.setDocName(QStringLiteral("Pixmetra - ") + QFileInfo(QFile::decodeName(m_job->picturePath.c_str())).fileName());
     if (!m_dialogs->ChoosePrinter(&m_owner, m_printer))
         return;
     const std::optional<SheetPage> page = PlaceOnPrinter(CheckedPrinterPage(m_printer, wanted));

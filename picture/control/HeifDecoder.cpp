@@ -1,4 +1,5 @@
 #include "picture/control/HeifDecoder.h"
+#include "picture/control/HeifHandles.h"
 
 #include "picture/control/LoadCancel.h"
 #include "picture/control/PictureFile.h"
@@ -57,26 +58,13 @@ heif_reader_grow_status WaitForSize(std::int64_t target, void* user)
                                                                   : heif_reader_grow_status_size_beyond_eof;
 }
 
-struct ContextFree {
-    void operator()(heif_context* context) const { heif_context_free(context); }
-};
-struct HandleFree {
-    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
-};
-struct ImageFree {
-    void operator()(heif_image* image) const { heif_image_release(image); }
-};
-struct OptionsFree {
-    void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
-};
-
 }  // namespace
 
 QImage DecodeHeif(const PictureFile& file, LoadResult& failure)
 {
     static const heif_reader kReader = {1, Position, Read, Seek, WaitForSize};
     FileReader reader{&file, 0, CurrentLoadCancel()};
-    const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+    const heif::Context context(heif_context_alloc());
     if (!context) {
         failure = LoadFailed(LoadFailure::OverLimits);
         return QImage();
@@ -90,14 +78,14 @@ QImage DecodeHeif(const PictureFile& file, LoadResult& failure)
         failure = LoadFailed(LoadFailure::Undecodable);
         return QImage();
     }
-    const std::unique_ptr<heif_image_handle, HandleFree> handle(rawHandle);
+    const heif::Handle handle(rawHandle);
     // The size after the file's turns; checked before any pixel exists.
     if (!FitsCanvasLimit(heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get()))) {
         failure = LoadFailed(LoadFailure::OverLimits);
         return QImage();
     }
     const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
-    const std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
+    const heif::Options options(heif_decoding_options_alloc());
     heif_image* rawImage = nullptr;
     if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
                           alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get())
@@ -105,7 +93,7 @@ QImage DecodeHeif(const PictureFile& file, LoadResult& failure)
         failure = LoadFailed(LoadCancelled() ? LoadFailure::Cancelled : LoadFailure::Undecodable);
         return QImage();
     }
-    const std::unique_ptr<heif_image, ImageFree> image(rawImage);
+    const heif::Image image(rawImage);
     int stride = 0;
     const std::uint8_t* pixels = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
     const int width = heif_image_get_width(image.get(), heif_channel_interleaved);

@@ -54,8 +54,8 @@ std::set<QString> PdfsIn(const QString& folder)
 
 // The PDF of our job that appears in the queue's folder after `before`,
 // once cups-pdf has finished writing it; empty after the wait. cups-pdf
-// names it after the job's title, which holds the picture's path, so
-// `marker` (the test's folder) tells our job from others.
+// names it after the job's title, which holds the picture's file name, so
+// `marker` (in that name) tells our job from others.
 std::string NextPdf(const std::set<QString>& before, const QString& marker)
 {
     QElapsedTimer timer;
@@ -114,13 +114,14 @@ protected:
             GTEST_SKIP() << "no CUPS test queue (PIXMETRA_CUPS_QUEUE, see tools/cups-pdf-queue.sh)";
         WindowFixture::SetUp();
         window->Printing().SetDialogs(printDialogs);
-        photo = dir.filePath(QStringLiteral("photo.jpg"));
+        photo = dir.filePath(Marker() + QStringLiteral(".jpg"));
         QFile file(photo);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(JpegOf(LinedPicture(2000, 3000)));
     }
 
-    // The part of the job's title that names this test's folder.
+    // The job's title names the picture's file, so the photo carries the
+    // name of this test's own folder to tell its job from others.
     QString Marker() const { return QFileInfo(dir.path()).fileName(); }
 
     FakePrintDialogs printDialogs;

@@ -66,26 +66,6 @@ constexpr std::size_t kFirstRead = 64 * 1024;
 // Scan positions are 32-bit.
 constexpr std::uint64_t kMaxGifBytes = std::numeric_limits<std::uint32_t>::max();
 
-std::string OpenFailureReason(int error)
-{
-    switch (error) {
-    case ENOENT: return "Datei nicht gefunden";
-    case EACCES:
-    case EPERM: return "keine Leseberechtigung";
-    case ENOTDIR: return "ein Teil des Pfads ist kein Ordner";
-    case ENAMETOOLONG: return "der Pfad ist zu lang";
-    case ELOOP: return "zu viele symbolische Verknüpfungen";
-    default: return "lässt sich nicht öffnen (Fehler " + std::to_string(error) + ")";
-    }
-}
-
-std::string ReadFailureReason(int error)
-{
-    if (error == EIO)
-        return "Lesefehler (Ein-/Ausgabefehler)";
-    return "Lesefehler (Fehler " + std::to_string(error) + ")";
-}
-
 // Appends up to count bytes from the end of bytes on; false on a read error
 // (errno kept in error). Fewer bytes than asked for means the file ended.
 bool ReadMore(int fd, std::vector<std::uint8_t>& bytes, std::size_t count, int& error)
@@ -138,7 +118,7 @@ std::optional<std::vector<std::uint8_t>> ReadGifBytes(const std::string& path, s
     const pixmetra::RegularFile file(path.c_str());
     switch (file.Why()) {
     case pixmetra::RegularFile::Failure::None: break;
-    case pixmetra::RegularFile::Failure::CannotOpen: reason = OpenFailureReason(file.Error()); return std::nullopt;
+    case pixmetra::RegularFile::Failure::CannotOpen: reason = pixmetra::OpenFailureReason(file.Error()); return std::nullopt;
     case pixmetra::RegularFile::Failure::NotRegular:
         reason = S_ISDIR(file.Info().st_mode) ? "ist ein Ordner" : "ist keine gewöhnliche Datei (Gerät, Pipe oder Socket)";
         return std::nullopt;
@@ -147,7 +127,7 @@ std::optional<std::vector<std::uint8_t>> ReadGifBytes(const std::string& path, s
     std::vector<std::uint8_t> bytes;
     int error = 0;
     if (!ReadMore(file.Descriptor(), bytes, kSignatureBytes, error)) {
-        reason = ReadFailureReason(error);
+        reason = pixmetra::ReadFailureReason(error);
         return std::nullopt;
     }
     if (!pixmetra::GifScanner::IsGif(bytes.data(), static_cast<std::uint32_t>(bytes.size())))
@@ -156,7 +136,7 @@ std::optional<std::vector<std::uint8_t>> ReadGifBytes(const std::string& path, s
     for (;;) {
         const std::size_t before = bytes.size();
         if (!ReadMore(file.Descriptor(), bytes, target - before, error)) {
-            reason = ReadFailureReason(error);
+            reason = pixmetra::ReadFailureReason(error);
             return std::nullopt;
         }
         if (bytes.size() < target || WalkEndsInside(bytes))

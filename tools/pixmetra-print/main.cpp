@@ -15,6 +15,8 @@
 #include "tools/pixmetra-print/PrintHelp.h"
 #include "tools/pixmetra-print/PrintOptions.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPrinter>
@@ -111,7 +113,7 @@ int ToPrinter(const PrintArguments& print, const SheetJob& job, const Errors& er
     printer.setPrinterName(queue);
     if (print.resolution)
         printer.setResolution(*print.resolution);
-    printer.setDocName(QStringLiteral("Pixmetra: ") + QString::fromStdString(job.picturePath));
+    printer.setDocName(QStringLiteral("Pixmetra - ") + QFileInfo(QFile::decodeName(job.picturePath.c_str())).fileName());
     printer.setFullPage(true);
     const QPageLayout wanted = PageLayoutFor(print, job.sheet);
     printer.setPageLayout(wanted);
