@@ -1,5 +1,7 @@
 #include "picture/control/PictureFile.h"
 
+#include "picture/gif/GifExtent.h"
+
 #include "picture/control/LoadCancel.h"
 #include "picture/control/PictureLimits.h"
 
@@ -114,24 +116,33 @@ long long PictureFile::ReadAt(std::uint64_t pos, void* out, std::size_t count) c
     }
 }
 
-std::optional<QByteArray> PictureFile::ReadAll(LoadResult* why) const
+std::optional<QByteArray> PictureFile::ReadGif(LoadResult* why) const
 {
     LoadResult ignored;
     LoadResult& failure = why ? *why : ignored;
     try {
-        QByteArray bytes(static_cast<qsizetype>(Size()), Qt::Uninitialized);
-        std::int64_t done = 0;
-        while (done < Size()) {
-            const long long n =
-                ReadAt(static_cast<std::uint64_t>(done), bytes.data() + done, static_cast<std::size_t>(Size() - done));
-            if (n <= 0) {
-                // Shorter than it said: it changed while being read.
-                failure = LoadFailed(LoadFailure::ReadFailed, ReadFailureReason(n < 0 ? m_nLastError : EIO));
-                return std::nullopt;
+        QByteArray bytes;
+        const auto size = static_cast<std::uint64_t>(Size());
+        std::uint64_t done = 0;
+        for (;;) {
+            const std::uint64_t target = NextGifRead(done, size);
+            // Large blocks grow in place, so the bytes are not held twice.
+            bytes.resize(static_cast<qsizetype>(target));
+            while (done < target) {
+                const long long n = ReadAt(done, bytes.data() + done, static_cast<std::size_t>(target - done));
+                if (n <= 0) {
+                    // Shorter than it said: it changed while being read.
+                    failure = LoadFailed(LoadFailure::ReadFailed, ReadFailureReason(n < 0 ? m_nLastError : EIO));
+                    return std::nullopt;
+                }
+                done += static_cast<std::uint64_t>(n);
             }
-            done += n;
+            if (done >= size ||
+                GifWalkEndsInside(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                  static_cast<std::uint32_t>(done))) {
+                return bytes;
+            }
         }
-        return bytes;
     } catch (const std::bad_alloc&) {
         failure = LoadFailed(LoadFailure::OverLimits);
         return std::nullopt;

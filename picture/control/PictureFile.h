@@ -52,9 +52,10 @@ public:
     long long ReadAt(std::uint64_t pos, void* out, std::size_t count) const;
     int LastError() const { return m_nLastError; }
 
-    // All of the file, for the GIF scanner, which walks it in memory; none
-    // with the reason in why when reading fails or memory runs out.
-    std::optional<QByteArray> ReadAll(LoadResult* why) const;
+    // The file from its start as far as a GIF's blocks reach, for the GIF
+    // scanner, which walks them in memory: what follows the GIF is never
+    // read. None with the reason in why when reading fails or memory runs out.
+    std::optional<QByteArray> ReadGif(LoadResult* why) const;
 
 private:
     PictureFile(std::unique_ptr<RegularFile> file, PictureOrigin origin);

@@ -196,7 +196,7 @@ PreparedPicture PreparePicture(const PictureFile& file, const PictureDisplay& di
     if (GifScanner::IsGif(head, static_cast<std::uint32_t>(got))) {
         // The scanner walks a GIF in memory; its bytes go once its frames exist.
         LoadResult why;
-        const std::optional<QByteArray> data = file.ReadAll(&why);
+        const std::optional<QByteArray> data = file.ReadGif(&why);
         if (!data) {
             return Failed(why, true);
         }

@@ -1,5 +1,6 @@
 // pixmetra-gifinfo: prints what the GIF scanner finds in each file, frame by
 // frame, so a misbehaving animation can be compared with other GIF readers.
+#include "picture/gif/GifExtent.h"
 #include "picture/gif/GifScanner.h"
 #include "picture/header/RegularFile.h"
 
@@ -58,11 +59,9 @@ constexpr const char* kHelp =
     "Rückgabewerte: 0 jede Datei wurde gelesen; 1 eine liess sich nicht lesen;\n"
     "2 falscher Aufruf.\n";
 
-// The first read; what a GIF needs beyond its signature is read in steps
-// that double, so a file costs at most twice what its blocks span.
-// "GIF87a" or "GIF89a": all a file that is none needs to show it.
+// "GIF87a" or "GIF89a": all a file that is none needs to show it; a GIF is
+// read on only as far as its blocks reach (picture/gif/GifExtent.h).
 constexpr std::size_t kSignatureBytes = 6;
-constexpr std::size_t kFirstRead = 64 * 1024;
 // Scan positions are 32-bit.
 constexpr std::uint64_t kMaxGifBytes = std::numeric_limits<std::uint32_t>::max();
 
@@ -90,27 +89,6 @@ bool ReadMore(int fd, std::vector<std::uint8_t>& bytes, std::size_t count, int& 
     return true;
 }
 
-// True when the scanner's walk over bytes ends at a block that lies wholly
-// inside them (the trailer or an unrecognised block): more of the file would
-// show nothing more.
-bool WalkEndsInside(const std::vector<std::uint8_t>& bytes)
-{
-    const auto length = static_cast<std::uint32_t>(bytes.size());
-    pixmetra::GifHeader header;
-    if (!pixmetra::GifScanner::ReadHeader(bytes.data(), length, header))
-        return false;
-    pixmetra::GifScanner scanner;
-    scanner.SetData(bytes.data(), length, header.nColorTableSize);
-    pixmetra::GifFrameSpan span;
-    pixmetra::GifFrame frame;
-    while (scanner.NextFrameSpan(span, frame)) {
-    }
-    if (static_cast<std::uint32_t>(scanner.ScanPos()) >= length)
-        return false;
-    const pixmetra::GifBlockKind kind = scanner.CurrentBlockKind();
-    return kind == pixmetra::GifBlockKind::Trailer || kind == pixmetra::GifBlockKind::Unrecognised;
-}
-
 // What the GIF grammar needs of a regular file, or why it cannot be read:
 // the signature first, and only for a GIF the blocks up to where its walk ends.
 std::optional<std::vector<std::uint8_t>> ReadGifBytes(const std::string& path, std::string& reason)
@@ -132,14 +110,15 @@ std::optional<std::vector<std::uint8_t>> ReadGifBytes(const std::string& path, s
     }
     if (!pixmetra::GifScanner::IsGif(bytes.data(), static_cast<std::uint32_t>(bytes.size())))
         return bytes;
-    std::size_t target = kFirstRead;
+    std::size_t target = pixmetra::kGifFirstRead;
     for (;;) {
         const std::size_t before = bytes.size();
         if (!ReadMore(file.Descriptor(), bytes, target - before, error)) {
             reason = pixmetra::ReadFailureReason(error);
             return std::nullopt;
         }
-        if (bytes.size() < target || WalkEndsInside(bytes))
+        if (bytes.size() < target ||
+            pixmetra::GifWalkEndsInside(bytes.data(), static_cast<std::uint32_t>(bytes.size())))
             return bytes;
         if (target >= kMaxGifBytes) {
             reason = "grösser als 4 GiB";

@@ -159,6 +159,14 @@ std::vector<HostileCase> Cases()
                          const std::string path = WriteFile(dir, "jpeg-500-mb-file.jpg", SmallRealPicture("photo.jpg"));
                          return truncate(path.c_str(), kFiveHundredMB) == 0 ? path : std::string();
                      }});
+    // A GIF is walked in memory, but only as far as its blocks reach.
+    for (const char* name : {"still.gif", "animated.gif"}) {
+        const std::string file = std::string("gif-500-mb-file-") + name;
+        cases.push_back({file, Expect::Loads, [file, name](const QDir& dir) {
+                             const std::string path = WriteFile(dir, file, SmallRealPicture(name));
+                             return truncate(path.c_str(), kFiveHundredMB) == 0 ? path : std::string();
+                         }});
+    }
     cases.push_back({"png-500-mb-file.png", Expect::Loads, [](const QDir& dir) {
                          const std::string path = WriteFile(dir, "png-500-mb-file.png", SmallRealPicture("photo.png"));
                          return truncate(path.c_str(), kFiveHundredMB) == 0 ? path : std::string();
