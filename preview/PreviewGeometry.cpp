@@ -4,6 +4,9 @@
 #include "calculator/Texts.h"
 #include "res/ControlIds.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace pixmetra {
 namespace {
 
@@ -36,9 +39,16 @@ bool FitsBox(const PreviewState& p, int width, int height)
     return width <= p.m_nBoxWidth && height <= p.m_nBoxHeight;
 }
 
-void SetPreviewRect(PreviewState& p, int left, int top, int width, int height)
+// A cut far larger than the picture puts its lines billions of pixels away;
+// the edges are summed wide and kept at the ends of the coordinate range.
+int ClampToInt(long long value)
 {
-    p.m_rcPreview = Rect{left, top, left + width, top + height};
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+void SetPreviewRect(PreviewState& p, long long left, long long top, long long width, long long height)
+{
+    p.m_rcPreview = Rect{ClampToInt(left), ClampToInt(top), ClampToInt(left + width), ClampToInt(top + height)};
 }
 
 }  // namespace
@@ -142,14 +152,14 @@ void PlaceMarkerLines(const CalculatorRecord& r, PreviewState& p, PreviewHost& h
     // its proportions, so both axes give the same scale.
     if (r.m_bLossVertical) {
         const double imagePerLoss = r.m_dCalcImageH / r.m_dCalcLoss;
-        const int half = TruncToInt(w / imagePerLoss * 0.5);
+        const long long half = TruncToInt(w / imagePerLoss * 0.5);
         SetPreviewRect(p, x, y + half - kMarkerThickness, w, kMarkerThickness);
         PlaceControl(p, host, res::IDC_MARKER_1);
         SetPreviewRect(p, x, y + h - half, w, kMarkerThickness);
         PlaceControl(p, host, res::IDC_MARKER_2);
     } else {
         const double imagePerLoss = r.m_dCalcImageV / r.m_dCalcLoss;
-        const int half = TruncToInt(h / imagePerLoss * 0.5);
+        const long long half = TruncToInt(h / imagePerLoss * 0.5);
         SetPreviewRect(p, x + half - kMarkerThickness, y, kMarkerThickness, h);
         PlaceControl(p, host, res::IDC_MARKER_1);
         SetPreviewRect(p, x + w - half, y, kMarkerThickness, h);

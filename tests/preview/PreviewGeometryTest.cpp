@@ -255,6 +255,32 @@ INSTANTIATE_TEST_SUITE_P(
                    {{29, 53, 350, 262}, kHidden, {29, 53, 350, 262}, {29, 51, 350, 2}, {29, 315, 350, 2}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A cut many times the printed picture: the lines land far outside the box,
+// on the side each belongs to, never wrapped round into it.
+TEST(PlaceMarkerLines, AHugeCutKeepsTheLinesOutOfTheBox)
+{
+    for (const bool vertical : {true, false}) {
+        SCOPED_TRACE(vertical ? "cut top and bottom" : "cut left and right");
+        PreviewRecord r = StartedRecord();
+        r.m_nFitWidth = 350;
+        r.m_nFitHeight = 175;
+        r.m_bLossVertical = vertical;
+        r.m_dCalcImageH = r.m_dCalcImageV = 1e-9;
+        r.m_dCalcLoss = 1;
+        RecordingHost host;
+        PlaceMarkerLines(r, r, host);
+        const Placement first = host.Last(IDC_MARKER_1);
+        const Placement second = host.Last(IDC_MARKER_2);
+        if (vertical) {
+            EXPECT_GE(first.top, r.m_nBoxTop + r.m_nBoxHeight);
+            EXPECT_LE(second.top + second.height, r.m_nBoxTop);
+        } else {
+            EXPECT_GE(first.left, r.m_nBoxLeft + r.m_nBoxWidth);
+            EXPECT_LE(second.left + second.width, r.m_nBoxLeft);
+        }
+    }
+}
+
 TEST(FitPaper, SquarePaperIsPortrait)
 {
     PreviewRecord r = StartedRecord();
