@@ -17,6 +17,7 @@ packages=(
     liblcms2-dev
     libheif-dev
     libraw-dev
+    libpng-dev libtiff-dev libwebp-dev
     fonts-dejavu-core
 )
 test_packages=(
@@ -24,7 +25,7 @@ test_packages=(
     clang libclang-rt-14-dev
     libjpeg-turbo-progs libturbojpeg0-dev
     imagemagick libimage-exiftool-perl python3
-    libheif-examples libtiff-tools libpng-dev
+    libheif-examples libtiff-tools webp libgif-dev
     locales
     desktop-file-utils appstream file man-db lintian
     xvfb openbox xdotool x11-utils shared-mime-info

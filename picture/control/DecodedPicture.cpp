@@ -110,6 +110,15 @@ QImage ReadWhole(QIODevice& device, LoadResult& failure)
     return image;
 }
 
+// The decoders that read a still a row (or tile) at a time.
+ScaledStillDecoder RowDecoderFor(ImageFormat format)
+{
+    switch (format) {
+    case ImageFormat::Png: return DecodePngRows;
+    default: return nullptr;
+    }
+}
+
 std::function<QSize(QSize)> CoverFor(std::optional<QSize> displaySize, qreal pixelRatio)
 {
     if (displaySize) {
@@ -131,8 +140,9 @@ std::function<QSize(QSize)> UprightCover(std::optional<QSize> displaySize, qreal
 
 }  // namespace
 
-std::shared_ptr<DecodedPicture> DecodedPicture::FromRows(const PngRows& rows, const PictureOrigin& origin,
-                                                         int orientation, LoadResult& failure)
+std::shared_ptr<DecodedPicture> DecodedPicture::FromRows(const ScaledStill& rows, ScaledStillDecoder decoder,
+                                                         const PictureOrigin& origin, int orientation,
+                                                         LoadResult& failure)
 {
     if (rows.image.isNull()) {
         return nullptr;
@@ -148,7 +158,7 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromRows(const PngRows& rows, co
     std::shared_ptr<DecodedPicture> picture(
         new DecodedPicture(QByteArray(), origin, UprightSize(rows.stored, orientation), std::move(image), true));
     picture->m_nOrientation = orientation;
-    picture->m_bPng = true;
+    picture->m_rowDecoder = decoder;
     return picture;
 }
 
@@ -221,12 +231,12 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromFile(const PictureFile& file
                 new DecodedPicture(QByteArray(), file.Origin(), size, std::move(image), false));
         }
     }
-    if (format == ImageFormat::Png) {
+    if (const ScaledStillDecoder decoder = format ? RowDecoderFor(*format) : nullptr) {
         // Row by row into the size shown: the whole picture never exists.
-        const std::optional<PngRows> rows =
-            DecodePngRows(file, UprightCover(displaySize, pixelRatio, orientation), failure);
+        const std::optional<ScaledStill> rows =
+            decoder(file, UprightCover(displaySize, pixelRatio, orientation), failure);
         if (rows) {
-            return FromRows(*rows, file.Origin(), orientation, failure);
+            return FromRows(*rows, decoder, file.Origin(), orientation, failure);
         }
     }
     QImage image;
@@ -251,6 +261,11 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromFile(const PictureFile& file
     const QSize size = image.size();
     return std::shared_ptr<DecodedPicture>(
         new DecodedPicture(QByteArray(), file.Origin(), size, std::move(image), false));
+}
+
+bool DecodedPicture::ReadsByRows(ImageFormat format)
+{
+    return RowDecoderFor(format) != nullptr;
 }
 
 std::shared_ptr<DecodedPicture> DecodedPicture::FromImage(QImage image)
@@ -323,9 +338,9 @@ QImage DecodedPicture::DecodeAgain(const QSize& cover) const
     if (!file) {
         return QImage();
     }
-    if (m_bPng) {
+    if (m_rowDecoder) {
         LoadResult failure;
-        const std::optional<PngRows> rows = DecodePngRows(
+        const std::optional<ScaledStill> rows = m_rowDecoder(
             *file, [cover, this](QSize) { return UprightSize(cover, m_nOrientation); }, failure);
         if (!rows || rows->image.isNull()) {
             return QImage();

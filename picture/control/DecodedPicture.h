@@ -5,7 +5,8 @@
 #include "picture/control/JpegDecoder.h"
 #include "picture/control/LoadResult.h"
 #include "picture/control/PictureFile.h"
-#include "picture/control/PngRowDecoder.h"
+#include "picture/control/ScaledStill.h"
+#include "picture/header/ImageHeader.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -40,6 +41,11 @@ public:
                                                     std::optional<QSize> displaySize = std::nullopt,
                                                     qreal pixelRatio = 1.0, LoadResult* why = nullptr,
                                                     int orientation = 1);
+
+    // True when FromFile reads pictures of this format a row (or tile) at
+    // a time into the size shown, so that their size is not bounded by the
+    // canvas limit.
+    static bool ReadsByRows(ImageFormat format);
 
     // Wraps pixels decoded elsewhere; null for a null image.
     static std::shared_ptr<DecodedPicture> FromImage(QImage image);
@@ -88,8 +94,8 @@ public:
 private:
     DecodedPicture(QByteArray data, std::optional<PictureOrigin> origin, QSize size, QImage image, bool jpeg);
 
-    static std::shared_ptr<DecodedPicture> FromRows(const PngRows& rows, const PictureOrigin& origin, int orientation,
-                                                    LoadResult& failure);
+    static std::shared_ptr<DecodedPicture> FromRows(const ScaledStill& rows, ScaledStillDecoder decoder,
+                                                    const PictureOrigin& origin, int orientation, LoadResult& failure);
     bool Covers(const QSize& size) const;
     QImage DecodeAgain(const QSize& cover) const;
     QImage FrameAt(const QSize& size) const;
@@ -98,7 +104,7 @@ private:
     std::optional<PictureOrigin> m_origin;  // decoded from a file
     QSize m_size;
     bool m_bJpeg = false;  // decoded scaled: a larger draw decodes again
-    bool m_bPng = false;   // decoded scaled from its rows, turned by m_nOrientation
+    ScaledStillDecoder m_rowDecoder = nullptr;  // decoded scaled from its rows, turned by m_nOrientation
     int m_nOrientation = 1;
     std::optional<QRect> m_frameRect;  // set when the pixels are one frame on a larger screen
     mutable std::mutex m_lock;         // guards m_image and m_drawn in a const draw

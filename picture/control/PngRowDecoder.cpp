@@ -3,6 +3,7 @@
 #include "picture/control/LoadCancel.h"
 #include "picture/control/PictureFile.h"
 #include "picture/control/PictureLimits.h"
+#include "picture/shrink/BoxShrink.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -52,9 +53,7 @@ struct State {
     png_infop info = nullptr;
     Reader reader;
     std::vector<png_byte> row;
-    std::vector<std::uint32_t> sums;
-    PngRows result;
-    bool interlaced = false;
+    ScaledStill result;
     LoadFailure failure = LoadFailure::None;
 };
 
@@ -74,10 +73,7 @@ void Run(State& state, const std::function<QSize(QSize)>& coverFor)
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
-    if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
-        state.interlaced = true;
-        return;
-    }
+    const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     state.result.stored = QSize(static_cast<int>(width), static_cast<int>(height));
     png_set_expand(png);
     png_set_strip_16(png);
@@ -89,56 +85,53 @@ void Run(State& state, const std::function<QSize(QSize)>& coverFor)
         png_longjmp(png, 1);
     }
 
-    // Squares of factor x factor stored pixels make one pixel; the result
-    // still covers what is asked.
     const QSize cover = coverFor(state.result.stored);
-    const int factor = std::max(1, std::min(cover.width() > 0 ? int(width) / cover.width() : 1,
-                                            cover.height() > 0 ? int(height) / cover.height() : 1));
-    const int outWidth = (int(width) + factor - 1) / factor;
-    const int outHeight = (int(height) + factor - 1) / factor;
-    if (!FitsCanvasLimit(outWidth, outHeight)) {
+    BoxShrink shrink(int(width), int(height),
+                     BoxShrink::FactorFor(int(width), int(height), cover.width(), cover.height()), interlaced);
+    if (!FitsCanvasLimit(shrink.OutWidth(), shrink.OutHeight())) {
         state.failure = LoadFailure::OverLimits;
         png_longjmp(png, 1);
     }
-    state.result.image = QImage(outWidth, outHeight, QImage::Format_RGBA8888);
-    if (state.result.image.isNull()) {
+    QImage& image = state.result.image;
+    image = QImage(shrink.OutWidth(), shrink.OutHeight(), QImage::Format_RGBA8888);
+    if (image.isNull()) {
         state.failure = LoadFailure::OverLimits;
         png_longjmp(png, 1);
     }
+    const auto deliver = [&image](int y, const std::uint8_t* pixels) {
+        std::copy(pixels, pixels + std::size_t(image.width()) * 4, image.scanLine(y));
+    };
     state.row.resize(std::size_t{width} * 4);
-    state.sums.assign(std::size_t(outWidth) * 4, 0);
-    int rowsIn = 0;
-    for (png_uint_32 y = 0; y < height; ++y) {
-        png_read_row(png, state.row.data(), nullptr);
-        for (png_uint_32 x = 0; x < width; ++x) {
-            std::uint32_t* sum = &state.sums[std::size_t(x / unsigned(factor)) * 4];
-            const png_byte* pixel = &state.row[std::size_t{x} * 4];
-            sum[0] += pixel[0];
-            sum[1] += pixel[1];
-            sum[2] += pixel[2];
-            sum[3] += pixel[3];
+    if (!interlaced) {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, state.row.data(), nullptr);
+            shrink.AddRow(int(y), state.row.data(), deliver);
         }
-        ++rowsIn;
-        if (rowsIn == factor || y + 1 == height) {
-            const int outY = int(y) / factor;
-            std::uint8_t* out = state.result.image.scanLine(outY);
-            for (int x = 0; x < outWidth; ++x) {
-                const int columns = std::min(factor, int(width) - x * factor);
-                const std::uint32_t count = std::uint32_t(columns) * std::uint32_t(rowsIn);
-                for (int c = 0; c < 4; ++c) {
-                    std::uint32_t& sum = state.sums[std::size_t(x) * 4 + std::size_t(c)];
-                    out[x * 4 + c] = static_cast<std::uint8_t>((sum + count / 2) / count);
-                    sum = 0;
-                }
-            }
-            rowsIn = 0;
+        shrink.Finish(deliver);
+        return;
+    }
+    // Without libpng's interlace handling each call gives one row of one
+    // pass, holding only that pass's pixels; Adam7 says where they fall.
+    static constexpr int kStartX[7] = {0, 4, 0, 2, 0, 1, 0};
+    static constexpr int kStartY[7] = {0, 0, 4, 0, 2, 0, 1};
+    static constexpr int kStepX[7] = {8, 8, 4, 4, 2, 2, 1};
+    static constexpr int kStepY[7] = {8, 8, 8, 4, 4, 2, 2};
+    for (int pass = 0; pass < 7; ++pass) {
+        if (kStartX[pass] >= int(width)) {
+            continue;  // libpng gives no rows for an empty pass
+        }
+        const int columns = (int(width) - kStartX[pass] + kStepX[pass] - 1) / kStepX[pass];
+        for (int y = kStartY[pass]; y < int(height); y += kStepY[pass]) {
+            png_read_row(png, state.row.data(), nullptr);
+            shrink.AddPixels(kStartX[pass], y, state.row.data(), columns, kStepX[pass]);
         }
     }
+    shrink.Finish(deliver);
 }
 
 }  // namespace
 
-std::optional<PngRows> DecodePngRows(const PictureFile& file, const std::function<QSize(QSize)>& coverFor,
+std::optional<ScaledStill> DecodePngRows(const PictureFile& file, const std::function<QSize(QSize)>& coverFor,
                                      LoadResult& failure)
 {
     State state;
@@ -146,19 +139,16 @@ std::optional<PngRows> DecodePngRows(const PictureFile& file, const std::functio
     state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     if (state.png == nullptr) {
         failure = LoadFailed(LoadFailure::OverLimits);
-        return PngRows{};
+        return ScaledStill{};
     }
     state.info = png_create_info_struct(state.png);
     if (state.info == nullptr) {
         png_destroy_read_struct(&state.png, nullptr, nullptr);
         failure = LoadFailed(LoadFailure::OverLimits);
-        return PngRows{};
+        return ScaledStill{};
     }
     Run(state, coverFor);
     png_destroy_read_struct(&state.png, &state.info, nullptr);
-    if (state.interlaced) {
-        return std::nullopt;
-    }
     if (state.result.image.isNull()) {
         failure = LoadFailed(state.failure == LoadFailure::None ? LoadFailure::Undecodable : state.failure);
     }

@@ -158,28 +158,30 @@ INSTANTIATE_TEST_SUITE_P(
         FactsCase{"DNG", [] { return CameraDng(6); }, 40, 60}),
     [](const testing::TestParamInfo<FactsCase>& info) { return info.param.name; });
 
-// Past the canvas limit a reader that decodes whole makes no preview (an
-// interlaced PNG needs all its rows), but the header is sound: the size
-// counts, and the preview shows the paper only.
+// A progressive JPEG whose coefficients would take gigabytes makes no
+// preview, but its header is sound (the file is long enough to hold such a
+// picture): the size counts, and the preview shows the paper only.
 TEST(PictureFacts, SoundHeaderKeepsItsSizeWithoutAPreview)
 {
     PictureFiles files;
-    const std::string path = files.Write(EncodeFlatGreyPng(9000, 8000, true), "huge.png");
+    const std::string path = files.Write(HugeProgressiveJpeg() + QByteArray(2 << 20, 0), "huge.jpg");
     CAnimatedPicture picture;
     ASSERT_EQ(picture.Load(path), 1) << picture.LastLoad().reason;
-    EXPECT_EQ(picture.GetSize().cx, 9000);
-    EXPECT_EQ(picture.GetSize().cy, 8000);
+    EXPECT_EQ(picture.GetSize().cx, 65500);
+    EXPECT_EQ(picture.GetSize().cy, 65500);
     EXPECT_EQ(picture.StillPicture(), nullptr);
     ASSERT_EQ(picture.LoadScaled(path, 350, 311), 1);
     EXPECT_EQ(picture.DrawScaled(350, 311), 0) << "there is nothing to draw";
 }
 
-// A PNG that is not interlaced is read row by row into the size shown:
-// past the canvas limit too, and the kept image is about that size.
-TEST(PictureFacts, PngRowsGoStraightIntoThePreviewSize)
+// A PNG is read row by row into the size shown, an interlaced one pass by
+// pass: past the canvas limit too, and the kept image is about that size.
+class PngRows : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PngRows, GoStraightIntoThePreviewSize)
 {
     PictureFiles files;
-    const std::string path = files.Write(EncodeFlatGreyPng(9000, 8000), "rows.png");
+    const std::string path = files.Write(EncodeFlatGreyPng(9000, 8000, GetParam()), "rows.png");
     CAnimatedPicture picture;
     ASSERT_EQ(picture.Load(path), 1) << picture.LastLoad().reason;
     EXPECT_EQ(picture.GetSize().cx, 9000);
@@ -196,6 +198,11 @@ TEST(PictureFacts, PngRowsGoStraightIntoThePreviewSize)
     ASSERT_EQ(picture.DrawScaled(3000, 2667), 1);
     EXPECT_GE(picture.StillPicture()->Image().width(), 3000);
 }
+
+INSTANTIATE_TEST_SUITE_P(Png, PngRows, ::testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Interlaced" : "Plain";
+                         });
 
 }  // namespace
 }  // namespace pixmetra::test

@@ -1,0 +1,84 @@
+#include "picture/shrink/BoxShrink.h"
+
+#include <algorithm>
+
+namespace pixmetra {
+
+int BoxShrink::FactorFor(int inWidth, int inHeight, int coverWidth, int coverHeight)
+{
+    const int across = coverWidth > 0 ? inWidth / coverWidth : kMaxFactor;
+    const int down = coverHeight > 0 ? inHeight / coverHeight : kMaxFactor;
+    return std::clamp(std::min(across, down), 1, kMaxFactor);
+}
+
+BoxShrink::BoxShrink(int inWidth, int inHeight, int factor, bool rowsInAnyOrder)
+    : m_inWidth(inWidth),
+      m_inHeight(inHeight),
+      m_factor(std::clamp(factor, 1, kMaxFactor)),
+      m_outWidth((inWidth + m_factor - 1) / m_factor),
+      m_outHeight((inHeight + m_factor - 1) / m_factor),
+      m_anyOrder(rowsInAnyOrder)
+{
+    const std::size_t outPixels = std::size_t(m_outWidth) * (m_anyOrder ? std::size_t(m_outHeight) : 1);
+    m_sums.assign(outPixels * 4, 0);
+    if (m_anyOrder) {
+        m_counts.assign(outPixels, 0);
+    }
+    m_out.resize(std::size_t(m_outWidth) * 4);
+}
+
+void BoxShrink::AddPixels(int x, int y, const std::uint8_t* pixels, int count, int step)
+{
+    if (m_anyOrder && y >= 0 && y < m_inHeight && x >= 0 && step > 0) {
+        Accumulate(x, y, pixels, count, step);
+    }
+}
+
+void BoxShrink::Accumulate(int x, int y, const std::uint8_t* pixels, int count, int step)
+{
+    const std::size_t outY = m_anyOrder ? std::size_t(y / m_factor) : 0;
+    std::uint32_t* sums = m_sums.data() + outY * std::size_t(m_outWidth) * 4;
+    std::uint32_t* counts = m_anyOrder ? m_counts.data() + outY * std::size_t(m_outWidth) : nullptr;
+    for (int i = 0, at = x; i < count && at < m_inWidth; ++i, at += step, pixels += 4) {
+        const std::size_t outX = std::size_t(at / m_factor);
+        std::uint32_t* sum = sums + outX * 4;
+        sum[0] += pixels[0];
+        sum[1] += pixels[1];
+        sum[2] += pixels[2];
+        sum[3] += pixels[3];
+        if (counts) {
+            ++counts[outX];
+        }
+    }
+}
+
+const std::uint8_t* BoxShrink::FinishBand()
+{
+    for (int x = 0; x < m_outWidth; ++x) {
+        const int columns = std::min(m_factor, m_inWidth - x * m_factor);
+        const std::uint32_t count = std::uint32_t(columns) * std::uint32_t(m_bandRows);
+        for (int c = 0; c < 4; ++c) {
+            std::uint32_t& sum = m_sums[std::size_t(x) * 4 + std::size_t(c)];
+            m_out[std::size_t(x) * 4 + std::size_t(c)] = count ? std::uint8_t((sum + count / 2) / count) : 0;
+            sum = 0;
+        }
+    }
+    m_band = -1;
+    m_bandRows = 0;
+    return m_out.data();
+}
+
+const std::uint8_t* BoxShrink::MeanOfRow(int outY)
+{
+    const std::size_t first = std::size_t(outY) * std::size_t(m_outWidth);
+    for (int x = 0; x < m_outWidth; ++x) {
+        const std::uint32_t count = m_counts[first + std::size_t(x)];
+        for (int c = 0; c < 4; ++c) {
+            const std::uint32_t sum = m_sums[(first + std::size_t(x)) * 4 + std::size_t(c)];
+            m_out[std::size_t(x) * 4 + std::size_t(c)] = count ? std::uint8_t((sum + count / 2) / count) : 0;
+        }
+    }
+    return m_out.data();
+}
+
+}  // namespace pixmetra
