@@ -1,171 +1,317 @@
-// The "Bild wählen" sequence on a 6000 x 4000 JPEG beside a 1/8-scale decode
-// of the same file by libjpeg-turbo (in process with tjDecompress2 where the
-// library is there, and as the djpeg program), plus the memory it takes.
+// "Bild wählen" on photo JPEGs of 12, 45 and 100 Mpx, baseline and
+// progressive, each beside what libjpeg needs for the same preview in the
+// same run: Qt's scaled reader, djpeg -scale 1/8 as a program, libjpeg at
+// 1/8 in process and, for a progressive file, the least any decoder can do:
+// the first scan that holds the DC of every component, at 1/8.
+//   picture_choose_bench                 the table
+//   picture_choose_bench --gbench [...]  Google Benchmark loops in one process
 #include "bench/picture/BenchSupport.h"
 #include "picture/control/CAnimatedPicture.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <csetjmp>
 #include <cstdio>
-#include <map>
-#include <spawn.h>
+#include <cstring>
+#include <jpeglib.h>
 #include <string>
-#include <sys/wait.h>
-
-#ifdef PIXMETRA_HAVE_TURBOJPEG
-#include <turbojpeg.h>
-#endif
-
-extern char** environ;
+#include <vector>
 
 namespace pixmetra::bench {
 namespace {
 
-std::string g_jpeg;
+struct JpegCase {
+    const char* name;
+    int width;
+    int height;
+    bool progressive;
+};
 
-void ChoosePicture()
+// Sizes as cameras make them: a phone, a 45 Mpx full frame, a 100 Mpx medium format.
+constexpr JpegCase kCases[] = {
+    {"jpeg-12mpx-baseline", 4032, 3024, false},   {"jpeg-12mpx-progressive", 4032, 3024, true},
+    {"jpeg-45mpx-baseline", 8256, 5504, false},   {"jpeg-45mpx-progressive", 8256, 5504, true},
+    {"jpeg-100mpx-baseline", 11648, 8736, false}, {"jpeg-100mpx-progressive", 11648, 8736, true},
+};
+
+struct JpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+void JpegErrorExit(j_common_ptr cinfo)
 {
-    CAnimatedPicture picture;
-    if (picture.Load(g_jpeg) != 1) {
-        throw std::runtime_error("Load failed");
-    }
-    const PictureSize size = picture.GetSize();
-    benchmark::DoNotOptimize(size);
-    if (picture.LoadScaled(g_jpeg, 350, 233) != 1 || picture.DrawScaled(350, 233) != 1) {
-        throw std::runtime_error("scaled load or draw failed");
-    }
+    std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
 }
 
-void BM_ChoosePictureMemory(benchmark::State& state)
+void Silent(j_common_ptr, int)
 {
-    for (auto _ : state) {
-        ResetPeakRss();
-        const std::int64_t before = CurrentRssKiB();
-        ChoosePicture();
-        state.counters["peak_rss_delta_MiB"] = double(PeakRssKiB() - before) / 1024.0;
-    }
 }
 
-void BM_ChoosePicture(benchmark::State& state)
+// Every component has its DC in the scans read so far.
+bool AllDcSeen(const jpeg_decompress_struct& cinfo)
 {
-    for (auto _ : state) {
-        ChoosePicture();
-    }
-}
-
-void BM_DjpegEighth(benchmark::State& state)
-{
-    char program[] = "djpeg";
-    char scale[] = "-scale";
-    char eighth[] = "1/8";
-    char outfile[] = "-outfile";
-    char null[] = "/dev/null";
-    std::string input = g_jpeg;
-    char* argv[] = {program, scale, eighth, outfile, null, input.data(), nullptr};
-    for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "djpeg", nullptr, nullptr, argv, environ) != 0) {
-            state.SkipWithError("djpeg not found");
-            return;
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        if (cinfo.coef_bits[c][0] < 0) {
+            return false;
         }
-        int status = 0;
-        waitpid(pid, &status, 0);
     }
+    return true;
 }
 
-#ifdef PIXMETRA_HAVE_TURBOJPEG
-QByteArray ReadAll(const std::string& path)
+// libjpeg at 1/8 into 4-byte pixels, read from the file as it goes; with
+// firstDcScan only up to the first scan after which every component has its
+// DC, shown without block smoothing.
+bool DecodeEighth(const std::string& path, bool firstDcScan, std::vector<std::uint8_t>& pixels, std::string& why)
 {
-    QFile file(QString::fromStdString(path));
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-void BM_TurboJpegEighth(benchmark::State& state)
-{
-    tjhandle handle = tjInitDecompress();
-    std::vector<unsigned char> pixels;
-    for (auto _ : state) {
-        const QByteArray jpeg = ReadAll(g_jpeg);
-        const auto* data = reinterpret_cast<const unsigned char*>(jpeg.constData());
-        int width = 0, height = 0, subsampling = 0, colourspace = 0;
-        tjDecompressHeader3(handle, data, static_cast<unsigned long>(jpeg.size()), &width, &height, &subsampling,
-                            &colourspace);
-        const tjscalingfactor eighth{1, 8};
-        const int w = TJSCALED(width, eighth);
-        const int h = TJSCALED(height, eighth);
-        pixels.resize(static_cast<std::size_t>(w) * h * 4);
-        tjDecompress2(handle, data, static_cast<unsigned long>(jpeg.size()), pixels.data(), w, 0, h, TJPF_BGRX, 0);
-        benchmark::DoNotOptimize(pixels.data());
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        why = "cannot open";
+        return false;
     }
-    tjDestroy(handle);
-}
-BENCHMARK(BM_TurboJpegEighth)->Unit(benchmark::kMillisecond);
-#endif
-
-BENCHMARK(BM_ChoosePictureMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChoosePicture)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DjpegEighth)->Unit(benchmark::kMillisecond);
-
-// Keeps each benchmark's time per iteration for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-            for (const auto& [name, counter] : run.counters) {
-                counters[name] = counter.value;
+    jpeg_decompress_struct cinfo{};
+    JpegError error{};
+    cinfo.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = JpegErrorExit;
+    error.manager.emit_message = Silent;
+    if (setjmp(error.jump)) {
+        char message[JMSG_LENGTH_MAX];
+        error.manager.format_message(reinterpret_cast<j_common_ptr>(&cinfo), message);
+        why = message;
+        jpeg_destroy_decompress(&cinfo);
+        std::fclose(file);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_stdio_src(&cinfo, file);
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = 8;
+    cinfo.out_color_space = JCS_EXT_BGRX;
+    if (firstDcScan) {
+        if (!cinfo.progressive_mode) {
+            why = "not progressive";
+            jpeg_destroy_decompress(&cinfo);
+            std::fclose(file);
+            return false;
+        }
+        cinfo.buffered_image = TRUE;
+        cinfo.do_block_smoothing = FALSE;
+    }
+    jpeg_start_decompress(&cinfo);
+    const std::size_t stride = std::size_t{cinfo.output_width} * 4;
+    pixels.assign(stride * cinfo.output_height, 0);
+    if (firstDcScan) {
+        for (;;) {
+            const int got = jpeg_consume_input(&cinfo);
+            if (got == JPEG_REACHED_EOI || (got == JPEG_SCAN_COMPLETED && AllDcSeen(cinfo))) {
+                break;
             }
         }
-        ConsoleReporter::ReportRuns(runs);
+        jpeg_start_output(&cinfo, cinfo.input_scan_number);
     }
-    std::map<std::string, double> times;
-    std::map<std::string, double> counters;
-};
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = pixels.data() + stride * cinfo.output_scanline;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    if (firstDcScan) {
+        jpeg_abort_decompress(&cinfo);  // the later scans are not wanted
+    } else {
+        jpeg_finish_decompress(&cinfo);
+    }
+    jpeg_destroy_decompress(&cinfo);
+    std::fclose(file);
+    return true;
+}
+
+// What libjpeg keeps for a progressive file: the coefficients of the whole
+// picture, 128 bytes a block, each component padded to its sampling factors.
+double CoefficientMiB(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        return 0;
+    }
+    jpeg_decompress_struct cinfo{};
+    JpegError error{};
+    cinfo.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = JpegErrorExit;
+    double bytes = 0;
+    if (setjmp(error.jump) == 0) {
+        jpeg_create_decompress(&cinfo);
+        jpeg_stdio_src(&cinfo, file);
+        jpeg_read_header(&cinfo, TRUE);
+        for (int c = 0; c < cinfo.num_components; ++c) {
+            const jpeg_component_info& component = cinfo.comp_info[c];
+            const auto roundUp = [](JDIMENSION v, int to) { return double((v + to - 1) / to * to); };
+            bytes += roundUp(component.width_in_blocks, component.h_samp_factor) *
+                     roundUp(component.height_in_blocks, component.v_samp_factor) * double(sizeof(JBLOCK));
+        }
+    }
+    jpeg_destroy_decompress(&cinfo);
+    std::fclose(file);
+    return bytes / (1 << 20);
+}
+
+Measurement MeasureLibjpeg(const std::string& path, const std::string& warmUp, bool firstDcScan)
+{
+    return MeasureInChild([&](Probe& probe) {
+        std::vector<std::uint8_t> pixels;
+        std::string why;
+        if (!DecodeEighth(warmUp, firstDcScan, pixels, why)) {
+            probe.Fail("warm-up: " + why);
+            return;
+        }
+        pixels = {};
+        probe.Start();
+        const bool decoded = DecodeEighth(path, firstDcScan, pixels, why);
+        probe.Stop();
+        if (!decoded) {
+            probe.Fail(why);
+        }
+    });
+}
+
+std::string FixtureName(int width, int height, bool progressive)
+{
+    return "photo-" + std::to_string(width) + "x" + std::to_string(height) +
+           (progressive ? "-progressive" : "-baseline") + ".jpg";
+}
+
+std::string JpegFixture(int width, int height, bool progressive)
+{
+    return Fixture(FixtureName(width, height, progressive),
+                   [=](const std::string& path) { return WritePhotoJpeg(path, width, height, progressive); });
+}
+
+int RunTable()
+{
+    std::vector<SummaryRow> rows;
+    for (const JpegCase& c : kCases) {
+        if (!CaseWanted(c.name)) {
+            continue;
+        }
+        const std::string path = JpegFixture(c.width, c.height, c.progressive);
+        const std::string warm = JpegFixture(640, 480, c.progressive);
+        if (path.empty() || warm.empty()) {
+            return 1;
+        }
+        const QSize fit = PreviewFit(QSize(c.width, c.height));
+        std::vector<std::function<Measurement()>> measures = {
+            [&] { return MeasureChoosePicture(path, warm); },
+            [&] { return MeasureQtScaledReader(path, warm, fit, false); },
+            [&] {
+                return MeasureProgram({"djpeg", "-scale", "1/8", "-outfile", "/dev/null", path});
+            },
+            [&] { return MeasureLibjpeg(path, warm, false); },
+        };
+        if (c.progressive) {
+            measures.push_back([&] { return MeasureLibjpeg(path, warm, true); });
+        }
+        const std::vector<Measurement> m = MeasureInTurns(measures);
+        SummaryRow row;
+        row.name = c.name;
+        char file[96];
+        std::snprintf(file, sizeof(file), "%d x %d, %.1f MiB", c.width, c.height, FileMiB(path));
+        row.file = file;
+        row.pixmetra = m[0];
+        const std::vector<std::string>& columns = ReferenceColumns();
+        row.references = {{columns[0], m[1]}, {columns[1], m[2]}, {columns[2], m[3]}};
+        if (c.progressive) {
+            row.references.push_back({columns[3], m[4]});
+        }
+        if (row.pixmetra.ok) {
+            // Twice Qt's reader or 64 MiB; a progressive file needs at least
+            // libjpeg's coefficients of the whole picture, and 16 MiB beside them.
+            const double peakLimit =
+                c.progressive ? CoefficientMiB(path) + 16.0 : std::max(64.0, m[1].ok ? 2.0 * m[1].peakMiB : 0.0);
+            row.targets.push_back({kPeakTarget, "", row.pixmetra.peakMiB, peakLimit, "MiB"});
+            row.targets.push_back({kHeldTarget, "", row.pixmetra.heldMiB,
+                                   double(fit.width()) * fit.height() * 4 / (1 << 20) + 1.0, "MiB"});
+            // A baseline file as fast as libjpeg; a progressive one near the
+            // first scans, which are all a preview needs.
+            const Measurement& against = c.progressive ? m[4] : m[3];
+            if (against.ok && against.ms > 0) {
+                row.targets.push_back({kTimeTarget, c.progressive ? "DC scan" : "libjpeg 1/8",
+                                       row.pixmetra.ms / against.ms, c.progressive ? 1.5 : 1.05, "x"});
+            }
+        }
+        std::fprintf(stderr, "%s: Pixmetra %s\n", c.name, Cell(row.pixmetra).c_str());
+        rows.push_back(std::move(row));
+    }
+    PrintSummary("\"Bild wählen\" on JPEG photos", rows);
+    return 0;
+}
+
+// The same calls in one process, repeated by Google Benchmark: times only.
+void BM_ChoosePicture(benchmark::State& state, std::string path)
+{
+    for (auto _ : state) {
+        CAnimatedPicture picture;
+        if (picture.Load(path) != 1) {
+            state.SkipWithError(picture.LastLoad().reason.c_str());
+            return;
+        }
+        const PictureSize size = picture.GetSize();
+        const QSize fit = PreviewFit(QSize(size.cx, size.cy));
+        if (picture.LoadScaled(path, fit.width(), fit.height()) != 1 ||
+            picture.DrawScaled(fit.width(), fit.height()) != 1) {
+            state.SkipWithError("scaled load or draw failed");
+            return;
+        }
+    }
+}
+
+void BM_LibjpegEighth(benchmark::State& state, std::string path, bool firstDcScan)
+{
+    std::vector<std::uint8_t> pixels;
+    std::string why;
+    for (auto _ : state) {
+        if (!DecodeEighth(path, firstDcScan, pixels, why)) {
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+
+int RunGoogleBenchmark(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    for (const JpegCase& c : kCases) {
+        const std::string path = JpegFixture(c.width, c.height, c.progressive);
+        if (path.empty()) {
+            return 1;
+        }
+        benchmark::RegisterBenchmark((std::string("Pixmetra/") + c.name).c_str(), BM_ChoosePicture, path)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("Libjpeg1/8/") + c.name).c_str(), BM_LibjpegEighth, path, false)
+            ->Unit(benchmark::kMillisecond);
+        if (c.progressive) {
+            benchmark::RegisterBenchmark((std::string("LibjpegDcScan/") + c.name).c_str(), BM_LibjpegEighth, path, true)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
 
 }  // namespace
 }  // namespace pixmetra::bench
 
 int main(int argc, char** argv)
 {
-    using namespace pixmetra::bench;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 1 && std::strcmp(argv[1], "--gbench") == 0) {
+        argv[1] = argv[0];
+        return pixmetra::bench::RunGoogleBenchmark(argc - 1, argv + 1);
     }
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    g_jpeg = dir.filePath("photo-6000x4000.jpg").toStdString();
-    if (!WritePhotoJpeg(QString::fromStdString(g_jpeg), 6000, 4000)) {
-        std::fprintf(stderr, "cannot write the test photo\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const auto time = [&](const char* name) {
-        const auto it = reporter.times.find(name);
-        return it == reporter.times.end() ? 0.0 : it->second;
-    };
-    const double sequence = time("BM_ChoosePicture");
-    const double turbo = time("BM_TurboJpegEighth");
-    const double djpeg = time("BM_DjpegEighth");
-    std::printf("\nfile: %.1f MiB\n", double(QFile(QString::fromStdString(g_jpeg)).size()) / (1 << 20));
-    if (sequence > 0 && turbo > 0) {
-        std::printf("sequence / tjDecompress2 1/8: %.2f (limit 1.5)\n", sequence / turbo);
-    }
-    if (sequence > 0 && djpeg > 0) {
-        std::printf("sequence / djpeg -scale 1/8: %.2f (limit 1.5)\n", sequence / djpeg);
-    }
-    const auto memory = reporter.counters.find("peak_rss_delta_MiB");
-    if (memory != reporter.counters.end()) {
-        std::printf("peak memory above the start: %.1f MiB (limit 64)\n", memory->second);
-    }
-    return 0;
+    return pixmetra::bench::RunTable();
 }

@@ -1,33 +1,33 @@
-// Animated GIFs: our control beside QMovie. Each measurement runs in a
-// process of its own, so that one's memory does not hide in the other's.
-// The GIFs are LZW-compressed as real files are, full frames in 256 colours
-// like a rendered animation: a dithered sky of drifting gradients, a shaded
-// ball on a loop and a bar moving across.
-//   picture_gif_bench                      all of them, with a summary
-//   picture_gif_bench play-control         play 400 x 300 at 10 fps for 10 s
+// GIFs: "Bild wählen" on a one-frame 8192 x 8192 photo GIF, a rendered
+// animation of 200 full frames of 480 x 360 and a clip of 150 frames that
+// keep only the rectangle that changed, each beside Qt's scaled reader
+// (every frame, kept, for an animation) and giflib's DGifSlurp in the same
+// run; and playback beside QMovie.
+//   picture_gif_bench                      the loads, with their table
+//   picture_gif_bench play                 play 400 x 300 at 10 fps for 10 s, ours and QMovie's
+//   picture_gif_bench play-control         ours alone
 //   picture_gif_bench play-qmovie          the same in a QLabel with QMovie
-//   picture_gif_bench load-control         load a 200-frame 480 x 360 GIF
-//   picture_gif_bench load-qmovie          decode all its frames with QMovie::CacheAll
-//   picture_gif_bench load-control-hd      load a 60-frame 1920 x 1080 GIF
-//   picture_gif_bench load-qmovie-hd       the same with QMovie::CacheAll
-//   picture_gif_bench load                 only the four loads, with their ratios
 #include "bench/picture/BenchSupport.h"
 #include "picture/control/CAnimatedPicture.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMovie>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <sched.h>
 #include <string>
 #include <thread>
+#include <vector>
+
+#ifdef PIXMETRA_HAVE_GIFLIB
+#include <gif_lib.h>
+#endif
 
 namespace pixmetra::bench {
 namespace {
@@ -80,58 +80,6 @@ int PlayQMovie(const QString& gif)
     return 0;
 }
 
-int LoadControl(const QString& gif, const char* name)
-{
-    CAnimatedPicture picture;
-    ResetPeakRss();
-    const std::int64_t before = CurrentRssKiB();
-    QElapsedTimer timer;
-    timer.start();
-    const int result = picture.Load(gif.toStdString());
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("%s ms=%.1f peak_rss_delta_MiB=%.1f result=%d\n", name, ms, double(PeakRssKiB() - before) / 1024.0,
-                result);
-    return result == 1 ? 0 : 1;
-}
-
-int LoadQMovie(const QString& gif, const char* name)
-{
-    QMovie movie;
-    ResetPeakRss();
-    const std::int64_t before = CurrentRssKiB();
-    QElapsedTimer timer;
-    timer.start();
-    movie.setFileName(gif);
-    movie.setCacheMode(QMovie::CacheAll);
-    const int frames = movie.frameCount();
-    for (int i = 0; i < frames; ++i) {
-        movie.jumpToNextFrame();
-    }
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("%s ms=%.1f peak_rss_delta_MiB=%.1f frames=%d\n", name, ms, double(PeakRssKiB() - before) / 1024.0,
-                frames);
-    return frames > 0 ? 0 : 1;
-}
-
-struct LoadFigures {
-    double ms = 0;
-    double mib = 0;
-};
-
-// Reads "ms=" and "peak_rss_delta_MiB=" from a load line.
-LoadFigures ParseLoad(const QByteArray& line)
-{
-    LoadFigures figures;
-    for (const QByteArray& field : line.trimmed().split(' ')) {
-        if (field.startsWith("ms=")) {
-            figures.ms = field.mid(3).toDouble();
-        } else if (field.startsWith("peak_rss_delta_MiB=")) {
-            figures.mib = field.mid(19).toDouble();
-        }
-    }
-    return figures;
-}
-
 int CoresAvailable()
 {
     cpu_set_t cpus;
@@ -140,34 +88,122 @@ int CoresAvailable()
                                                           : static_cast<int>(std::thread::hardware_concurrency());
 }
 
-int RunAll(const QString& self, bool play)
+// Each player in a process of its own, so that one's work does not hide in the other's.
+int RunPlay(const QString& self)
 {
     std::printf("cores=%d\n", CoresAvailable());
-    std::vector<const char*> modes = {"load-control", "load-qmovie", "load-control-hd", "load-qmovie-hd"};
-    if (play) {
-        modes.insert(modes.begin(), {"play-control", "play-qmovie"});
-    }
     int failures = 0;
-    std::map<std::string, LoadFigures> loads;
-    for (const char* mode : modes) {
+    for (const char* mode : {"play-control", "play-qmovie"}) {
         QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(self, {QString::fromLatin1(mode)});
         child.waitForFinished(-1);
-        const QByteArray out = child.readAllStandardOutput();
-        std::fputs(out.constData(), stdout);
-        loads[mode] = ParseLoad(out);
         failures += child.exitCode() != 0 ? 1 : 0;
     }
-    for (const char* size : {"", "-hd"}) {
-        const LoadFigures ours = loads[std::string("load-control") + size];
-        const LoadFigures qmovie = loads[std::string("load-qmovie") + size];
-        if (qmovie.ms > 0 && qmovie.mib > 0) {
-            std::printf("load%s vs QMovie CacheAll: time %.2fx, peak memory %.2fx\n", size, ours.ms / qmovie.ms,
-                        ours.mib / qmovie.mib);
-        }
-    }
     return failures;
+}
+
+#ifdef PIXMETRA_HAVE_GIFLIB
+Measurement MeasureGiflib(const std::string& path, const std::string& warmUp)
+{
+    return MeasureInChild([&](Probe& probe) {
+        const auto slurp = [](const std::string& file) -> GifFileType* {
+            int error = 0;
+            GifFileType* gif = DGifOpenFileName(file.c_str(), &error);
+            if (gif && DGifSlurp(gif) != GIF_OK) {
+                DGifCloseFile(gif, &error);
+                return nullptr;
+            }
+            return gif;
+        };
+        int error = 0;
+        GifFileType* warm = slurp(warmUp);
+        if (!warm) {
+            probe.Fail("warm-up: giflib cannot read it");
+            return;
+        }
+        DGifCloseFile(warm, &error);
+        probe.Start();
+        GifFileType* gif = slurp(path);
+        probe.Stop();
+        if (!gif) {
+            probe.Fail("giflib cannot read it");
+            return;
+        }
+        DGifCloseFile(gif, &error);
+    });
+}
+#endif
+
+struct GifCase {
+    const char* name;
+    int width;
+    int height;
+    int frames;
+    std::function<bool(const std::string& path, int width, int height, int frames)> write;
+};
+
+int RunLoads()
+{
+    const std::vector<GifCase> cases = {
+        {"gif-8192x8192-one-frame", 8192, 8192, 1,
+         [](const std::string& path, int w, int h, int) { return WritePhotoGif(path, w, h); }},
+        {"gif-480x360-200-frames", 480, 360, 200,
+         [](const std::string& path, int w, int h, int n) { return WriteFile(path, AnimatedGif(w, h, n, 10)); }},
+        {"gif-clip-800x450-150-frames", 800, 450, 150,
+         [](const std::string& path, int w, int h, int n) { return WriteFile(path, ClipGif(w, h, n, 4)); }},
+    };
+    std::vector<SummaryRow> rows;
+    for (const GifCase& c : cases) {
+        if (!CaseWanted(c.name)) {
+            continue;
+        }
+        const std::string path = Fixture(std::string(c.name) + ".gif", [&c](const std::string& file) {
+            return c.write(file, c.width, c.height, c.frames);
+        });
+        const std::string warm = Fixture(std::string("warm-") + c.name + ".gif", [&c](const std::string& file) {
+            return c.write(file, std::min(c.width, 160), std::min(c.height, 120), std::min(c.frames, 4));
+        });
+        if (path.empty() || warm.empty()) {
+            return 1;
+        }
+        const bool still = c.frames == 1;
+        const QSize fit = PreviewFit(QSize(c.width, c.height));
+        std::vector<std::function<Measurement()>> measures = {
+            [&] { return MeasureChoosePicture(path, warm); },
+            [&] { return MeasureQtScaledReader(path, warm, fit, !still); },
+        };
+#ifdef PIXMETRA_HAVE_GIFLIB
+        measures.push_back([&] { return MeasureGiflib(path, warm); });
+#endif
+        const std::vector<Measurement> m = MeasureInTurns(measures);
+        SummaryRow row;
+        row.name = c.name;
+        char file[96];
+        std::snprintf(file, sizeof(file), "%d x %d, %d frame%s, %.1f MiB", c.width, c.height, c.frames,
+                      still ? "" : "s", FileMiB(path));
+        row.file = file;
+        row.pixmetra = m[0];
+        row.references = {{ReferenceColumns()[0], m[1]}};
+        if (m.size() > 2) {
+            row.references.push_back({ReferenceColumns()[4], m[2]});
+        }
+        if (row.pixmetra.ok) {
+            if (still) {
+                row.targets.push_back(
+                    {kPeakTarget, "", row.pixmetra.peakMiB, std::max(64.0, m[1].ok ? 2.0 * m[1].peakMiB : 0.0), "MiB"});
+                row.targets.push_back({kHeldTarget, "", row.pixmetra.heldMiB,
+                                       double(fit.width()) * fit.height() * 4 / (1 << 20) + 1.0, "MiB"});
+            }
+            if (m.size() > 2 && m[2].ok && m[2].peakMiB > 0) {
+                row.targets.push_back({kGifMemoryTarget, "giflib", row.pixmetra.peakMiB / m[2].peakMiB, 1.2, "x"});
+            }
+        }
+        std::fprintf(stderr, "%s: Pixmetra %s\n", c.name, Cell(row.pixmetra).c_str());
+        rows.push_back(std::move(row));
+    }
+    PrintSummary("\"Bild wählen\" on GIFs", rows);
+    return 0;
 }
 
 }  // namespace
@@ -176,36 +212,26 @@ int RunAll(const QString& self, bool play)
 int main(int argc, char** argv)
 {
     using namespace pixmetra::bench;
+    if (argc < 2) {
+        return RunLoads();
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    if (argc < 2 || std::strcmp(argv[1], "load") == 0) {
-        return RunAll(QCoreApplication::applicationFilePath(), argc < 2);
+    if (std::strcmp(argv[1], "play") == 0) {
+        return RunPlay(QCoreApplication::applicationFilePath());
     }
     QTemporaryDir dir;
-    std::string mode = argv[1];
-    const bool play = mode.compare(0, 4, "play") == 0;
-    const bool hd = mode.size() > 3 && mode.compare(mode.size() - 3, 3, "-hd") == 0;
-    if (hd) {
-        mode.resize(mode.size() - 3);
-    }
     const QString gif = dir.filePath("animation.gif");
-    if (!WriteFile(gif, play ? AnimatedGif(400, 300, 20, 10)
-                             : (hd ? AnimatedGif(1920, 1080, 60, 10) : AnimatedGif(480, 360, 200, 10)))) {
+    if (!WriteFile(gif.toStdString(), AnimatedGif(400, 300, 20, 10))) {
         return 1;
     }
-    if (mode == "play-control") {
+    if (std::strcmp(argv[1], "play-control") == 0) {
         return PlayControl(gif);
     }
-    if (mode == "play-qmovie") {
+    if (std::strcmp(argv[1], "play-qmovie") == 0) {
         return PlayQMovie(gif);
-    }
-    if (mode == "load-control") {
-        return LoadControl(gif, argv[1]);
-    }
-    if (mode == "load-qmovie") {
-        return LoadQMovie(gif, argv[1]);
     }
     std::fprintf(stderr, "unknown mode %s\n", argv[1]);
     return 2;

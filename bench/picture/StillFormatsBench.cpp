@@ -1,141 +1,123 @@
-// "Bild wählen" on stills of each format the window reads, each beside Qt's
-// scaled reader on the same file in the same run: time and peak memory of
-// the load that learns the size, the preview-size load and its draw.
-// The files are written once at start: a 12 Mpx progressive and a 45 Mpx
-// baseline JPEG, an 8000 x 6000 PNG, a 100 Mpx TIFF, a 12 Mpx HEIC (needs
-// heif-enc) and a 24 Mpx interlaced PNG.
+// "Bild wählen" on large stills of the other formats the window reads, each
+// beside Qt's scaled reader on the same file in the same run: an 8000 x 8000
+// PNG, a 100 Mpx TIFF, a 24 Mpx interlaced PNG, a 48 Mpx BMP, and a WebP and
+// a HEIC where cwebp and heif-enc are there to write them.
 #include "bench/picture/BenchSupport.h"
-#include "picture/control/CAnimatedPicture.h"
 
-#include <QApplication>
-#include <QImage>
-#include <QImageReader>
-#include <QImageWriter>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <QSize>
 
-#include <benchmark/benchmark.h>
-
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace pixmetra::bench {
 namespace {
 
-struct StillFile {
-    std::string name;
-    std::string path;
-    QSize size;
+struct StillCase {
+    const char* name;
+    const char* kind;  // what the file name ends in
+    int width;
+    int height;
+    std::function<bool(const std::string& path, int width, int height)> write;
 };
 
-std::vector<StillFile> g_files;
-
-QSize Fit(QSize size)
+bool Run(const std::vector<std::string>& argv)
 {
-    return size.scaled(QSize(350, 300), Qt::KeepAspectRatio).boundedTo(size);
-}
-
-void BM_ChooseStill(benchmark::State& state, const StillFile* file)
-{
-    const QSize fit = Fit(file->size);
-    for (auto _ : state) {
-        ResetPeakRss();
-        const std::int64_t before = CurrentRssKiB();
-        CAnimatedPicture picture;
-        if (picture.Load(file->path) != 1 || picture.LoadScaled(file->path, fit.width(), fit.height()) != 1) {
-            state.SkipWithError(picture.LastLoad().reason.c_str());
-            return;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> args;
+        for (const std::string& arg : argv) {
+            args.push_back(const_cast<char*>(arg.c_str()));
         }
-        picture.DrawScaled(fit.width(), fit.height());
-        state.counters["peak_MiB"] = double(PeakRssKiB() - before) / 1024.0;
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
     }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void BM_QtScaledReader(benchmark::State& state, const StillFile* file)
+// A PNG of the photo handed to an encoder program, then removed.
+bool ThroughPng(const std::string& path, int width, int height, const std::vector<std::string>& before,
+                const std::vector<std::string>& after)
 {
-    const QSize fit = Fit(file->size);
-    for (auto _ : state) {
-        ResetPeakRss();
-        const std::int64_t before = CurrentRssKiB();
-        QImageReader reader(QString::fromStdString(file->path));
-        reader.setAllocationLimit(1024);
-        reader.setScaledSize(fit);
-        const QImage image = reader.read();
-        if (image.isNull()) {
-            state.SkipWithError("Qt cannot read it");
-            return;
-        }
-        benchmark::DoNotOptimize(image.constBits());
-        state.counters["peak_MiB"] = double(PeakRssKiB() - before) / 1024.0;
-    }
+    const std::string png = path + ".png";
+    std::vector<std::string> argv = before;
+    argv.push_back(png);
+    argv.insert(argv.end(), after.begin(), after.end());
+    argv.push_back(path);
+    const bool written = WritePhotoPng(png, width, height) && Run(argv);
+    std::remove(png.c_str());
+    return written;
 }
 
-bool WriteImage(const QString& path, const QImage& image, const char* format, int quality = -1,
-                bool progressive = false)
+const std::vector<StillCase>& Cases()
 {
-    QImageWriter writer(path, format);
-    writer.setQuality(quality);
-    writer.setProgressiveScanWrite(progressive);
-    return writer.write(image);
-}
-
-QImage Photo(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            row[x] = qRgb((x * 255 / width) ^ (y & 7), (y * 255 / height) ^ (x & 3), ((x + y) * 7) & 255);
-        }
-    }
-    return image;
+    static const std::vector<StillCase> cases = {
+        {"png-8000x8000", "png", 8000, 8000,
+         [](const std::string& path, int w, int h) { return WritePhotoPng(path, w, h); }},
+        {"tiff-100mpx", "tif", 11648, 8736, WritePhotoTiff},
+        {"png-6000x4000-interlaced", "png", 6000, 4000,
+         [](const std::string& path, int w, int h) { return WritePhotoPng(path, w, h, true); }},
+        {"bmp-8000x6000", "bmp", 8000, 6000, WritePhotoBmp},
+        {"webp-8000x6000", "webp", 8000, 6000,
+         [](const std::string& path, int w, int h) {
+             return ThroughPng(path, w, h, {"cwebp", "-quiet", "-q", "80"}, {"-o"});
+         }},
+        {"heic-4032x3024", "heic", 4032, 3024,
+         [](const std::string& path, int w, int h) {
+             return ThroughPng(path, w, h, {"heif-enc", "-q", "80"}, {"-o"});
+         }},
+    };
+    return cases;
 }
 
 }  // namespace
 }  // namespace pixmetra::bench
 
-int main(int argc, char** argv)
+int main()
 {
     using namespace pixmetra::bench;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    const auto add = [&](const char* name, const QString& file, QSize size, bool written) {
-        if (written) {
-            g_files.push_back({name, dir.filePath(file).toStdString(), size});
-        } else {
-            std::fprintf(stderr, "skipping %s: cannot write it\n", name);
+    std::vector<SummaryRow> rows;
+    for (const StillCase& c : Cases()) {
+        if (!CaseWanted(c.name)) {
+            continue;
         }
-    };
-    {
-        const QImage twelve = Photo(4000, 3000);
-        add("jpeg-12mpx-progressive", "p12.jpg", twelve.size(),
-            WriteImage(dir.filePath("p12.jpg"), twelve, "jpeg", 90, true));
-        add("png-12mpx", "p12.png", twelve.size(), WriteImage(dir.filePath("p12.png"), twelve, "png"));
-        twelve.save(dir.filePath("heic-in.png"));
-        QProcess heif;
-        heif.start("heif-enc", {"-q", "80", "-o", dir.filePath("p12.heic"), dir.filePath("heic-in.png")});
-        add("heic-12mpx", "p12.heic", twelve.size(), heif.waitForFinished(120000) && heif.exitCode() == 0);
+        const auto write = [&c](int w, int h) {
+            return [&c, w, h](const std::string& path) { return c.write(path, w, h); };
+        };
+        const std::string stem = std::string("photo-") + c.name;
+        const std::string path = Fixture(stem + "." + c.kind, write(c.width, c.height));
+        const std::string warm = Fixture(std::string("warm-") + c.name + "." + c.kind, write(640, 480));
+        if (path.empty() || warm.empty()) {
+            std::fprintf(stderr, "skipping %s: cannot write it\n", c.name);
+            continue;
+        }
+        const QSize fit = PreviewFit(QSize(c.width, c.height));
+        const std::vector<Measurement> m = MeasureInTurns({
+            [&] { return MeasureChoosePicture(path, warm); },
+            [&] { return MeasureQtScaledReader(path, warm, fit, false); },
+        });
+        SummaryRow row;
+        row.name = c.name;
+        char file[96];
+        std::snprintf(file, sizeof(file), "%d x %d, %.1f MiB", c.width, c.height, FileMiB(path));
+        row.file = file;
+        row.pixmetra = m[0];
+        row.references = {{ReferenceColumns()[0], m[1]}};
+        if (row.pixmetra.ok) {
+            row.targets.push_back(
+                {kPeakTarget, "", row.pixmetra.peakMiB, std::max(64.0, m[1].ok ? 2.0 * m[1].peakMiB : 0.0), "MiB"});
+            row.targets.push_back({kHeldTarget, "", row.pixmetra.heldMiB,
+                                   double(fit.width()) * fit.height() * 4 / (1 << 20) + 1.0, "MiB"});
+        }
+        std::fprintf(stderr, "%s: Pixmetra %s\n", c.name, Cell(row.pixmetra).c_str());
+        rows.push_back(std::move(row));
     }
-    add("jpeg-45mpx-baseline", "b45.jpg", QSize(8200, 5500), WritePhotoJpeg(dir.filePath("b45.jpg"), 8200, 5500));
-    {
-        const QImage big = Photo(8000, 6000);
-        add("png-8000x6000", "p48.png", big.size(), WriteImage(dir.filePath("p48.png"), big, "png"));
-        add("tiff-8000x6000", "p48.tif", big.size(), WriteImage(dir.filePath("p48.tif"), big, "tiff"));
-    }
-    for (const StillFile& file : g_files) {
-        benchmark::RegisterBenchmark(("Pixmetra/" + file.name).c_str(), BM_ChooseStill, &file)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
-        benchmark::RegisterBenchmark(("QtScaledReader/" + file.name).c_str(), BM_QtScaledReader, &file)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    PrintSummary("\"Bild wählen\" on other stills", rows);
     return 0;
 }

@@ -1,12 +1,35 @@
 #!/usr/bin/env bash
-# Builds and runs the picture control benchmarks in a release build:
+# Builds and runs the picture control benchmarks in a release build and
+# prints one table of all their cases at the end:
 #   bench/picture/run-picture-benchmarks.sh [build-dir]
+# The files they measure are written once and kept in
+# $PIXMETRA_BENCH_FIXTURES (default $XDG_CACHE_HOME/pixmetra-bench); the
+# photo they are made of is $PIXMETRA_BENCH_PHOTO where set. Playback is
+# measured too unless PIXMETRA_BENCH_PLAY=0.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/bench}
 export QT_QPA_PLATFORM=offscreen
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    export XDG_RUNTIME_DIR
+    trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
+photo=/root/.rustup/toolchains/stable-x86_64-unknown-linux-gnu/share/doc/rust/html/embedded-book/assets/f3.jpg
+if [ -z "${PIXMETRA_BENCH_PHOTO:-}" ] && [ -r "$photo" ]; then
+    export PIXMETRA_BENCH_PHOTO=$photo
+fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPIXMETRA_TESTS=OFF >/dev/null
-cmake --build "$build" --target picture_choose_bench picture_gif_bench picture_still_formats_bench
-"$build/bench/picture/picture_choose_bench" --benchmark_min_time=2
-"$build/bench/picture/picture_gif_bench"
+cmake --build "$build" --target picture_choose_bench picture_gif_bench picture_still_formats_bench picture_bench_usage -- -j4
+export PIXMETRA_BENCH_SUMMARY=$build/picture-benchmarks.md
+rm -f "$PIXMETRA_BENCH_SUMMARY"
+"$build/bench/picture/picture_choose_bench"
 "$build/bench/picture/picture_still_formats_bench"
+"$build/bench/picture/picture_gif_bench"
+if [ "${PIXMETRA_BENCH_PLAY:-1}" != 0 ]; then
+    "$build/bench/picture/picture_gif_bench" play
+fi
+echo
+echo "## Picture benchmarks ($(git -C "$root" rev-parse --short HEAD), median of up to five runs)"
+echo
+cat "$PIXMETRA_BENCH_SUMMARY"
