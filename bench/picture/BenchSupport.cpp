@@ -7,6 +7,7 @@
 #include "tests/picture/support/GifWriter.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 
@@ -988,6 +989,11 @@ bool WriteFile(const std::string& path, const QByteArray& bytes)
     const bool written = std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), file) ==
                          static_cast<std::size_t>(bytes.size());
     return std::fclose(file) == 0 && written;
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    return WriteFile(std::string(QFile::encodeName(path).constData()), bytes);
 }
 
 QSize PreviewFit(QSize picture)

@@ -119,6 +119,7 @@ QByteArray AnimatedGif(int width, int height, int frames, int delay);
 QByteArray ClipGif(int width, int height, int frames, int delay);
 
 bool WriteFile(const std::string& path, const QByteArray& bytes);
+bool WriteFile(const QString& path, const QByteArray& bytes);
 
 // False for a case whose name lacks $PIXMETRA_BENCH_CASES, where that is set.
 bool CaseWanted(const std::string& name);
