@@ -197,7 +197,8 @@ int RunTable()
         const std::string path = JpegFixture(c.width, c.height, c.progressive);
         const std::string warm = JpegFixture(640, 480, c.progressive);
         if (path.empty() || warm.empty()) {
-            return 1;
+            std::fprintf(stderr, "skipping %s: cannot write it\n", c.name);
+            continue;
         }
         const QSize fit = PreviewFit(QSize(c.width, c.height));
         std::vector<std::function<Measurement()>> measures = {

@@ -165,7 +165,8 @@ int RunLoads()
             return c.write(file, std::min(c.width, 160), std::min(c.height, 120), std::min(c.frames, 4));
         });
         if (path.empty() || warm.empty()) {
-            return 1;
+            std::fprintf(stderr, "skipping %s: cannot write it\n", c.name);
+            continue;
         }
         const bool still = c.frames == 1;
         const QSize fit = PreviewFit(QSize(c.width, c.height));
@@ -224,7 +225,7 @@ int main(int argc, char** argv)
     }
     QTemporaryDir dir;
     const QString gif = dir.filePath("animation.gif");
-    if (!WriteFile(gif.toStdString(), AnimatedGif(400, 300, 20, 10))) {
+    if (!WriteFile(gif, AnimatedGif(400, 300, 20, 10))) {
         return 1;
     }
     if (std::strcmp(argv[1], "play-control") == 0) {
