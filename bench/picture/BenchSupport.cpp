@@ -1087,6 +1087,9 @@ Measurement MeasureChoosePicture(const std::string& path, const std::string& war
             return;
         }
         probe.Stop();
+        // What the window's event loop does next frees before it counts.
+        app.processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         probe.Held();
         picture.Stop();
     });

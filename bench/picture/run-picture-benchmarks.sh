@@ -4,8 +4,10 @@
 #   bench/picture/run-picture-benchmarks.sh [build-dir]
 # The files they measure are written once and kept in
 # $PIXMETRA_BENCH_FIXTURES (default $XDG_CACHE_HOME/pixmetra-bench); the
-# photo they are made of is $PIXMETRA_BENCH_PHOTO where set. Playback is
-# measured too unless PIXMETRA_BENCH_PLAY=0.
+# photo they are made of is $PIXMETRA_BENCH_PHOTO where set (remove the
+# folder to write them again from another). PIXMETRA_BENCH_CASES=jpeg-12mpx
+# runs only the cases whose names hold it, PIXMETRA_BENCH_RUNS=1 measures
+# each once. Playback is measured too unless PIXMETRA_BENCH_PLAY=0.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/bench}
