@@ -1,5 +1,6 @@
 #include "picture/control/DecodedPicture.h"
 
+#include "picture/control/BmpRowDecoder.h"
 #include "picture/control/HeifDecoder.h"
 #include "picture/control/JpegDecoder.h"
 #include "picture/control/LoadCancel.h"
@@ -7,6 +8,7 @@
 #include "picture/control/PngRowDecoder.h"
 #include "picture/control/RawPreview.h"
 #include "picture/control/UprightPixels.h"
+#include "picture/control/WebpRowDecoder.h"
 #include "picture/header/FormatSignatures.h"
 #include "picture/header/RegularFile.h"
 
@@ -115,6 +117,8 @@ ScaledStillDecoder RowDecoderFor(ImageFormat format)
 {
     switch (format) {
     case ImageFormat::Png: return DecodePngRows;
+    case ImageFormat::Bmp: return DecodeBmpRows;
+    case ImageFormat::WebP: return DecodeWebpRows;
     default: return nullptr;
     }
 }
