@@ -223,7 +223,7 @@ Verdict ReadLayout(const PictureFile& file, Layout& layout, LoadResult& failure)
         std::uint64_t(height - 1) > (size - layout.pixels - layout.lastRowBytes) / layout.rowBytes) {
         return Failed(failure, LoadFailure::Undecodable);
     }
-    if (width > kMaxBmpSide || height > kMaxBmpSide) {
+    if (width > kMaxBmpSide || height > kMaxBmpSide || !FitsRowDecodeLimit(width, height)) {
         return Failed(failure, LoadFailure::OverLimits);
     }
     layout.width = int(width);

@@ -113,7 +113,7 @@ std::optional<ScaledStill> DecodeWebpRows(const PictureFile& file, const std::fu
     const int width = config.input.width;
     const int height = config.input.height;
     result.stored = QSize(width, height);
-    if (DecoderBytes(config.input, file.Size()) > kMaxWebpDecoderBytes) {
+    if (!FitsRowDecodeLimit(width, height) || DecoderBytes(config.input, file.Size()) > kMaxWebpDecoderBytes) {
         failure = LoadFailed(LoadFailure::OverLimits);
         return result;
     }

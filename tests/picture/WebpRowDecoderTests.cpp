@@ -273,10 +273,14 @@ const BrokenWebp kBrokenWebps[] = {
     {"lossless_ends_at_60_percent", [] { const QByteArray b = LosslessPhoto(); return b.left(b.size() * 6 / 10); },
      LoadFailure::Undecodable},
     {"ends_in_the_header", [] { return LossyPhoto().left(20); }, LoadFailure::Undecodable},
-    // The key frame's sizes (14 bits each, after its start code) made the
-    // largest a WebP can have, over the few kilobytes of a small picture.
-    {"lossy_claims_16383_square", [] { return WithBytes(LossyPhoto(), 26, {0xFF, 0x3F, 0xFF, 0x3F}); },
+    // The key frame's sizes (14 bits each, after its start code) made
+    // 11000 x 11000, within the row decode limit, over the few kilobytes of
+    // a small picture.
+    {"lossy_claims_11000_square", [] { return WithBytes(LossyPhoto(), 26, {0xF8, 0x2A, 0xF8, 0x2A}); },
      LoadFailure::Undecodable},
+    // The largest a WebP can have: past the row decode limit.
+    {"lossy_claims_16383_square", [] { return WithBytes(LossyPhoto(), 26, {0xFF, 0x3F, 0xFF, 0x3F}); },
+     LoadFailure::OverLimits},
     // A lossless picture keeps all its pixels inside libwebp: 1 GiB here.
     {"lossless_claims_16383_square", [] { return WithBytes(LosslessPhoto(), 21, {0xFF, 0xFF, 0xFF, 0x0F}); },
      LoadFailure::OverLimits},
