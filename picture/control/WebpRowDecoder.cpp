@@ -8,20 +8,24 @@
 
 #include <webp/decode.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace pixmetra {
 namespace {
 
-// The file goes to libwebp in blocks, a cancel is seen between them. Where
-// libwebp keeps the whole input (lossless, alpha) it copies what it holds
-// into a larger buffer at each block, so blocks double from 64 KiB to 4 MiB
-// to keep that copying linear: a 77 MB lossless file fed in 64 KiB blocks
-// took 37 s, in growing ones 1.6 s.
+// The file goes to libwebp in blocks, a cancel is seen between them. They
+// double from 64 KiB: where libwebp keeps the whole input (lossless, alpha)
+// it copies all it holds into a larger buffer at each block, so there they
+// grow to 16 MiB to keep that copying linear (a 77 MB lossless file took
+// 37 s in 64 KiB blocks, 1.4 s so); otherwise libwebp drops what it has
+// read and 1 MiB keeps its copy small.
 constexpr std::size_t kFirstBlockBytes = 64 * 1024;
-constexpr std::size_t kMaxBlockBytes = 4 * 1024 * 1024;
+constexpr std::size_t kMaxBlockBytes = 1024 * 1024;
+constexpr std::size_t kMaxKeptBlockBytes = 16 * 1024 * 1024;
 // The chunks before the image data may be this long together: a large
 // colour profile and EXIF with a thumbnail.
 constexpr std::size_t kMaxHeaderBytes = 16 * 1024 * 1024;
@@ -32,19 +36,34 @@ constexpr std::size_t kMaxHeaderBytes = 16 * 1024 * 1024;
 // (twice while it grows its copy); a lossy one with alpha its alpha plane
 // and the plane's decode (about three bytes a pixel) and the whole file; a
 // lossy one without alpha a few rows of macroblocks and its first
-// partition, under 2 MiB for 16000 x 6000.
+// partition, under 4 MiB for 16000 x 6000 (unless its coefficients are cut
+// into several partitions, which libwebp's encoder does only when told:
+// then it keeps the file too, so the file counts for every kind).
 constexpr std::int64_t kMaxWebpDecoderBytes = kMaxJpegDecoderBytes;
 
+bool KeepsInput(const WebPBitstreamFeatures& features)
+{
+    return features.format == 2 || features.has_alpha;
+}
+
+// fileBytes: as far as the RIFF container says the picture reaches.
 std::int64_t DecoderBytes(const WebPBitstreamFeatures& features, std::int64_t fileBytes)
 {
     const std::int64_t pixels = std::int64_t{features.width} * features.height;
-    if (features.format == 2) {
-        return pixels * 4 + 2 * fileBytes;
+    const int perPixel = features.format == 2 ? 4 : features.has_alpha ? 3 : 0;
+    return pixels * perPixel + 2 * fileBytes;
+}
+
+// How much of the file the picture takes: its RIFF container's size, or
+// all of it for a bare stream.
+std::int64_t PictureBytes(const std::vector<std::uint8_t>& head, std::int64_t fileBytes)
+{
+    if (head.size() < 8 || std::memcmp(head.data(), "RIFF", 4) != 0) {
+        return fileBytes;
     }
-    if (features.has_alpha) {
-        return pixels * 3 + 2 * fileBytes;
-    }
-    return 0;
+    const std::int64_t riff = std::int64_t{head[4]} | std::int64_t{head[5]} << 8 | std::int64_t{head[6]} << 16 |
+                              std::int64_t{head[7]} << 24;
+    return std::min(fileBytes, riff + 8);
 }
 
 // Up to count bytes from pos, as many as the file has; -1 when reading fails.
@@ -113,7 +132,7 @@ std::optional<ScaledStill> DecodeWebpRows(const PictureFile& file, const std::fu
     const int width = config.input.width;
     const int height = config.input.height;
     result.stored = QSize(width, height);
-    if (!FitsRowDecodeLimit(width, height) || DecoderBytes(config.input, file.Size()) > kMaxWebpDecoderBytes) {
+    if (!FitsRowDecodeLimit(width, height) || DecoderBytes(config.input, PictureBytes(block, file.Size())) > kMaxWebpDecoderBytes) {
         failure = LoadFailed(LoadFailure::OverLimits);
         return result;
     }
@@ -148,6 +167,7 @@ std::optional<ScaledStill> DecodeWebpRows(const PictureFile& file, const std::fu
         failure = LoadFailed(LoadFailure::OverLimits);
         return result;
     }
+    const std::size_t maxBlock = KeepsInput(config.input) ? kMaxKeptBlockBytes : kMaxBlockBytes;
     const std::atomic<bool>* cancel = CurrentLoadCancel();
     std::uint64_t pos = 0;
     for (;;) {
@@ -169,7 +189,7 @@ std::optional<ScaledStill> DecodeWebpRows(const PictureFile& file, const std::fu
             return result;
         }
         pos += std::uint64_t(got);
-        if (block.size() < kMaxBlockBytes) {
+        if (block.size() < maxBlock) {
             block.resize(block.size() * 2);
         }
         got = ReadUpTo(file, pos, block.data(), block.size());

@@ -12,10 +12,12 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <webp/decode.h>
 #include <webp/encode.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -126,6 +128,64 @@ TEST_P(WebpKinds, CoverWhatIsAskedAtAnyFactor)
     const QColor middle = rows->image.pixelColor(25, 19);
     EXPECT_NEAR(middle.red(), 25 * 4 * 255 / 202, 8);
     EXPECT_NEAR(middle.green(), 19 * 4 * 255 / 150, 8);
+}
+
+// Noise over a gradient, so that the file is many of the decoder's blocks.
+QImage Textured(int width, int height, bool alpha)
+{
+    QImage image = Gradient(width, height, alpha);
+    std::uint32_t seed = 7;
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* p = image.scanLine(y);
+        for (int x = 0; x < width * 4; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            if (x % 4 != 3) {
+                p[x] = std::uint8_t(std::min(255, p[x] / 2 + int((seed >> 16) & 63)));
+            }
+        }
+    }
+    return image;
+}
+
+// libwebp's own decode of the whole file in memory at that size.
+QImage WholeDecodeAt(const QByteArray& bytes, QSize size)
+{
+    WebPDecoderConfig config;
+    WebPInitDecoderConfig(&config);
+    QImage image(size, QImage::Format_RGBA8888);
+    config.output.colorspace = MODE_RGBA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = image.bits();
+    config.output.u.RGBA.stride = int(image.bytesPerLine());
+    config.output.u.RGBA.size = std::size_t(image.sizeInBytes());
+    config.options.use_scaling = 1;
+    config.options.scaled_width = size.width();
+    config.options.scaled_height = size.height();
+    if (WebPDecode(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()), &config) !=
+        VP8_STATUS_OK) {
+        return QImage();
+    }
+    return image;
+}
+
+// Fed in blocks from the file, libwebp gives what it gives for the whole
+// file at once; cut short, the file fails.
+TEST_P(WebpKinds, ReadLargeFilesInGrowingBlocks)
+{
+    const WebpKind& kind = GetParam();
+    const QByteArray bytes = Encoded(Textured(900, 600, kind.alpha), kind.lossless);
+    ASSERT_GT(bytes.size(), 4 * 64 * 1024) << "not past the first blocks";
+    const std::string path = m_files.Write(bytes, "large.webp");
+    LoadResult failure;
+    const std::optional<ScaledStill> rows = Decode(path, QSize(300, 200), failure);
+    ASSERT_TRUE(rows && !rows->image.isNull()) << failure.reason;
+    EXPECT_EQ(LargestDifference(rows->image, WholeDecodeAt(bytes, QSize(300, 200))), 0);
+
+    const std::string cut = m_files.Write(bytes.left(bytes.size() * 7 / 10), "cut.webp");
+    const std::optional<ScaledStill> truncated = Decode(cut, QSize(300, 200), failure);
+    ASSERT_TRUE(truncated);
+    EXPECT_TRUE(truncated->image.isNull());
+    EXPECT_EQ(failure.failure, LoadFailure::Undecodable);
 }
 
 const WebpKind kKinds[] = {
