@@ -101,15 +101,14 @@ struct Layout {
     bool masked = false;  // 16 and 32 bits go through the masks
     Channel red, green, blue, alpha;
     std::array<QRgb, 256> palette{};  // 1 to 8 bits; black past the file's entries
-    std::vector<QRgb> of16;          // 16 bits: every pixel value's colour
-    std::uint64_t pixels = 0;        // where the rows start
-    std::uint64_t rowBytes = 0;      // with the padding to 4 bytes
-    std::uint64_t lastRowBytes = 0;  // without it: some writers leave it off the last row
+    std::vector<QRgb> of16;           // 16 bits: every pixel value's colour
+    std::uint64_t pixels = 0;         // where the rows start
+    std::uint64_t rowBytes = 0;       // with the padding to 4 bytes
+    std::uint64_t lastRowBytes = 0;   // without it: some writers leave it off the last row
 
     QRgb Masked(std::uint32_t pixel) const
     {
-        return qRgba(int(red.Of(pixel, 0)), int(green.Of(pixel, 0)), int(blue.Of(pixel, 0)),
-                     int(alpha.Of(pixel, 255)));
+        return qRgba(int(red.Of(pixel, 0)), int(green.Of(pixel, 0)), int(blue.Of(pixel, 0)), int(alpha.Of(pixel, 255)));
     }
 };
 
@@ -134,8 +133,7 @@ long long ReadUpTo(const PictureFile& file, std::uint64_t pos, std::uint8_t* out
 
 // Exactly count bytes from pos; a file that ends early (it shrank since its
 // size was taken) fails as undecodable, like a short PNG.
-bool ReadExactly(const PictureFile& file, std::uint64_t pos, std::uint8_t* out, std::size_t count,
-                 LoadResult& failure)
+bool ReadExactly(const PictureFile& file, std::uint64_t pos, std::uint8_t* out, std::size_t count, LoadResult& failure)
 {
     const long long n = ReadUpTo(file, pos, out, count);
     if (n < 0) {
@@ -368,8 +366,8 @@ std::optional<ScaledStill> DecodeBmpRows(const PictureFile& file, const std::fun
         const int rows = std::min(blockRows, height - first);
         const std::uint64_t bytes = layout.rowBytes * std::uint64_t(rows - 1) +
                                     (first + rows == height ? layout.lastRowBytes : layout.rowBytes);
-        if (!ReadExactly(file, layout.pixels + layout.rowBytes * std::uint64_t(first), block.data(),
-                         std::size_t(bytes), failure)) {
+        if (!ReadExactly(file, layout.pixels + layout.rowBytes * std::uint64_t(first), block.data(), std::size_t(bytes),
+                         failure)) {
             return result;
         }
         for (int r = 0; r < rows; ++r) {

@@ -6,13 +6,12 @@
 #include "picture/header/RegularFile.h"
 #include "picture/shrink/BoxShrink.h"
 
-#include <webp/decode.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
+#include <webp/decode.h>
 
 namespace pixmetra {
 namespace {
@@ -61,8 +60,8 @@ std::int64_t PictureBytes(const std::vector<std::uint8_t>& head, std::int64_t fi
     if (head.size() < 8 || std::memcmp(head.data(), "RIFF", 4) != 0) {
         return fileBytes;
     }
-    const std::int64_t riff = std::int64_t{head[4]} | std::int64_t{head[5]} << 8 | std::int64_t{head[6]} << 16 |
-                              std::int64_t{head[7]} << 24;
+    const std::int64_t riff =
+        std::int64_t{head[4]} | std::int64_t{head[5]} << 8 | std::int64_t{head[6]} << 16 | std::int64_t{head[7]} << 24;
     return std::min(fileBytes, riff + 8);
 }
 
@@ -132,7 +131,8 @@ std::optional<ScaledStill> DecodeWebpRows(const PictureFile& file, const std::fu
     const int width = config.input.width;
     const int height = config.input.height;
     result.stored = QSize(width, height);
-    if (!FitsRowDecodeLimit(width, height) || DecoderBytes(config.input, PictureBytes(block, file.Size())) > kMaxWebpDecoderBytes) {
+    if (!FitsRowDecodeLimit(width, height) ||
+        DecoderBytes(config.input, PictureBytes(block, file.Size())) > kMaxWebpDecoderBytes) {
         failure = LoadFailed(LoadFailure::OverLimits);
         return result;
     }
@@ -144,8 +144,7 @@ std::optional<ScaledStill> DecodeWebpRows(const PictureFile& file, const std::fu
         failure = LoadFailed(LoadFailure::OverLimits);
         return result;
     }
-    QImage image(outWidth, outHeight,
-                 config.input.has_alpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
+    QImage image(outWidth, outHeight, config.input.has_alpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
     if (image.isNull()) {
         failure = LoadFailed(LoadFailure::OverLimits);
         return result;

@@ -38,7 +38,7 @@ struct BmpLayout {
     std::uint32_t compression = kRgb;
     std::array<std::uint32_t, 4> masks = {0, 0, 0, 0};  // red, green, blue, alpha
     bool topDown = false;
-    std::uint32_t colours = 0;  // palette entries; 0: all that the bits can index
+    std::uint32_t colours = 0;    // palette entries; 0: all that the bits can index
     std::uint8_t fourthByte = 0;  // of 32-bit pixels without masks
     // Qt 6.4 cannot read 52- and 56-byte headers or BI_ALPHABITFIELDS, and
     // widens a 5-bit channel by a shift (31 gives 248): those layouts are
@@ -165,8 +165,7 @@ QByteArray Bmp(const BmpLayout& layout, int width, int height)
     }
     for (int i = 0; i < paletteSize; ++i) {
         const QRgb c = PaletteColour(i);
-        Put(bmp, std::uint32_t(qBlue(c)) | std::uint32_t(qGreen(c)) << 8 | std::uint32_t(qRed(c)) << 16,
-            entryBytes);
+        Put(bmp, std::uint32_t(qBlue(c)) | std::uint32_t(qGreen(c)) << 8 | std::uint32_t(qRed(c)) << 16, entryBytes);
     }
     for (int stored = 0; stored < height; ++stored) {
         const int y = layout.topDown && !core ? stored : height - 1 - stored;
@@ -190,8 +189,7 @@ QByteArray Bmp(const BmpLayout& layout, int width, int height)
             for (int x = 0; x < width; ++x) {
                 const QRgb c = Colour(x, y, width, height);
                 if (layout.bits == 24) {
-                    Put(row, std::uint32_t(qBlue(c)) | std::uint32_t(qGreen(c)) << 8 | std::uint32_t(qRed(c)) << 16,
-                        3);
+                    Put(row, std::uint32_t(qBlue(c)) | std::uint32_t(qGreen(c)) << 8 | std::uint32_t(qRed(c)) << 16, 3);
                     continue;
                 }
                 std::uint32_t pixel = Field(masks[0], qRed(c)) | Field(masks[1], qGreen(c)) |
@@ -253,8 +251,8 @@ QImage Meant(const BmpLayout& layout, int width, int height)
             } else {
                 const std::uint32_t pixel = Field(masks[0], qRed(c)) | Field(masks[1], qGreen(c)) |
                                             Field(masks[2], qBlue(c)) | Field(masks[3], qAlpha(c));
-                line[x] = qRgba(Widened(masks[0], pixel, 0), Widened(masks[1], pixel, 0),
-                                Widened(masks[2], pixel, 0), Widened(masks[3], pixel, 255));
+                line[x] = qRgba(Widened(masks[0], pixel, 0), Widened(masks[1], pixel, 0), Widened(masks[2], pixel, 0),
+                                Widened(masks[3], pixel, 255));
             }
         }
     }
@@ -277,7 +275,8 @@ std::optional<ScaledStill> Decode(const std::string& path, QSize cover, LoadResu
         ADD_FAILURE() << "cannot open " << path;
         return std::nullopt;
     }
-    return DecodeBmpRows(*file, [cover](QSize) { return cover; }, failure);
+    return DecodeBmpRows(
+        *file, [cover](QSize) { return cover; }, failure);
 }
 
 constexpr int kWidth = 37;  // odd, so that 1- and 4-bit rows end inside a byte and all rows are padded
@@ -404,13 +403,15 @@ const LyingBmp kLyingBmps[] = {
     {"ends_in_the_palette", [] { return Bmp(kIndexed8, kWidth, kHeight).left(14 + 40 + 100); }},
     {"pixels_past_the_end", [] { return Patched(kRgb24, 10, 1 << 20); }},
     {"pixels_inside_the_header", [] { return Patched(kRgb24, 10, 20); }},
-    {"2G_by_2G", [] {
+    {"2G_by_2G",
+     [] {
          QByteArray bytes = Patched(kRgb24, 18, 0x7FFFFFFF);
          Patch(bytes, 22, 0x7FFFFFFF, 4);
          return bytes;
      }},
     {"height_of_int_min", [] { return Patched(kRgb24, 22, 0x80000000u); }},
-    {"row_bits_past_32_bits", [] {
+    {"row_bits_past_32_bits",
+     [] {
          // 0x7FFFFFFF x 32 bits: a row of 8 GiB in one row of a small file.
          QByteArray bytes = Patched(kRgb24, 18, 0x7FFFFFFF);
          Patch(bytes, 22, 1, 4);
@@ -469,12 +470,16 @@ TEST_P(OtherBmps, AreLeftToQt)
 
 const OtherBmp kOtherBmps[] = {
     {"rle8", Rle8},
-    {"rle4", [] { return Patched({"info_4bit", 40, 4}, 30, kRle4); }},
+    {"rle4",
+     [] {
+         return Patched({"info_4bit", 40, 4}, 30, kRle4);
+     }},
     {"jpeg_inside", [] { return Patched(kRgb24, 30, kJpeg); }},
     {"png_inside", [] { return Patched(kRgb24, 30, kPng); }},
     {"os2_v2_header", [] { return Patched(kRgb24, 14, 64); }},
     {"24bit_fields", [] { return Patched(kRgb24, 30, kBitFields); }},
-    {"mask_not_one_run", [] {
+    {"mask_not_one_run",
+     [] {
          return Bmp({"broken_mask", 40, 16, kBitFields, {0xF00F, 0x00F0, 0x0F00, 0}}, kWidth, kHeight);
      }},
 };

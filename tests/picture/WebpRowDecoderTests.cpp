@@ -12,15 +12,14 @@
 #include <QBuffer>
 #include <QImageReader>
 
-#include <webp/decode.h>
-#include <webp/encode.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <webp/decode.h>
+#include <webp/encode.h>
 
 namespace pixmetra::test {
 namespace {
@@ -49,8 +48,7 @@ QByteArray Encoded(const QImage& rgba, bool lossless)
     std::uint8_t* out = nullptr;
     const std::size_t size =
         lossless ? WebPEncodeLosslessRGBA(rgba.constBits(), rgba.width(), rgba.height(), int(rgba.bytesPerLine()), &out)
-                 : WebPEncodeRGBA(rgba.constBits(), rgba.width(), rgba.height(), int(rgba.bytesPerLine()), 90.0f,
-                                  &out);
+                 : WebPEncodeRGBA(rgba.constBits(), rgba.width(), rgba.height(), int(rgba.bytesPerLine()), 90.0f, &out);
     QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
     WebPFree(out);
     return bytes;
@@ -72,7 +70,8 @@ std::optional<ScaledStill> Decode(const std::string& path, QSize cover, LoadResu
         ADD_FAILURE() << "cannot open " << path;
         return std::nullopt;
     }
-    return DecodeWebpRows(*file, [cover](QSize) { return cover; }, failure);
+    return DecodeWebpRows(
+        *file, [cover](QSize) { return cover; }, failure);
 }
 
 struct WebpKind {
@@ -326,23 +325,44 @@ TEST_P(BrokenWebps, FailCleanly)
 }
 
 const BrokenWebp kBrokenWebps[] = {
-    {"lossy_ends_at_60_percent", [] { const QByteArray b = LossyPhoto(); return b.left(b.size() * 6 / 10); },
+    {"lossy_ends_at_60_percent",
+     [] {
+         const QByteArray b = LossyPhoto();
+         return b.left(b.size() * 6 / 10);
+     },
      LoadFailure::Undecodable},
-    {"lossy_ends_at_90_percent", [] { const QByteArray b = LossyPhoto(); return b.left(b.size() * 9 / 10); },
+    {"lossy_ends_at_90_percent",
+     [] {
+         const QByteArray b = LossyPhoto();
+         return b.left(b.size() * 9 / 10);
+     },
      LoadFailure::Undecodable},
-    {"lossless_ends_at_60_percent", [] { const QByteArray b = LosslessPhoto(); return b.left(b.size() * 6 / 10); },
+    {"lossless_ends_at_60_percent",
+     [] {
+         const QByteArray b = LosslessPhoto();
+         return b.left(b.size() * 6 / 10);
+     },
      LoadFailure::Undecodable},
     {"ends_in_the_header", [] { return LossyPhoto().left(20); }, LoadFailure::Undecodable},
     // The key frame's sizes (14 bits each, after its start code) made
     // 11000 x 11000, within the row decode limit, over the few kilobytes of
     // a small picture.
-    {"lossy_claims_11000_square", [] { return WithBytes(LossyPhoto(), 26, {0xF8, 0x2A, 0xF8, 0x2A}); },
+    {"lossy_claims_11000_square",
+     [] {
+         return WithBytes(LossyPhoto(), 26, {0xF8, 0x2A, 0xF8, 0x2A});
+     },
      LoadFailure::Undecodable},
     // The largest a WebP can have: past the row decode limit.
-    {"lossy_claims_16383_square", [] { return WithBytes(LossyPhoto(), 26, {0xFF, 0x3F, 0xFF, 0x3F}); },
+    {"lossy_claims_16383_square",
+     [] {
+         return WithBytes(LossyPhoto(), 26, {0xFF, 0x3F, 0xFF, 0x3F});
+     },
      LoadFailure::OverLimits},
     // A lossless picture keeps all its pixels inside libwebp: 1 GiB here.
-    {"lossless_claims_16383_square", [] { return WithBytes(LosslessPhoto(), 21, {0xFF, 0xFF, 0xFF, 0x0F}); },
+    {"lossless_claims_16383_square",
+     [] {
+         return WithBytes(LosslessPhoto(), 21, {0xFF, 0xFF, 0xFF, 0x0F});
+     },
      LoadFailure::OverLimits},
 };
 
@@ -402,8 +422,8 @@ QByteArray FlatGreyLossy(int width, int height)
     picture.custom_ptr = &writer;
     const bool encoded = WebPEncode(&config, &picture) != 0;
     WebPPictureFree(&picture);
-    QByteArray bytes = encoded ? QByteArray(reinterpret_cast<const char*>(writer.mem), qsizetype(writer.size))
-                               : QByteArray();
+    QByteArray bytes =
+        encoded ? QByteArray(reinterpret_cast<const char*>(writer.mem), qsizetype(writer.size)) : QByteArray();
     WebPMemoryWriterClear(&writer);
     return bytes;
 }
