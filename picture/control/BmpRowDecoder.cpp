@@ -98,8 +98,7 @@ struct Layout {
     int height = 0;
     bool bottomUp = true;
     int bits = 0;
-    bool masked = false;  // 16 and 32 bits go through the masks
-    Channel red, green, blue, alpha;
+    Channel red, green, blue, alpha;  // 16 and 32 bits
     std::array<QRgb, 256> palette{};  // 1 to 8 bits; black past the file's entries
     std::vector<QRgb> of16;           // 16 bits: every pixel value's colour
     std::uint64_t pixels = 0;         // where the rows start
@@ -246,7 +245,6 @@ Verdict ReadLayout(const PictureFile& file, Layout& layout, LoadResult& failure)
     if (bits == 24) {
         return Verdict::Read;
     }
-    layout.masked = true;
     std::uint32_t masks[4] = {0x7C00, 0x03E0, 0x001F, 0};
     if (fields) {
         masks[0] = U32(head + kRedMaskPos);

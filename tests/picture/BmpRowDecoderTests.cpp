@@ -500,6 +500,25 @@ TEST(BmpRows, RunLengthsStillLoadThroughQt)
     EXPECT_TRUE(Near(picture.CanvasImage().pixel(3, 1), QColor(PaletteColour(2)), 0));
 }
 
+// Some writers leave the padding off the last row stored (the top one of a
+// bottom-up file); one byte short of the padding is one byte too many.
+TEST(BmpRows, TheLastRowMayLackItsPadding)
+{
+    PictureFiles files;
+    const QByteArray bytes = Bmp(kRgb24, kWidth, kHeight);
+    const std::string path = files.Write(bytes.chopped(1), "unpadded.bmp");
+    LoadResult failure;
+    const std::optional<ScaledStill> rows = Decode(path, QSize(kWidth, kHeight), failure);
+    ASSERT_TRUE(rows && !rows->image.isNull()) << failure.reason;
+    EXPECT_EQ(LargestDifference(rows->image, Meant(kRgb24, kWidth, kHeight)), 0);
+
+    const std::string cut = files.Write(bytes.chopped(2), "short.bmp");
+    const std::optional<ScaledStill> truncated = Decode(cut, QSize(kWidth, kHeight), failure);
+    ASSERT_TRUE(truncated);
+    EXPECT_TRUE(truncated->image.isNull());
+    EXPECT_EQ(failure.failure, LoadFailure::Undecodable);
+}
+
 TEST(BmpRows, EndWhenTheLoadIsCancelled)
 {
     PictureFiles files;
