@@ -2,13 +2,17 @@
 
 #include "picture/control/DecodedPicture.h"
 #include "picture/control/LoadCancel.h"
+#include "picture/control/PictureFile.h"
 #include "picture/gif/GifFrameDecoder.h"
+#include "picture/shrink/BoxShrink.h"
 
 #include <QImage>
 #include <QList>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstring>
 #include <system_error>
 #include <thread>
 
@@ -133,6 +137,133 @@ std::vector<PictureFrame> DecodeGifFrames(const std::uint8_t* data, std::uint32_
         }
     }
     return frames;
+}
+
+namespace {
+
+// The frame DecodeGifFrames takes first: the first with an image that is
+// within the per-frame limit.
+bool FirstStillFrame(const std::uint8_t* data, std::uint32_t length, const GifHeader& header, GifFrame& frame,
+                     GifImageLayout& layout)
+{
+    const GifFrameLimits limits;
+    GifScanner scanner;
+    scanner.SetData(data, length, header.nColorTableSize);
+    GifFrameSpan span;
+    while (scanner.NextFrameSpan(span, frame)) {
+        if (ReadGifImageLayout(data, length, header.nColorTableSize, span, layout) &&
+            std::int64_t{layout.nFrameWidth} * layout.nFrameHeight <= limits.maxFramePixels) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<ScaledStill> ShrinkGifStill(const std::uint8_t* data, std::uint32_t length, const GifHeader& header,
+                                          const std::function<QSize(QSize)>& coverFor, bool onlyWhenLarger,
+                                          LoadResult& failure)
+{
+    ScaledStill still;
+    still.stored = QSize(header.nScreenWidth, header.nScreenHeight);
+    GifFrame frame;
+    GifImageLayout layout;
+    if (!FirstStillFrame(data, length, header, frame, layout)) {
+        if (onlyWhenLarger) {
+            return std::nullopt;
+        }
+        failure = LoadFailed(LoadFailure::NoFrames);
+        return still;
+    }
+    const int screenWidth = header.nScreenWidth;
+    const int screenHeight = header.nScreenHeight;
+    const QSize cover = coverFor(still.stored);
+    const int factor = BoxShrink::FactorFor(screenWidth, screenHeight, cover.width(), cover.height());
+    const std::int64_t shown = std::int64_t{layout.nWidth} * layout.nHeight;
+    if (onlyWhenLarger && (factor == 1 || shown <= std::int64_t{cover.width()} * cover.height())) {
+        return std::nullopt;
+    }
+
+    // Interlaced rows come pass by pass, so the whole output's sums are kept.
+    BoxShrink shrink(screenWidth, screenHeight, factor, layout.bInterlaced);
+    QImage image(shrink.OutWidth(), shrink.OutHeight(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        failure = LoadFailed(LoadFailure::OverLimits);
+        return still;
+    }
+    const auto deliver = [&image](int y, const std::uint8_t* pixels) {
+        std::memcpy(image.scanLine(y), pixels, static_cast<std::size_t>(image.width()) * 4);
+    };
+    std::array<QRgb, 256> colours{};
+    std::transform(layout.palette.begin(), layout.palette.end(), colours.begin(),
+                   [](std::uint32_t colour) { return qPremultiply(colour); });
+    // Screen rows: the frame's row with transparency either side, and a row
+    // the frame does not reach.
+    std::vector<QRgb> row(static_cast<std::size_t>(screenWidth), 0);
+    const std::vector<QRgb> blank(static_cast<std::size_t>(screenWidth), 0);
+    const auto* rowBytes = reinterpret_cast<const std::uint8_t*>(row.data());
+    const auto* blankBytes = reinterpret_cast<const std::uint8_t*>(blank.data());
+    const int left = std::min(frame.nLeft, screenWidth);
+    const int top = std::min(frame.nTop, screenHeight);
+    const int bottom = top + layout.nHeight;
+
+    const std::atomic<bool>* cancel = CurrentLoadCancel();
+    const auto addBlank = [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            if (LoadCancelled(cancel)) {
+                return false;
+            }
+            shrink.AddRow(y, blankBytes, deliver);
+        }
+        return true;
+    };
+    const auto addFrameRow = [&](std::int32_t y, const std::uint8_t* indices) {
+        QRgb* out = row.data() + left;
+        for (std::int32_t x = 0; x < layout.nWidth; ++x) {
+            out[x] = colours[indices[x]];
+        }
+        shrink.AddRow(top + y, rowBytes, deliver);
+        return !LoadCancelled(cancel);
+    };
+    // Top down, unless the frame's rows come in any order anyway.
+    const bool decoded = layout.bInterlaced
+                             ? addBlank(0, top) && addBlank(bottom, screenHeight) &&
+                                   DecodeGifImageRows(data, length, layout, addFrameRow)
+                             : addBlank(0, top) && DecodeGifImageRows(data, length, layout, addFrameRow) &&
+                                   addBlank(bottom, screenHeight);
+    if (!decoded) {
+        failure = LoadFailed(LoadCancelled(cancel) ? LoadFailure::Cancelled : LoadFailure::NoFrames);
+        return still;
+    }
+    shrink.Finish(deliver);
+    still.image = std::move(image);
+    return still;
+}
+
+std::optional<ScaledStill> DecodeGifStillRows(const PictureFile& file, const std::function<QSize(QSize)>& coverFor,
+                                              LoadResult& failure)
+{
+    const std::optional<QByteArray> data = file.ReadGif(&failure);
+    if (!data) {
+        return ScaledStill();
+    }
+    if (data->size() > qsizetype{UINT32_MAX}) {
+        failure = LoadFailed(LoadFailure::FileTooLarge);
+        return ScaledStill();
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data->constData());
+    const auto length = static_cast<std::uint32_t>(data->size());
+    GifHeader header;
+    if (!GifScanner::ReadHeader(bytes, length, header) || header.nScreenWidth == 0 || header.nScreenHeight == 0) {
+        failure = LoadFailed(LoadFailure::Undecodable);
+        return ScaledStill();
+    }
+    if (!FitsCanvasLimit(header.nScreenWidth, header.nScreenHeight)) {
+        failure = LoadFailed(LoadFailure::OverLimits);
+        return ScaledStill();
+    }
+    return ShrinkGifStill(bytes, length, header, coverFor, false, failure);
 }
 
 }  // namespace pixmetra
