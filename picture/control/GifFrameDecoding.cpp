@@ -185,8 +185,23 @@ std::optional<ScaledStill> ShrinkGifStill(const std::uint8_t* data, std::uint32_
         return std::nullopt;
     }
 
-    // Interlaced rows come pass by pass, so the whole output's sums are kept.
-    BoxShrink shrink(screenWidth, screenHeight, factor, layout.bInterlaced);
+    // Interlaced rows come pass by pass: the shrinker keeps the whole
+    // output's sums then, 20 bytes a pixel, unless keeping the frame's
+    // indices to hand them on top down costs less (a small factor).
+    const std::int64_t outPixels =
+        std::int64_t{(screenWidth + factor - 1) / factor} * ((screenHeight + factor - 1) / factor);
+    const bool anyOrder = layout.bInterlaced && outPixels * 20 <= shown;
+    const bool keepIndices = layout.bInterlaced && !anyOrder;
+    std::vector<std::uint8_t> indices;
+    if (keepIndices) {
+        try {
+            indices.resize(static_cast<std::size_t>(shown));
+        } catch (const std::bad_alloc&) {
+            failure = LoadFailed(LoadFailure::OverLimits);
+            return still;
+        }
+    }
+    BoxShrink shrink(screenWidth, screenHeight, factor, anyOrder);
     QImage image(shrink.OutWidth(), shrink.OutHeight(), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) {
         failure = LoadFailed(LoadFailure::OverLimits);
@@ -226,12 +241,30 @@ std::optional<ScaledStill> ShrinkGifStill(const std::uint8_t* data, std::uint32_
         shrink.AddRow(top + y, rowBytes, deliver);
         return !LoadCancelled(cancel);
     };
-    // Top down, unless the frame's rows come in any order anyway.
-    const bool decoded = layout.bInterlaced
-                             ? addBlank(0, top) && addBlank(bottom, screenHeight) &&
-                                   DecodeGifImageRows(data, length, layout, addFrameRow)
-                             : addBlank(0, top) && DecodeGifImageRows(data, length, layout, addFrameRow) &&
-                                   addBlank(bottom, screenHeight);
+    const auto keepRow = [&](std::int32_t y, const std::uint8_t* row) {
+        std::memcpy(indices.data() + std::size_t(y) * std::size_t(layout.nWidth), row, std::size_t(layout.nWidth));
+        return !LoadCancelled(cancel);
+    };
+    const auto addKeptRows = [&] {
+        for (std::int32_t y = 0; y < layout.nHeight; ++y) {
+            if (!addFrameRow(y, indices.data() + std::size_t(y) * std::size_t(layout.nWidth))) {
+                return false;
+            }
+        }
+        return true;
+    };
+    // Top down, unless the frame's rows may come in any order.
+    bool decoded = false;
+    if (anyOrder) {
+        decoded =
+            addBlank(0, top) && addBlank(bottom, screenHeight) && DecodeGifImageRows(data, length, layout, addFrameRow);
+    } else if (keepIndices) {
+        decoded = DecodeGifImageRows(data, length, layout, keepRow) && addBlank(0, top) && addKeptRows() &&
+                  addBlank(bottom, screenHeight);
+    } else {
+        decoded =
+            addBlank(0, top) && DecodeGifImageRows(data, length, layout, addFrameRow) && addBlank(bottom, screenHeight);
+    }
     if (!decoded) {
         failure = LoadFailed(LoadCancelled(cancel) ? LoadFailure::Cancelled : LoadFailure::NoFrames);
         return still;
