@@ -159,6 +159,101 @@ bool FirstStillFrame(const std::uint8_t* data, std::uint32_t length, const GifHe
     return false;
 }
 
+// Shrinks a frame on a transparent screen by a whole factor into an image:
+// each output pixel is the rounded mean of the factor x factor screen pixels
+// it covers, as BoxShrink makes it. Every screen pixel counts once, and those
+// around the frame add nothing to the sums, so they are never walked; nor is
+// a column divided per pixel. Rows come top down, or with wholeOutput in any
+// order.
+class FrameOnScreenShrink {
+public:
+    FrameOnScreenShrink(int screenWidth, int screenHeight, int factor, bool wholeOutput)
+        : m_nWidth(screenWidth),
+          m_nHeight(screenHeight),
+          m_nFactor(factor),
+          m_nOutWidth((screenWidth + factor - 1) / factor),
+          m_nOutHeight((screenHeight + factor - 1) / factor),
+          m_bWholeOutput(wholeOutput),
+          m_sums(std::size_t(m_nOutWidth) * (wholeOutput ? std::size_t(m_nOutHeight) : 1) * 4, 0)
+    {
+    }
+
+    int OutWidth() const { return m_nOutWidth; }
+    int OutHeight() const { return m_nOutHeight; }
+
+    // count pixels of screen row y from column left, their colours looked up.
+    void AddRow(int y, int left, const std::uint8_t* indices, int count, const std::array<QRgb, 256>& colours,
+                QImage& out)
+    {
+        const int band = y / m_nFactor;
+        std::uint32_t* sums = m_sums.data();
+        if (m_bWholeOutput) {
+            sums += std::size_t(band) * std::size_t(m_nOutWidth) * 4;
+        } else {
+            if (m_nBand >= 0 && band != m_nBand) {
+                WriteBand(m_nBand, m_sums.data(), out);
+            }
+            m_nBand = band;
+        }
+        for (int i = 0, x = left; i < count;) {
+            const int outX = x / m_nFactor;
+            const int run = std::min(count - i, (outX + 1) * m_nFactor - x);
+            std::uint32_t b = 0, g = 0, r = 0, a = 0;
+            for (const std::uint8_t* index = indices + i; index != indices + i + run; ++index) {
+                const QRgb pixel = colours[*index];
+                b += pixel & 0xFFu;
+                g += (pixel >> 8) & 0xFFu;
+                r += (pixel >> 16) & 0xFFu;
+                a += pixel >> 24;
+            }
+            std::uint32_t* sum = sums + std::size_t(outX) * 4;
+            sum[0] += b;
+            sum[1] += g;
+            sum[2] += r;
+            sum[3] += a;
+            i += run;
+            x += run;
+        }
+    }
+
+    // Writes what is left; output rows no frame row reached stay as they are.
+    void Finish(QImage& out)
+    {
+        if (m_bWholeOutput) {
+            for (int band = 0; band < m_nOutHeight; ++band) {
+                WriteBand(band, m_sums.data() + std::size_t(band) * std::size_t(m_nOutWidth) * 4, out);
+            }
+        } else if (m_nBand >= 0) {
+            WriteBand(m_nBand, m_sums.data(), out);
+        }
+    }
+
+private:
+    void WriteBand(int band, std::uint32_t* sums, QImage& out)
+    {
+        const std::uint32_t rows = std::uint32_t(std::min(m_nFactor, m_nHeight - band * m_nFactor));
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(band));
+        for (int x = 0; x < m_nOutWidth; ++x, sums += 4) {
+            const std::uint32_t count = std::uint32_t(std::min(m_nFactor, m_nWidth - x * m_nFactor)) * rows;
+            const auto mean = [count](std::uint32_t& sum) {
+                const std::uint32_t value = (sum + count / 2) / count;
+                sum = 0;
+                return value;
+            };
+            const std::uint32_t b = mean(sums[0]);
+            const std::uint32_t g = mean(sums[1]);
+            const std::uint32_t r = mean(sums[2]);
+            const std::uint32_t a = mean(sums[3]);
+            line[x] = b | (g << 8) | (r << 16) | (a << 24);
+        }
+    }
+
+    int m_nWidth, m_nHeight, m_nFactor, m_nOutWidth, m_nOutHeight;
+    bool m_bWholeOutput;
+    int m_nBand = -1;  // the output row being summed, top down
+    std::vector<std::uint32_t> m_sums;
+};
+
 }  // namespace
 
 std::optional<ScaledStill> ShrinkGifStill(const std::uint8_t* data, std::uint32_t length, const GifHeader& header,
@@ -185,91 +280,53 @@ std::optional<ScaledStill> ShrinkGifStill(const std::uint8_t* data, std::uint32_
         return std::nullopt;
     }
 
-    // Interlaced rows come pass by pass: the shrinker keeps the whole
-    // output's sums then, 20 bytes a pixel, unless keeping the frame's
-    // indices to hand them on top down costs less (a small factor).
+    // Interlaced rows come pass by pass: the sums of the whole output are
+    // kept then, 16 bytes a pixel, unless keeping the frame's indices to hand
+    // them on top down costs less (a small factor).
     const std::int64_t outPixels =
         std::int64_t{(screenWidth + factor - 1) / factor} * ((screenHeight + factor - 1) / factor);
-    const bool anyOrder = layout.bInterlaced && outPixels * 20 <= shown;
+    const bool anyOrder = layout.bInterlaced && outPixels * 16 <= shown;
     const bool keepIndices = layout.bInterlaced && !anyOrder;
     std::vector<std::uint8_t> indices;
-    if (keepIndices) {
-        try {
-            indices.resize(static_cast<std::size_t>(shown));
-        } catch (const std::bad_alloc&) {
-            failure = LoadFailed(LoadFailure::OverLimits);
-            return still;
-        }
+    std::optional<FrameOnScreenShrink> shrink;
+    QImage image;
+    try {
+        indices.resize(keepIndices ? static_cast<std::size_t>(shown) : 0);
+        shrink.emplace(screenWidth, screenHeight, factor, anyOrder);
+        image = QImage(shrink->OutWidth(), shrink->OutHeight(), QImage::Format_ARGB32_Premultiplied);
+    } catch (const std::bad_alloc&) {
     }
-    BoxShrink shrink(screenWidth, screenHeight, factor, anyOrder);
-    QImage image(shrink.OutWidth(), shrink.OutHeight(), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) {
+    if (!shrink || image.isNull()) {
         failure = LoadFailed(LoadFailure::OverLimits);
         return still;
     }
-    const auto deliver = [&image](int y, const std::uint8_t* pixels) {
-        std::memcpy(image.scanLine(y), pixels, static_cast<std::size_t>(image.width()) * 4);
-    };
+    image.fill(Qt::transparent);
     std::array<QRgb, 256> colours{};
     std::transform(layout.palette.begin(), layout.palette.end(), colours.begin(),
                    [](std::uint32_t colour) { return qPremultiply(colour); });
-    // Screen rows: the frame's row with transparency either side, and a row
-    // the frame does not reach.
-    std::vector<QRgb> row(static_cast<std::size_t>(screenWidth), 0);
-    const std::vector<QRgb> blank(static_cast<std::size_t>(screenWidth), 0);
-    const auto* rowBytes = reinterpret_cast<const std::uint8_t*>(row.data());
-    const auto* blankBytes = reinterpret_cast<const std::uint8_t*>(blank.data());
     const int left = std::min(frame.nLeft, screenWidth);
     const int top = std::min(frame.nTop, screenHeight);
-    const int bottom = top + layout.nHeight;
+    const std::size_t width = static_cast<std::size_t>(layout.nWidth);
 
     const std::atomic<bool>* cancel = CurrentLoadCancel();
-    const auto addBlank = [&](int from, int to) {
-        for (int y = from; y < to; ++y) {
-            if (LoadCancelled(cancel)) {
-                return false;
-            }
-            shrink.AddRow(y, blankBytes, deliver);
-        }
-        return true;
-    };
-    const auto addFrameRow = [&](std::int32_t y, const std::uint8_t* indices) {
-        QRgb* out = row.data() + left;
-        for (std::int32_t x = 0; x < layout.nWidth; ++x) {
-            out[x] = colours[indices[x]];
-        }
-        shrink.AddRow(top + y, rowBytes, deliver);
+    const auto addFrameRow = [&](std::int32_t y, const std::uint8_t* row) {
+        shrink->AddRow(top + y, left, row, layout.nWidth, colours, image);
         return !LoadCancelled(cancel);
     };
     const auto keepRow = [&](std::int32_t y, const std::uint8_t* row) {
-        std::memcpy(indices.data() + std::size_t(y) * std::size_t(layout.nWidth), row, std::size_t(layout.nWidth));
+        std::memcpy(indices.data() + std::size_t(y) * width, row, width);
         return !LoadCancelled(cancel);
     };
-    const auto addKeptRows = [&] {
-        for (std::int32_t y = 0; y < layout.nHeight; ++y) {
-            if (!addFrameRow(y, indices.data() + std::size_t(y) * std::size_t(layout.nWidth))) {
-                return false;
-            }
-        }
-        return true;
-    };
-    // Top down, unless the frame's rows may come in any order.
-    bool decoded = false;
-    if (anyOrder) {
-        decoded =
-            addBlank(0, top) && addBlank(bottom, screenHeight) && DecodeGifImageRows(data, length, layout, addFrameRow);
-    } else if (keepIndices) {
-        decoded = DecodeGifImageRows(data, length, layout, keepRow) && addBlank(0, top) && addKeptRows() &&
-                  addBlank(bottom, screenHeight);
-    } else {
-        decoded =
-            addBlank(0, top) && DecodeGifImageRows(data, length, layout, addFrameRow) && addBlank(bottom, screenHeight);
+    bool decoded =
+        DecodeGifImageRows(data, length, layout, keepIndices ? GifRowSink(keepRow) : GifRowSink(addFrameRow));
+    for (std::int32_t y = 0; decoded && keepIndices && y < layout.nHeight; ++y) {
+        decoded = addFrameRow(y, indices.data() + std::size_t(y) * width);
     }
     if (!decoded) {
         failure = LoadFailed(LoadCancelled(cancel) ? LoadFailure::Cancelled : LoadFailure::NoFrames);
         return still;
     }
-    shrink.Finish(deliver);
+    shrink->Finish(image);
     still.image = std::move(image);
     return still;
 }

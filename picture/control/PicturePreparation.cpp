@@ -60,8 +60,12 @@ PreparedPicture PrepareGifStill(const QByteArray& data, const std::optional<Pict
     previous.reset();
     if (origin) {
         const qreal ratio = display.pixelRatio;
+        // The load that learns the size is followed by one at the size the
+        // preview box fits the picture into: covering the whole box, its
+        // decode serves that one too.
         const auto cover = [&displaySize, ratio](QSize screen) {
-            return DecodedPicture::ShownCover(screen, displaySize, ratio);
+            const QSize shown = DecodedPicture::ShownCover(screen, displaySize, ratio);
+            return displaySize ? shown : shown.expandedTo(QSize(kFirstPreviewWidth, kFirstPreviewHeight) * ratio);
         };
         LoadResult failure;
         const std::optional<ScaledStill> rows =

@@ -129,9 +129,10 @@ TEST_P(GifLargeFrameRows, AveragesColoursAndTransparencyIntoThePreviewSize)
     EXPECT_EQ(m_picture.GetSize().cy, 2488);
     ASSERT_TRUE(m_picture.StillPicture());
     EXPECT_LE(m_picture.StillPicture()->Image().width(), 2 * 350) << "kept at the first preview's size";
-    ASSERT_EQ(m_picture.LoadScaled(path, 350, 311), 1) << m_picture.LastLoad().reason;
-    ASSERT_EQ(m_picture.DrawScaled(350, 311), 1);
     const std::shared_ptr<const DecodedPicture> kept = m_picture.StillPicture();
+    ASSERT_EQ(m_picture.LoadScaled(path, 350, 311), 1) << m_picture.LastLoad().reason;
+    EXPECT_EQ(m_picture.StillPicture(), kept) << "the preview's load is served by the first decode";
+    ASSERT_EQ(m_picture.DrawScaled(350, 311), 1);
     EXPECT_EQ(kept->Size(), screen);
     EXPECT_EQ(kept->ImageRect(), QRect(QPoint(0, 0), screen));
     EXPECT_GE(kept->Image().width(), 350);

@@ -1,6 +1,8 @@
 // The frame decoder's row mode, which hands rows on instead of keeping the
 // frame: the same indices as the whole decode, each visible row once, and
-// the same verdict on damaged data.
+// the same verdict on damaged data; and a one-frame GIF shrunk from those
+// rows onto its screen, pixel for pixel the mean of what it covers.
+#include "picture/control/GifFrameDecoding.h"
 #include "picture/gif/GifFrameDecoder.h"
 #include "tests/picture/support/GifWriter.h"
 
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 namespace pixmetra::test {
@@ -146,6 +149,96 @@ TEST(GifRowDecode, ReceiverEndsTheDecode)
         DecodeGifImageRows(data, length, image, [&](std::int32_t, const std::uint8_t*) { return ++calls < 5; }));
     EXPECT_EQ(calls, 5) << "no row after the one that said stop";
 }
+
+struct ShrinkCase {
+    const char* name;
+    QSize screen;
+    QRect frame;
+    bool interlaced;
+    QSize cover;  // chosen for the factor
+    int factor;
+};
+
+void PrintTo(const ShrinkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const ShrinkCase kShrinkCases[] = {
+    {"off_the_origin", {23, 17}, {3, 2, 15, 13}, false, {5, 4}, 4},
+    {"past_the_screen_edge", {23, 17}, {14, 9, 15, 13}, false, {7, 5}, 3},
+    // Sums of the whole output kept, the rows taken as they come.
+    {"interlaced_whole_screen", {23, 17}, {0, 0, 23, 17}, true, {4, 3}, 5},
+    // Indices kept, then taken top down.
+    {"interlaced_off_the_origin", {23, 17}, {3, 2, 15, 13}, true, {11, 8}, 2},
+};
+
+class GifStillShrink : public ::testing::TestWithParam<ShrinkCase> {};
+
+TEST_P(GifStillShrink, EveryPixelIsTheRoundedMeanOfItsSquare)
+{
+    const ShrinkCase& c = GetParam();
+    GifLayout layout;
+    layout.screenWidth = c.screen.width();
+    layout.screenHeight = c.screen.height();
+    layout.palette = DistinctPalette(16);
+    GifFrameLayout frame = SolidFrame(c.frame.x(), c.frame.y(), c.frame.width(), c.frame.height(), 0);
+    std::minstd_rand random(5);
+    for (std::uint8_t& index : frame.pixels) {
+        index = static_cast<std::uint8_t>(random() % 16);
+    }
+    frame.interlaced = c.interlaced;
+    frame.transparentIndex = 3;
+    layout.frames.push_back(frame);
+    const QByteArray gif = WriteGif(layout);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(gif.constData());
+    GifHeader header;
+    ASSERT_TRUE(GifScanner::ReadHeader(data, static_cast<std::uint32_t>(gif.size()), header));
+    LoadResult failure;
+    const std::optional<ScaledStill> shrunk = ShrinkGifStill(
+        data, static_cast<std::uint32_t>(gif.size()), header, [&c](QSize) { return c.cover; }, false, failure);
+    ASSERT_TRUE(shrunk);
+    ASSERT_FALSE(shrunk->image.isNull()) << failure.reason;
+    EXPECT_EQ(shrunk->stored, c.screen);
+    const int f = c.factor;
+    ASSERT_EQ(shrunk->image.size(), QSize((c.screen.width() + f - 1) / f, (c.screen.height() + f - 1) / f));
+
+    // The screen in premultiplied pixels: the frame's colours, transparent elsewhere.
+    const auto screenPixel = [&](int x, int y) -> QRgb {
+        const QPoint at(x - c.frame.x(), y - c.frame.y());
+        if (!QRect(QPoint(0, 0), c.frame.size()).contains(at)) {
+            return 0;
+        }
+        const std::uint8_t index =
+            frame.pixels[std::size_t(at.y()) * std::size_t(c.frame.width()) + std::size_t(at.x())];
+        return index == 3 ? 0 : qPremultiply(layout.palette[index]);
+    };
+    int wrong = 0;
+    for (int oy = 0; oy < shrunk->image.height(); ++oy) {
+        for (int ox = 0; ox < shrunk->image.width(); ++ox) {
+            std::uint32_t sum[4] = {};
+            std::uint32_t count = 0;
+            for (int y = oy * f; y < std::min(oy * f + f, c.screen.height()); ++y) {
+                for (int x = ox * f; x < std::min(ox * f + f, c.screen.width()); ++x) {
+                    const QRgb p = screenPixel(x, y);
+                    sum[0] += qBlue(p);
+                    sum[1] += qGreen(p);
+                    sum[2] += qRed(p);
+                    sum[3] += qAlpha(p);
+                    ++count;
+                }
+            }
+            const auto mean = [count](std::uint32_t s) { return int((s + count / 2) / count); };
+            const QRgb expected = qRgba(mean(sum[2]), mean(sum[1]), mean(sum[0]), mean(sum[3]));
+            const QRgb actual = reinterpret_cast<const QRgb*>(shrunk->image.constScanLine(oy))[ox];
+            wrong += actual != expected ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, GifStillShrink, ::testing::ValuesIn(kShrinkCases),
+                         [](const testing::TestParamInfo<ShrinkCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace pixmetra::test
