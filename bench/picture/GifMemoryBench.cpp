@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -29,8 +30,8 @@ namespace {
 
 void Report(const char* mode, std::int64_t before, double ms, int result)
 {
-    std::printf("%s ms=%.1f peak_MiB=%.1f kept_MiB=%.1f result=%d\n", mode, ms,
-                double(PeakRssKiB() - before) / 1024.0, double(CurrentRssKiB() - before) / 1024.0, result);
+    std::printf("%s ms=%.1f peak_MiB=%.1f kept_MiB=%.1f result=%d\n", mode, ms, double(PeakRssKiB() - before) / 1024.0,
+                double(CurrentRssKiB() - before) / 1024.0, result);
 }
 
 int LoadControl(const std::string& path, bool still, const char* mode)
@@ -95,10 +96,12 @@ int main(int argc, char** argv)
         QTemporaryDir dir;
         const QString still = dir.filePath("still.gif");
         const QString animation = dir.filePath("animation.gif");
-        if (!WriteFile(still, AnimatedGif(8192, 8192, 1, 0)) ||
-            !WriteFile(animation, AnimatedGif(480, 360, 200, 10))) {
+        if (!WriteFile(still, AnimatedGif(8192, 8192, 1, 0)) || !WriteFile(animation, AnimatedGif(480, 360, 200, 10))) {
             return 1;
         }
+        std::printf("files: still %.1f MiB, animation %.1f MiB\n", double(QFileInfo(still).size()) / 1048576.0,
+                    double(QFileInfo(animation).size()) / 1048576.0);
+        std::fflush(stdout);
         int failures = 0;
         for (const char* mode : {"still-control", "still-giflib", "anim-control", "anim-giflib"}) {
             QProcess child;

@@ -3,6 +3,7 @@
 // the same verdict on damaged data; and a one-frame GIF shrunk from those
 // rows onto its screen, pixel for pixel the mean of what it covers.
 #include "picture/control/GifFrameDecoding.h"
+#include "picture/control/LoadCancel.h"
 #include "picture/gif/GifFrameDecoder.h"
 #include "tests/picture/support/GifWriter.h"
 
@@ -239,6 +240,27 @@ TEST_P(GifStillShrink, EveryPixelIsTheRoundedMeanOfItsSquare)
 
 INSTANTIATE_TEST_SUITE_P(Frames, GifStillShrink, ::testing::ValuesIn(kShrinkCases),
                          [](const testing::TestParamInfo<ShrinkCase>& info) { return info.param.name; });
+
+TEST(GifStillShrink, EndsOnTheLoadsCancel)
+{
+    GifLayout layout;
+    layout.screenWidth = 64;
+    layout.screenHeight = 64;
+    layout.palette = DistinctPalette(4);
+    layout.frames.push_back(SolidFrame(0, 0, 64, 64, 1));
+    const QByteArray gif = WriteGif(layout);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(gif.constData());
+    GifHeader header;
+    ASSERT_TRUE(GifScanner::ReadHeader(data, static_cast<std::uint32_t>(gif.size()), header));
+    const std::atomic<bool> cancel{true};
+    const LoadCancelScope scope(cancel);
+    LoadResult failure;
+    const std::optional<ScaledStill> shrunk = ShrinkGifStill(
+        data, static_cast<std::uint32_t>(gif.size()), header, [](QSize) { return QSize(8, 8); }, false, failure);
+    ASSERT_TRUE(shrunk);
+    EXPECT_TRUE(shrunk->image.isNull());
+    EXPECT_EQ(failure.failure, LoadFailure::Cancelled);
+}
 
 }  // namespace
 }  // namespace pixmetra::test
