@@ -75,6 +75,10 @@ void Run(State& state, const std::function<QSize(QSize)>& coverFor)
     const png_uint_32 height = png_get_image_height(png, info);
     const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     state.result.stored = QSize(static_cast<int>(width), static_cast<int>(height));
+    if (!FitsRowDecodeLimit(width, height)) {
+        state.failure = LoadFailure::OverLimits;
+        png_longjmp(png, 1);
+    }
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);

@@ -39,15 +39,26 @@ void BoxShrink::Accumulate(int x, int y, const std::uint8_t* pixels, int count, 
     const std::size_t outY = m_anyOrder ? std::size_t(y / m_factor) : 0;
     std::uint32_t* sums = m_sums.data() + outY * std::size_t(m_outWidth) * 4;
     std::uint32_t* counts = m_anyOrder ? m_counts.data() + outY * std::size_t(m_outWidth) : nullptr;
-    for (int i = 0, at = x; i < count && at < m_inWidth; ++i, at += step, pixels += 4) {
-        const std::size_t outX = std::size_t(at / m_factor);
-        std::uint32_t* sum = sums + outX * 4;
-        sum[0] += pixels[0];
-        sum[1] += pixels[1];
-        sum[2] += pixels[2];
-        sum[3] += pixels[3];
+    // A run of the pixels of one output column at a time: no division a pixel.
+    const std::int64_t last = std::min<std::int64_t>(m_inWidth, std::int64_t{x} + std::int64_t{count} * step);
+    const int end = int(last);
+    for (int at = x; at < end;) {
+        const int outX = at / m_factor;
+        const int stop = std::min(end, (outX + 1) * m_factor);
+        std::uint32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0, run = 0;
+        for (; at < stop; at += step, pixels += 4, ++run) {
+            s0 += pixels[0];
+            s1 += pixels[1];
+            s2 += pixels[2];
+            s3 += pixels[3];
+        }
+        std::uint32_t* sum = sums + std::size_t(outX) * 4;
+        sum[0] += s0;
+        sum[1] += s1;
+        sum[2] += s2;
+        sum[3] += s3;
         if (counts) {
-            ++counts[outX];
+            counts[outX] += run;
         }
     }
 }
