@@ -21,10 +21,6 @@ namespace {
 // A row may be this wide, and a tile this large on a side, as a PNG's row.
 constexpr std::uint32_t kMaxTiffSide = 1u << 20;
 
-// The pixels one decode walks: a gigapixel panorama still loads, in
-// seconds; a few compressed bytes claiming more are refused unread.
-constexpr std::uint64_t kMaxTiffPixels = std::uint64_t{1} << 30;
-
 // What libtiff may allocate at once. It reads a compressed strip whole
 // before it decodes it a row at a time, so a large photo written as one
 // strip needs about its file size here.
@@ -554,7 +550,8 @@ std::optional<ScaledStill> DecodeTiffRows(const PictureFile& file, const std::fu
         failure = LoadFailed(LoadFailure::Undecodable);
         return result;
     }
-    if (width > kMaxTiffSide || height > kMaxTiffSide || std::uint64_t{width} * height > kMaxTiffPixels) {
+    // A few compressed bytes may claim more pixels than any decode should walk.
+    if (width > kMaxTiffSide || height > kMaxTiffSide || !FitsRowDecodeLimit(width, height)) {
         failure = LoadFailed(LoadFailure::OverLimits);
         return result;
     }

@@ -697,37 +697,47 @@ TEST_F(HostileTiff, HugeStripByteCountTakesNoMemory)
     }
 }
 
-// A 30000 x 30000 picture in one strip, or in one tile, of a few bytes of
-// deflate garbage: neither the strip nor the tile is ever allocated.
+// An 11000 x 11000 picture (within the pixels a decode may walk) of a few
+// bytes of deflate garbage, in one strip, in one tile of 100 MiB (as wide as
+// a row may be, 32 rows high), or in tiles whose row of tiles would be a
+// whole picture at full size: none of them is ever allocated.
 TEST_F(HostileTiff, HugeDeclaredStripOrTileFailsWithoutTheMemory)
 {
+    struct Shape {
+        const char* name;
+        std::uint32_t tileWidth;  // strips when 0
+        std::uint32_t tileHeight;
+        LoadFailure failure;
+    };
     const std::vector<std::uint8_t> garbage(64, 0x5A);
-    for (const bool tiled : {false, true}) {
+    for (const Shape& shape :
+         {Shape{"one strip", 0, 0, LoadFailure::Undecodable}, Shape{"wide tile", 1u << 20, 32, LoadFailure::OverLimits},
+          Shape{"tall tiles", 16, 11008, LoadFailure::OverLimits}}) {
         const std::string path = files.PathOf("huge.tif");
         {
             const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.c_str(), "w"), TIFFClose);
             ASSERT_TRUE(tiff);
-            TIFFSetField(tiff.get(), TIFFTAG_IMAGEWIDTH, 30000u);
-            TIFFSetField(tiff.get(), TIFFTAG_IMAGELENGTH, 30000u);
+            TIFFSetField(tiff.get(), TIFFTAG_IMAGEWIDTH, 11000u);
+            TIFFSetField(tiff.get(), TIFFTAG_IMAGELENGTH, 11000u);
             TIFFSetField(tiff.get(), TIFFTAG_BITSPERSAMPLE, 8);
             TIFFSetField(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, 3);
             TIFFSetField(tiff.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
             TIFFSetField(tiff.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
             TIFFSetField(tiff.get(), TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-            if (tiled) {
-                TIFFSetField(tiff.get(), TIFFTAG_TILEWIDTH, 30000u);
-                TIFFSetField(tiff.get(), TIFFTAG_TILELENGTH, 30000u);
+            if (shape.tileWidth != 0) {
+                TIFFSetField(tiff.get(), TIFFTAG_TILEWIDTH, shape.tileWidth);
+                TIFFSetField(tiff.get(), TIFFTAG_TILELENGTH, shape.tileHeight);
                 ASSERT_EQ(TIFFWriteRawTile(tiff.get(), 0, const_cast<std::uint8_t*>(garbage.data()), 64), 64);
             } else {
-                TIFFSetField(tiff.get(), TIFFTAG_ROWSPERSTRIP, 30000u);
+                TIFFSetField(tiff.get(), TIFFTAG_ROWSPERSTRIP, 11000u);
                 ASSERT_EQ(TIFFWriteRawStrip(tiff.get(), 0, const_cast<std::uint8_t*>(garbage.data()), 64), 64);
             }
         }
         const Decoded decoded = Decode(path);
-        ASSERT_TRUE(decoded.still) << (tiled ? "tiled" : "strip");
-        EXPECT_TRUE(decoded.still->image.isNull());
-        EXPECT_EQ(decoded.failure.failure, tiled ? LoadFailure::OverLimits : LoadFailure::Undecodable);
-        EXPECT_LT(peakKiB, kHostilePeakKiB) << (tiled ? "tiled" : "strip");
+        ASSERT_TRUE(decoded.still) << shape.name;
+        EXPECT_TRUE(decoded.still->image.isNull()) << shape.name;
+        EXPECT_EQ(decoded.failure.failure, shape.failure) << shape.name;
+        EXPECT_LT(peakKiB, kHostilePeakKiB) << shape.name;
     }
 }
 
