@@ -434,4 +434,16 @@ bool DecodedPicture::Draw(QPainter& painter, const QRect& target) const
     return true;
 }
 
+std::shared_ptr<DecodedPicture> DecodedPicture::FromScaledStill(const ScaledStill& rows, ScaledStillDecoder decoder,
+                                                                const PictureOrigin& origin, LoadResult* why)
+{
+    LoadResult ignored;
+    return FromRows(rows, decoder, origin, 1, why ? *why : ignored);
+}
+
+QSize DecodedPicture::ShownCover(QSize stored, std::optional<QSize> displaySize, qreal pixelRatio)
+{
+    return CoverFor(displaySize, pixelRatio)(stored);
+}
+
 }  // namespace pixmetra
