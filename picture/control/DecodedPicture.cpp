@@ -6,6 +6,7 @@
 #include "picture/control/PictureLimits.h"
 #include "picture/control/PngRowDecoder.h"
 #include "picture/control/RawPreview.h"
+#include "picture/control/TiffRowDecoder.h"
 #include "picture/control/UprightPixels.h"
 #include "picture/header/FormatSignatures.h"
 #include "picture/header/RegularFile.h"
@@ -115,6 +116,7 @@ ScaledStillDecoder RowDecoderFor(ImageFormat format)
 {
     switch (format) {
     case ImageFormat::Png: return DecodePngRows;
+    case ImageFormat::Tiff: return DecodeTiffRows;
     default: return nullptr;
     }
 }
