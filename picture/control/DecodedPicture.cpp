@@ -7,6 +7,7 @@
 #include "picture/control/PictureLimits.h"
 #include "picture/control/PngRowDecoder.h"
 #include "picture/control/RawPreview.h"
+#include "picture/control/TiffRowDecoder.h"
 #include "picture/control/UprightPixels.h"
 #include "picture/control/WebpRowDecoder.h"
 #include "picture/header/FormatSignatures.h"
@@ -117,6 +118,7 @@ ScaledStillDecoder RowDecoderFor(ImageFormat format)
 {
     switch (format) {
     case ImageFormat::Png: return DecodePngRows;
+    case ImageFormat::Tiff: return DecodeTiffRows;
     case ImageFormat::Bmp: return DecodeBmpRows;
     case ImageFormat::WebP: return DecodeWebpRows;
     default: return nullptr;
@@ -434,6 +436,18 @@ bool DecodedPicture::Draw(QPainter& painter, const QRect& target) const
     }
     painter.drawImage(target.topLeft(), image);
     return true;
+}
+
+std::shared_ptr<DecodedPicture> DecodedPicture::FromScaledStill(const ScaledStill& rows, ScaledStillDecoder decoder,
+                                                                const PictureOrigin& origin, LoadResult* why)
+{
+    LoadResult ignored;
+    return FromRows(rows, decoder, origin, 1, why ? *why : ignored);
+}
+
+QSize DecodedPicture::ShownCover(QSize stored, std::optional<QSize> displaySize, qreal pixelRatio)
+{
+    return CoverFor(displaySize, pixelRatio)(stored);
 }
 
 }  // namespace pixmetra
