@@ -259,6 +259,15 @@ QImage Meant(const BmpLayout& layout, int width, int height)
     return image;
 }
 
+std::uint32_t U32Of(const QByteArray& bytes, int pos)
+{
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) {
+        value = value << 8 | std::uint8_t(bytes[pos + i]);
+    }
+    return value;
+}
+
 QImage QtDecode(const QByteArray& bytes)
 {
     QBuffer buffer;
@@ -486,6 +495,37 @@ const OtherBmp kOtherBmps[] = {
 
 INSTANTIATE_TEST_SUITE_P(Bmp, OtherBmps, ::testing::ValuesIn(kOtherBmps),
                          [](const ::testing::TestParamInfo<OtherBmp>& info) { return info.param.name; });
+
+// Cut anywhere after its first byte, a file fails (or, cut inside its
+// header, may be left to Qt); with any byte of its headers and palette made
+// 0 or 0xFF it decodes or fails, never reads or writes outside what it
+// holds (the sanitizer build sees to that).
+TEST_P(BmpLayouts, FailCleanlyCutAnywhereOrWithAnyHeaderByteChanged)
+{
+    PictureFiles files;
+    const QByteArray bytes = Bmp(GetParam(), kWidth, kHeight);
+    const int headers = int(U32Of(bytes, 10));
+    // Every byte through the headers and palette, then a step that lands
+    // at every place in a row.
+    for (qsizetype keep = 1; keep < bytes.size(); keep += keep < headers + 64 ? 1 : 37) {
+        const std::string path = files.Write(bytes.left(keep), "cut.bmp");
+        LoadResult failure;
+        const std::optional<ScaledStill> rows = Decode(path, QSize(12, 7), failure);
+        EXPECT_TRUE(!rows || rows->image.isNull()) << "cut to " << keep;
+    }
+    for (int pos = 0; pos < headers; ++pos) {
+        for (const char value : {'\0', '\xFF'}) {
+            QByteArray changed = bytes;
+            changed[pos] = value;
+            const std::string path = files.Write(changed, "changed.bmp");
+            LoadResult failure;
+            const std::optional<ScaledStill> rows = Decode(path, QSize(12, 7), failure);
+            if (rows) {
+                EXPECT_EQ(rows->image.isNull(), !failure) << "byte " << pos;
+            }
+        }
+    }
+}
 
 TEST(BmpRows, RunLengthsStillLoadThroughQt)
 {

@@ -187,6 +187,24 @@ TEST_P(WebpKinds, ReadLargeFilesInGrowingBlocks)
     EXPECT_EQ(failure.failure, LoadFailure::Undecodable);
 }
 
+// Cut anywhere, a file fails cleanly; libwebp may need none of a lossy
+// stream's last bytes, so only cuts before nine tenths must fail.
+TEST_P(WebpKinds, FailCleanlyCutAnywhere)
+{
+    const WebpKind& kind = GetParam();
+    const QByteArray bytes = Encoded(Gradient(61, 41, kind.alpha), kind.lossless);
+    for (qsizetype keep = 1; keep < bytes.size(); ++keep) {
+        const std::string path = m_files.Write(bytes.left(keep), "cut.webp");
+        LoadResult failure;
+        const std::optional<ScaledStill> rows = Decode(path, QSize(20, 13), failure);
+        ASSERT_TRUE(rows) << "cut to " << keep;
+        EXPECT_EQ(rows->image.isNull(), !failure) << "cut to " << keep;
+        if (keep < bytes.size() * 9 / 10) {
+            EXPECT_TRUE(rows->image.isNull()) << "cut to " << keep;
+        }
+    }
+}
+
 const WebpKind kKinds[] = {
     {"lossless", true, false, 1},
     {"lossless_alpha", true, true, 1},
