@@ -1,6 +1,8 @@
 #include "app/print/PrintDecode.h"
 
 #include "app/print/PrintRows.h"
+#include "picture/control/DecodedPicture.h"
+#include "picture/control/PictureLimits.h"
 #include "picture/header/ImageHeader.h"
 #include "picture/header/RegularFile.h"
 #include "print/PictureTurn.h"
@@ -171,6 +173,75 @@ PrintPicture DecodeJpeg(int descriptor, const DecodeTarget& target, PrintProgres
     return std::move(result);
 }
 
+// A picture Qt's readers cannot hold whole (past 64 Mpx) is read a row at a
+// time and shrunk by a whole factor on the way, to no fewer pixels than the
+// print needs; the print's own shrink then starts from those.
+PrintPicture DecodeByRows(const std::string& path, ImageFormat format, const DecodeTarget& target,
+                          PrintProgress* progress)
+{
+    PrintPicture result;
+    result.failure = kCannotDecode;
+    const ScaledStillDecoder decoder = DecodedPicture::RowDecoder(format);
+    LoadResult why;
+    const std::unique_ptr<PictureFile> file = decoder ? PictureFile::Open(QByteArray::fromStdString(path), &why) : nullptr;
+    if (!file) {
+        return result;
+    }
+    const PixelRect& crop = target.crop;
+    const auto coverFor = [&crop, &target](QSize stored) {
+        const auto need = [](int whole, int part, int print) {
+            return int(std::min<std::int64_t>(whole, (std::int64_t{whole} * print + part - 1) / part));
+        };
+        return QSize(need(stored.width(), crop.width, target.width), need(stored.height(), crop.height, target.height));
+    };
+    const std::optional<ScaledStill> still = decoder(*file, coverFor, why);
+    if (!still || still->image.isNull() || still->stored.isEmpty()) {
+        return result;
+    }
+    // The crop in the shrunk picture's pixels, widened to whole pixels.
+    const QImage& image = still->image;
+    const auto scaled = [](int at, int from, int to, bool up) {
+        const std::int64_t product = std::int64_t{at} * to;
+        return int(up ? (product + from - 1) / from : product / from);
+    };
+    PixelRect shrunk;
+    shrunk.left = scaled(crop.left, still->stored.width(), image.width(), false);
+    shrunk.top = scaled(crop.top, still->stored.height(), image.height(), false);
+    shrunk.width = std::min(image.width(), scaled(crop.left + crop.width, still->stored.width(), image.width(), true)) -
+                   shrunk.left;
+    shrunk.height =
+        std::min(image.height(), scaled(crop.top + crop.height, still->stored.height(), image.height(), true)) -
+        shrunk.top;
+    if (shrunk.width < target.width || shrunk.height < target.height) {
+        return result;
+    }
+    RowSink sink(shrunk, target.width, target.height, QByteArray());
+    if (!sink.Ready()) {
+        result.failure = kTooLarge;
+        return result;
+    }
+    if (progress != nullptr) {
+        progress->total = shrunk.top + shrunk.height;
+    }
+    for (int y = shrunk.top; y < shrunk.top + shrunk.height; ++y) {
+        if (progress != nullptr && progress->cancel) {
+            result.cancelled = true;
+            return result;
+        }
+        const QImage row = image.copy(0, y, image.width(), 1).convertToFormat(QImage::Format_RGB888);
+        if (row.isNull()) {
+            result.failure = kTooLarge;
+            return result;
+        }
+        sink.Add(y, row.constScanLine(0));
+        if (progress != nullptr)
+            progress->done = y + 1;
+    }
+    result.failure.clear();
+    result.pixels = sink.Take();
+    return result;
+}
+
 PrintPicture DecodeOther(int descriptor, const DecodeTarget& target, PrintProgress* progress)
 {
     PrintPicture result;
@@ -263,7 +334,13 @@ PrintPicture DecodeForPrint(const std::string& path, const SheetLayout& sheet, d
     case ImageFormat::Raw:
         result = DecodeRawForPrint(file.Descriptor(), h.width, h.height, target, progress);
         break;
-    default: result = DecodeOther(file.Descriptor(), target, progress); break;
+    default:
+        if (!FitsCanvasLimit(h.width, h.height) && DecodedPicture::ReadsByRows(h.format)) {
+            result = DecodeByRows(path, h.format, target, progress);
+        } else {
+            result = DecodeOther(file.Descriptor(), target, progress);
+        }
+        break;
     }
     result.orientation = h.orientation;
     return result;

@@ -274,6 +274,11 @@ bool DecodedPicture::ReadsByRows(ImageFormat format)
     return RowDecoderFor(format) != nullptr;
 }
 
+ScaledStillDecoder DecodedPicture::RowDecoder(ImageFormat format)
+{
+    return RowDecoderFor(format);
+}
+
 std::shared_ptr<DecodedPicture> DecodedPicture::FromImage(QImage image)
 {
     if (image.isNull()) {

@@ -46,6 +46,8 @@ public:
     // a time into the size shown, so that their size is not bounded by the
     // canvas limit.
     static bool ReadsByRows(ImageFormat format);
+    // The decoder that does it, or null.
+    static ScaledStillDecoder RowDecoder(ImageFormat format);
 
     // Wraps pixels decoded elsewhere; null for a null image.
     static std::shared_ptr<DecodedPicture> FromImage(QImage image);

@@ -4,6 +4,7 @@
 #include "app/print/PrintDecode.h"
 
 #include "tests/picture/support/JpegFixtures.h"
+#include "tests/picture/support/PngFixtures.h"
 #include "tests/printing/PrintFixtures.h"
 
 #include <QBuffer>
@@ -70,6 +71,30 @@ TEST_F(PrintDecodeTest, CutSheetGetsOnlyTheMiddle)
     EXPECT_EQ(picture.pixels.size(), QSize(3000, 1500));
     EXPECT_LT(picture.pixels.pixelColor(2000, 250).value(), 40);
     EXPECT_GT(picture.pixels.pixelColor(2000, 200).value(), 100);
+}
+
+// Past what Qt's readers hold whole, the picture is read a row at a time and
+// the part that prints lands where it belongs: the gradient's red tells the
+// column, its green the row.
+TEST_F(PrintDecodeTest, PictureOverTheCanvasLimitPrintsFromItsRows)
+{
+    const std::string path = Write("large.png", EncodeAdam7Png(9000, 8000));
+    const PrintPicture whole = DecodeForPrint(path, Covering(90, 80), 300, 300);
+    ASSERT_TRUE(whole) << whole.failure;
+    EXPECT_EQ(whole.pixels.size(), QSize(1063, 945));
+    EXPECT_NEAR(At(whole.pixels, 0.25, 0.75).red(), 64, 3);
+    EXPECT_NEAR(At(whole.pixels, 0.25, 0.75).green(), 191, 3);
+
+    // Only the right half prints.
+    SheetLayout half = Covering(45, 80);
+    half.picture = MmRect{-45, 0, 90, 80};
+    half.part = PicturePart{0.5, 0, 0.5, 1};
+    const PrintPicture right = DecodeForPrint(path, half, 300, 300);
+    ASSERT_TRUE(right) << right.failure;
+    EXPECT_NEAR(right.pixels.width(), 531, 1);
+    EXPECT_NEAR(At(right.pixels, 0.0, 0.5).red(), 128, 4);
+    EXPECT_NEAR(At(right.pixels, 0.5, 0.5).red(), 191, 4);
+    EXPECT_NEAR(At(right.pixels, 1.0, 0.5).red(), 254, 4);
 }
 
 TEST_F(PrintDecodeTest, TurnedPhotoStaysAsStoredWithItsOrientation)
