@@ -113,28 +113,11 @@ struct Layout {
 
 enum class Verdict { Read, LeaveToQt, Fail };
 
-// Up to count bytes from pos, as many as the file has; -1 when reading fails.
-long long ReadUpTo(const PictureFile& file, std::uint64_t pos, std::uint8_t* out, std::size_t count)
-{
-    std::size_t done = 0;
-    while (done < count) {
-        const long long n = file.ReadAt(pos + done, out + done, count - done);
-        if (n < 0) {
-            return -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        done += std::size_t(n);
-    }
-    return static_cast<long long>(done);
-}
-
 // Exactly count bytes from pos; a file that ends early (it shrank since its
 // size was taken) fails as undecodable, like a short PNG.
 bool ReadExactly(const PictureFile& file, std::uint64_t pos, std::uint8_t* out, std::size_t count, LoadResult& failure)
 {
-    const long long n = ReadUpTo(file, pos, out, count);
+    const long long n = file.ReadUpTo(pos, out, count);
     if (n < 0) {
         failure = LoadFailed(LoadFailure::ReadFailed, ReadFailureReason(file.LastError()));
         return false;
@@ -155,7 +138,7 @@ Verdict Failed(LoadResult& failure, LoadFailure why)
 Verdict ReadLayout(const PictureFile& file, Layout& layout, LoadResult& failure)
 {
     std::uint8_t head[kFileHeaderBytes + kV5HeaderBytes] = {};
-    const long long got = ReadUpTo(file, 0, head, sizeof head);
+    const long long got = file.ReadUpTo(0, head, sizeof head);
     if (got < 0) {
         failure = LoadFailed(LoadFailure::ReadFailed, ReadFailureReason(file.LastError()));
         return Verdict::Fail;

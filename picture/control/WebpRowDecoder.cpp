@@ -65,23 +65,6 @@ std::int64_t PictureBytes(const std::vector<std::uint8_t>& head, std::int64_t fi
     return std::min(fileBytes, riff + 8);
 }
 
-// Up to count bytes from pos, as many as the file has; -1 when reading fails.
-long long ReadUpTo(const PictureFile& file, std::uint64_t pos, std::uint8_t* out, std::size_t count)
-{
-    std::size_t done = 0;
-    while (done < count) {
-        const long long n = file.ReadAt(pos + done, out + done, count - done);
-        if (n < 0) {
-            return -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        done += std::size_t(n);
-    }
-    return static_cast<long long>(done);
-}
-
 struct DeleteDecoder {
     void operator()(WebPIDecoder* decoder) const { WebPIDelete(decoder); }
 };
@@ -113,7 +96,7 @@ std::optional<ScaledStill> DecodeWebpRows(const PictureFile& file, const std::fu
             return result;
         }
         block.resize(size);
-        const long long more = ReadUpTo(file, std::uint64_t(got), block.data() + got, size - std::size_t(got));
+        const long long more = file.ReadUpTo(std::uint64_t(got), block.data() + got, size - std::size_t(got));
         if (more < 0) {
             failure = LoadFailed(LoadFailure::ReadFailed, ReadFailureReason(file.LastError()));
             return result;
@@ -191,7 +174,7 @@ std::optional<ScaledStill> DecodeWebpRows(const PictureFile& file, const std::fu
         if (block.size() < maxBlock) {
             block.resize(block.size() * 2);
         }
-        got = ReadUpTo(file, pos, block.data(), block.size());
+        got = file.ReadUpTo(pos, block.data(), block.size());
         if (got < 0) {
             failure = LoadFailed(LoadFailure::ReadFailed, ReadFailureReason(file.LastError()));
             return result;

@@ -270,22 +270,12 @@ std::uint32_t U32Of(const QByteArray& bytes, int pos)
 
 QImage QtDecode(const QByteArray& bytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "bmp");
-    return reader.read();
+    return QtDecodeAs(bytes, "bmp");
 }
 
 std::optional<ScaledStill> Decode(const std::string& path, QSize cover, LoadResult& failure)
 {
-    const std::unique_ptr<PictureFile> file = OpenPicture(path);
-    if (!file) {
-        ADD_FAILURE() << "cannot open " << path;
-        return std::nullopt;
-    }
-    return DecodeBmpRows(
-        *file, [cover](QSize) { return cover; }, failure);
+    return DecodeWith(DecodeBmpRows, path, cover, failure);
 }
 
 constexpr int kWidth = 37;  // odd, so that 1- and 4-bit rows end inside a byte and all rows are padded
@@ -604,17 +594,7 @@ TEST(BmpRows, GoStraightIntoThePreviewSize)
     const std::string path = files.Write(bmp, "rows.bmp");
     bmp.clear();
 
-    CAnimatedPicture picture;
-    ASSERT_EQ(picture.Load(path), 1) << picture.LastLoad().reason;
-    EXPECT_EQ(picture.GetSize().cx, width);
-    EXPECT_EQ(picture.GetSize().cy, height);
-    ASSERT_NE(picture.StillPicture(), nullptr);
-    const QSize kept = picture.StillPicture()->Image().size();
-    EXPECT_GE(kept.height(), 300) << "it covers the first preview";
-    EXPECT_LE(kept.width(), 2 * 350) << "decoded whole, not into the preview size";
-    ASSERT_EQ(picture.LoadScaled(path, 350, 311), 1);
-    ASSERT_EQ(picture.DrawScaled(350, 311), 1);
-    EXPECT_TRUE(Near(picture.CanvasImage().pixel(175, 150), QColor(100, 100, 100), 2)) << "the averaged grey";
+    ExpectLoadedIntoThePreviewSize(path, QColor(100, 100, 100));
 }
 
 }  // namespace

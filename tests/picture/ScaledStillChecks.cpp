@@ -1,6 +1,13 @@
 #include "tests/picture/ScaledStillChecks.h"
 
+#include "picture/control/CAnimatedPicture.h"
 #include "picture/shrink/BoxShrink.h"
+#include "tests/picture/support/PictureFiles.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -51,6 +58,46 @@ int LargestDifference(const QImage& a, const QImage& b)
 QSize CoverForFactor(QSize size, int factor)
 {
     return QSize(size.width() / factor, size.height() / factor);
+}
+
+QImage QtDecodeAs(const QByteArray& bytes, const char* format)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    return reader.read();
+}
+
+std::optional<ScaledStill> DecodeWith(ScaledStillDecoder decoder, const std::string& path, QSize cover,
+                                      LoadResult& failure)
+{
+    const std::unique_ptr<PictureFile> file = OpenPicture(path);
+    if (!file) {
+        ADD_FAILURE() << "cannot open " << path;
+        return std::nullopt;
+    }
+    return decoder(*file, [cover](QSize) { return cover; }, failure);
+}
+
+void ExpectLoadedIntoThePreviewSize(const std::string& path, QColor average)
+{
+    CAnimatedPicture picture;
+    ASSERT_EQ(picture.Load(path), 1) << picture.LastLoad().reason;
+    EXPECT_EQ(picture.GetSize().cx, 9000);
+    EXPECT_EQ(picture.GetSize().cy, 8000);
+    ASSERT_NE(picture.StillPicture(), nullptr);
+    const QSize kept = picture.StillPicture()->Image().size();
+    EXPECT_GE(kept.height(), 300) << "it covers the first preview, 338 x 300";
+    EXPECT_LE(kept.width(), 2 * 350) << "decoded whole, not into the preview size";
+    ASSERT_EQ(picture.LoadScaled(path, 350, 311), 1);
+    ASSERT_EQ(picture.DrawScaled(350, 311), 1);
+    EXPECT_TRUE(Near(picture.CanvasImage().pixel(175, 150), average, 2)) << "the average";
+    // A larger draw decodes the rows again at its own size.
+    ASSERT_EQ(picture.LoadScaled(path, 3000, 2667), 1);
+    ASSERT_EQ(picture.DrawScaled(3000, 2667), 1);
+    EXPECT_GE(picture.StillPicture()->Image().width(), 3000);
+    EXPECT_TRUE(Near(picture.CanvasImage().pixel(1500, 1300), average, 2)) << "the average, drawn large";
 }
 
 }  // namespace pixmetra::test

@@ -6,9 +6,11 @@
 #include "picture/control/PictureFile.h"
 #include "picture/control/ScaledStill.h"
 
+#include <QColor>
 #include <QImage>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pixmetra::test {
@@ -25,5 +27,17 @@ int LargestDifference(const QImage& a, const QImage& b);
 
 // A cover that makes the box shrinker pick factor for a picture of size.
 QSize CoverForFactor(QSize size, int factor);
+
+// bytes decoded whole by Qt's reader for format.
+QImage QtDecodeAs(const QByteArray& bytes, const char* format);
+
+// The file at path through decoder, shrunk to cover.
+std::optional<ScaledStill> DecodeWith(ScaledStillDecoder decoder, const std::string& path, QSize cover,
+                                      LoadResult& failure);
+
+// A 9000 x 8000 picture at path, past the canvas limit, of one colour on
+// average: the window's load takes its size, keeps an image about the
+// preview's size, draws the average, and decodes again for a larger draw.
+void ExpectLoadedIntoThePreviewSize(const std::string& path, QColor average);
 
 }  // namespace pixmetra::test

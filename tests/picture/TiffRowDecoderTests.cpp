@@ -7,6 +7,7 @@
 #include "picture/control/LoadCancel.h"
 #include "picture/control/PictureFile.h"
 #include "picture/control/TiffRowDecoder.h"
+#include "tests/picture/ScaledStillChecks.h"
 #include "tests/picture/reliability/IsolatedRun.h"
 #include "tests/picture/support/PictureFiles.h"
 
@@ -554,21 +555,7 @@ TEST_P(TiffRowsPastTheCanvas, GoStraightIntoThePreviewSize)
     const TiffCase c = GetParam() ? Case("large", PHOTOMETRIC_MINISBLACK, 8, 1).Tiled(GetParam())
                                   : Case("large", PHOTOMETRIC_MINISBLACK, 8, 1).Strips(8000);
     ASSERT_TRUE(WriteTiff(path, c, 9000, 8000, [](int, int, int) { return 100u; }));
-    CAnimatedPicture picture;
-    ASSERT_EQ(picture.Load(path), 1) << picture.LastLoad().reason;
-    EXPECT_EQ(picture.GetSize().cx, 9000);
-    EXPECT_EQ(picture.GetSize().cy, 8000);
-    ASSERT_NE(picture.StillPicture(), nullptr);
-    const QSize kept = picture.StillPicture()->Image().size();
-    EXPECT_GE(kept.height(), 300) << "it covers the first preview, 338 x 300";
-    EXPECT_LE(kept.width(), 2 * 350) << "decoded whole, not into the preview size";
-    ASSERT_EQ(picture.LoadScaled(path, 350, 311), 1);
-    ASSERT_EQ(picture.DrawScaled(350, 311), 1);
-    EXPECT_TRUE(Near(picture.CanvasImage().pixel(175, 150), QColor(100, 100, 100), 2)) << "the averaged grey";
-    // A larger draw decodes the rows again at its own size.
-    ASSERT_EQ(picture.LoadScaled(path, 3000, 2667), 1);
-    ASSERT_EQ(picture.DrawScaled(3000, 2667), 1);
-    EXPECT_GE(picture.StillPicture()->Image().width(), 3000);
+    ExpectLoadedIntoThePreviewSize(path, QColor(100, 100, 100));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiff, TiffRowsPastTheCanvas, testing::Values(0u, 512u),

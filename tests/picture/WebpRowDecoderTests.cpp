@@ -56,22 +56,12 @@ QByteArray Encoded(const QImage& rgba, bool lossless)
 
 QImage QtDecode(const QByteArray& bytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "webp");
-    return reader.read();
+    return QtDecodeAs(bytes, "webp");
 }
 
 std::optional<ScaledStill> Decode(const std::string& path, QSize cover, LoadResult& failure)
 {
-    const std::unique_ptr<PictureFile> file = OpenPicture(path);
-    if (!file) {
-        ADD_FAILURE() << "cannot open " << path;
-        return std::nullopt;
-    }
-    return DecodeWebpRows(
-        *file, [cover](QSize) { return cover; }, failure);
+    return DecodeWith(DecodeWebpRows, path, cover, failure);
 }
 
 struct WebpKind {
@@ -452,17 +442,7 @@ TEST(WebpRows, GoStraightIntoThePreviewSize)
     const QByteArray bytes = FlatGreyLossy(9000, 8000);
     ASSERT_FALSE(bytes.isEmpty()) << "libwebp cannot encode";
     const std::string path = files.Write(bytes, "rows.webp");
-    CAnimatedPicture picture;
-    ASSERT_EQ(picture.Load(path), 1) << picture.LastLoad().reason;
-    EXPECT_EQ(picture.GetSize().cx, 9000);
-    EXPECT_EQ(picture.GetSize().cy, 8000);
-    ASSERT_NE(picture.StillPicture(), nullptr);
-    const QSize kept = picture.StillPicture()->Image().size();
-    EXPECT_GE(kept.height(), 300) << "it covers the first preview";
-    EXPECT_LE(kept.width(), 2 * 350) << "decoded whole, not into the preview size";
-    ASSERT_EQ(picture.LoadScaled(path, 350, 311), 1);
-    ASSERT_EQ(picture.DrawScaled(350, 311), 1);
-    EXPECT_TRUE(Near(picture.CanvasImage().pixel(175, 150), QColor(100, 100, 100), 2)) << "the averaged grey";
+    ExpectLoadedIntoThePreviewSize(path, QColor(100, 100, 100));
 }
 
 }  // namespace
