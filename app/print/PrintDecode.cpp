@@ -173,6 +173,33 @@ PrintPicture DecodeJpeg(int descriptor, const DecodeTarget& target, PrintProgres
     return std::move(result);
 }
 
+// The crop's rows of a decoded picture into the sink, converted to RGB one
+// at a time, so the picture is never held twice; the result gets the
+// pixels, or why there are none.
+void FeedRows(const QImage& image, const PixelRect& crop, RowSink& sink, PrintProgress* progress, PrintPicture& result)
+{
+    const bool asRgb = image.format() == QImage::Format_RGB888;
+    for (int y = crop.top; y < crop.top + crop.height; ++y) {
+        if (progress != nullptr && progress->cancel) {
+            result.cancelled = true;
+            return;
+        }
+        if (asRgb) {
+            sink.Add(y, image.constScanLine(y));
+        } else {
+            const QImage row = image.copy(0, y, image.width(), 1).convertToFormat(QImage::Format_RGB888);
+            if (row.isNull()) {
+                result.failure = kTooLarge;
+                return;
+            }
+            sink.Add(y, row.constScanLine(0));
+        }
+        if (progress != nullptr)
+            progress->done = y + 1;
+    }
+    result.pixels = sink.Take();
+}
+
 // A picture Qt's readers cannot hold whole (past 64 Mpx) is read a row at a
 // time and shrunk by a whole factor on the way, to no fewer pixels than the
 // print needs; the print's own shrink then starts from those.
@@ -223,22 +250,8 @@ PrintPicture DecodeByRows(const std::string& path, ImageFormat format, const Dec
     if (progress != nullptr) {
         progress->total = shrunk.top + shrunk.height;
     }
-    for (int y = shrunk.top; y < shrunk.top + shrunk.height; ++y) {
-        if (progress != nullptr && progress->cancel) {
-            result.cancelled = true;
-            return result;
-        }
-        const QImage row = image.copy(0, y, image.width(), 1).convertToFormat(QImage::Format_RGB888);
-        if (row.isNull()) {
-            result.failure = kTooLarge;
-            return result;
-        }
-        sink.Add(y, row.constScanLine(0));
-        if (progress != nullptr)
-            progress->done = y + 1;
-    }
     result.failure.clear();
-    result.pixels = sink.Take();
+    FeedRows(image, shrunk, sink, progress, result);
     return result;
 }
 
@@ -269,27 +282,7 @@ PrintPicture DecodeOther(int descriptor, const DecodeTarget& target, PrintProgre
         progress->total = target.crop.top + target.crop.height;
         progress->done = 0;
     }
-    // Row by row into RGB, so the decoded picture is never held twice.
-    const bool asRgb = image.format() == QImage::Format_RGB888;
-    for (int y = target.crop.top; y < target.crop.top + target.crop.height; ++y) {
-        if (progress != nullptr && progress->cancel) {
-            result.cancelled = true;
-            return result;
-        }
-        if (asRgb) {
-            sink.Add(y, image.constScanLine(y));
-        } else {
-            const QImage row = image.copy(0, y, image.width(), 1).convertToFormat(QImage::Format_RGB888);
-            if (row.isNull()) {
-                result.failure = kTooLarge;
-                return result;
-            }
-            sink.Add(y, row.constScanLine(0));
-        }
-        if (progress != nullptr)
-            progress->done = y + 1;
-    }
-    result.pixels = sink.Take();
+    FeedRows(image, target.crop, sink, progress, result);
     return result;
 }
 
