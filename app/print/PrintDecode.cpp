@@ -2,7 +2,6 @@
 
 #include "app/print/PrintRows.h"
 #include "picture/control/DecodedPicture.h"
-#include "picture/control/PictureLimits.h"
 #include "picture/header/ImageHeader.h"
 #include "picture/header/RegularFile.h"
 #include "print/PictureTurn.h"
@@ -200,7 +199,7 @@ void FeedRows(const QImage& image, const PixelRect& crop, RowSink& sink, PrintPr
     result.pixels = sink.Take();
 }
 
-// A picture Qt's readers cannot hold whole (past 64 Mpx) is read a row at a
+// A picture Qt's readers cannot hold whole is read a row at a
 // time and shrunk by a whole factor on the way, to no fewer pixels than the
 // print needs; the print's own shrink then starts from those.
 PrintPicture DecodeByRows(const std::string& path, ImageFormat format, const DecodeTarget& target,
@@ -242,7 +241,7 @@ PrintPicture DecodeByRows(const std::string& path, ImageFormat format, const Dec
     if (shrunk.width < target.width || shrunk.height < target.height) {
         return result;
     }
-    RowSink sink(shrunk, target.width, target.height, QByteArray());
+    RowSink sink(shrunk, target.width, target.height, still->icc);
     if (!sink.Ready()) {
         result.failure = kTooLarge;
         return result;
@@ -328,7 +327,10 @@ PrintPicture DecodeForPrint(const std::string& path, const SheetLayout& sheet, d
         result = DecodeRawForPrint(file.Descriptor(), h.width, h.height, target, progress);
         break;
     default:
-        if (!FitsCanvasLimit(h.width, h.height) && DecodedPicture::ReadsByRows(h.format)) {
+        // Qt's readers refuse a picture whose 32-bit pixels pass their
+        // allocation limit; those are read a row at a time.
+        if (DecodedPicture::ReadsByRows(h.format) &&
+            std::int64_t{h.width} * h.height * 4 > std::int64_t{QImageReader::allocationLimit()} * 1024 * 1024) {
             result = DecodeByRows(path, h.format, target, progress);
         } else {
             result = DecodeOther(file.Descriptor(), target, progress);

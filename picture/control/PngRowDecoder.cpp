@@ -75,6 +75,13 @@ void Run(State& state, const std::function<QSize(QSize)>& coverFor)
     const png_uint_32 height = png_get_image_height(png, info);
     const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     state.result.stored = QSize(static_cast<int>(width), static_cast<int>(height));
+    png_charp iccName = nullptr;
+    int iccCompression = 0;
+    png_bytep icc = nullptr;
+    png_uint_32 iccBytes = 0;
+    if (png_get_iCCP(png, info, &iccName, &iccCompression, &icc, &iccBytes) != 0 && icc != nullptr) {
+        state.result.icc = QByteArray(reinterpret_cast<const char*>(icc), qsizetype(iccBytes));
+    }
     if (!FitsRowDecodeLimit(width, height)) {
         state.failure = LoadFailure::OverLimits;
         png_longjmp(png, 1);

@@ -557,6 +557,11 @@ std::optional<ScaledStill> DecodeTiffRows(const PictureFile& file, const std::fu
         return result;
     }
     result.stored = QSize(int(width), int(height));
+    std::uint32_t iccBytes = 0;
+    const void* icc = nullptr;
+    if (TIFFGetField(tiff.get(), TIFFTAG_ICCPROFILE, &iccBytes, &icc) && icc != nullptr) {
+        result.icc = QByteArray(static_cast<const char*>(icc), qsizetype(iccBytes));
+    }
     const QSize cover = coverFor(result.stored);
     BoxShrink shrink(int(width), int(height),
                      BoxShrink::FactorFor(int(width), int(height), cover.width(), cover.height()));

@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QColorSpace>
 #include <QFile>
+#include <QImageWriter>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -119,14 +120,21 @@ TEST_F(PrintDecodeTest, AdobeCmykInksComeOutAsRgb)
     EXPECT_LE(c.blue(), 10);
 }
 
-TEST_F(PrintDecodeTest, PngWithAdobeRgbProfileIsConverted)
+// Decoded whole by Qt's reader, and past what it holds (over 128 MB of
+// 32-bit pixels) a row at a time: the profile counts either way.
+class ProfiledPng : public PrintDecodeTest, public ::testing::WithParamInterface<QSize> {};
+
+TEST_P(ProfiledPng, AdobeRgbIsConverted)
 {
-    QImage patches = GreenPatches(200, 100);
+    QImage patches = GreenPatches(GetParam().width(), GetParam().height());
     patches.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(patches.save(&buffer, "PNG"));
+    QImageWriter writer(&buffer, "PNG");
+    writer.setCompression(1);
+    ASSERT_TRUE(writer.write(patches));
+    patches = QImage();
     const PrintPicture picture = DecodeForPrint(Write("adobe.png", png), Covering(20, 10), 254, 254);
     ASSERT_TRUE(picture) << picture.failure;
     const QColor muted = At(picture.pixels, 0.75, 0.5);
@@ -134,6 +142,11 @@ TEST_F(PrintDecodeTest, PngWithAdobeRgbProfileIsConverted)
     EXPECT_NEAR(muted.green(), 129, 2);
     EXPECT_NEAR(muted.blue(), 57, 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ProfiledPng, ::testing::Values(QSize(200, 100), QSize(8200, 4100)),
+                         [](const testing::TestParamInfo<QSize>& info) {
+                             return info.param.width() > 1000 ? "ReadByRows" : "ReadWhole";
+                         });
 
 TEST_F(PrintDecodeTest, CancelledDecodeGivesNothing)
 {
