@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <png.h>
+#include <optional>
 #include <vector>
 
 namespace pixmetra {
@@ -53,6 +54,7 @@ struct State {
     png_infop info = nullptr;
     Reader reader;
     std::vector<png_byte> row;
+    std::optional<BoxShrink> shrink;
     ScaledStill result;
     LoadFailure failure = LoadFailure::None;
 };
@@ -97,8 +99,9 @@ void Run(State& state, const std::function<QSize(QSize)>& coverFor)
     }
 
     const QSize cover = coverFor(state.result.stored);
-    BoxShrink shrink(int(width), int(height),
-                     BoxShrink::FactorFor(int(width), int(height), cover.width(), cover.height()), interlaced);
+    state.shrink.emplace(int(width), int(height),
+                         BoxShrink::FactorFor(int(width), int(height), cover.width(), cover.height()), interlaced);
+    BoxShrink& shrink = *state.shrink;
     if (!FitsCanvasLimit(shrink.OutWidth(), shrink.OutHeight())) {
         state.failure = LoadFailure::OverLimits;
         png_longjmp(png, 1);
