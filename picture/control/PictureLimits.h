@@ -53,8 +53,10 @@ inline bool FitsRowDecodeLimit(std::int64_t width, std::int64_t height)
 // same 256 MiB as a canvas at its limit.
 constexpr int kMaxDecodeMiB = 256;
 
-// A picture file is read whole: twice what a 32-bit BMP at the decode limit
-// takes is far above any photo, and the bytes stay in memory while shown.
+// The largest picture file taken at all. Decoders read only what they need,
+// but a GIF is walked in memory and a lossless WebP is held by libwebp
+// while it decodes: twice what a 32-bit BMP of 64 Mpx takes is far above
+// any photo.
 constexpr std::int64_t kMaxFileBytes = std::int64_t{512} * 1024 * 1024;
 
 // What libjpeg may allocate for one decode: a progressive file keeps the
