@@ -9,6 +9,7 @@
 #include "picture/header/ExifOrientation.h"
 #include "picture/header/HeaderReaders.h"
 #include "picture/header/ImageHeader.h"
+#include "picture/header/JpegScanWalk.h"
 
 #include <cmath>
 #include <cstdint>
@@ -72,5 +73,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const int orientation = pixmetra::ExifOrientation(data, size);
     CHECK(orientation >= 1 && orientation <= 8);
+
+    // The scan walk: sane scan headers, and the same walk whatever the
+    // fetches return at a time.
+    const auto walkWith = [&](std::size_t most) {
+        return pixmetra::WalkJpegScans(
+            size,
+            [&](std::uint64_t pos, std::uint8_t* out, std::size_t count) {
+                std::size_t n = count < most ? count : most;
+                if (n > size - pos)
+                    n = size - static_cast<std::size_t>(pos);
+                std::memcpy(out, data + pos, n);
+                return static_cast<long long>(n);
+            },
+            [](const pixmetra::JpegScanHeader& scan) {
+                CHECK(scan.components >= 1 && scan.components <= 4);
+                return true;
+            });
+    };
+    const pixmetra::JpegWalk whole = walkWith(size + 1);
+    const pixmetra::JpegWalk pieces = walkWith(step);
+    CHECK(whole.end == pieces.end && whole.scans == pieces.scans);
     return 0;
 }

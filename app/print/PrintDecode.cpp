@@ -1,6 +1,7 @@
 #include "app/print/PrintDecode.h"
 
 #include "app/print/PrintRows.h"
+#include "picture/control/DecodedPicture.h"
 #include "picture/header/ImageHeader.h"
 #include "picture/header/RegularFile.h"
 #include "print/PictureTurn.h"
@@ -171,6 +172,88 @@ PrintPicture DecodeJpeg(int descriptor, const DecodeTarget& target, PrintProgres
     return std::move(result);
 }
 
+// The crop's rows of a decoded picture into the sink, converted to RGB one
+// at a time, so the picture is never held twice; the result gets the
+// pixels, or why there are none.
+void FeedRows(const QImage& image, const PixelRect& crop, RowSink& sink, PrintProgress* progress, PrintPicture& result)
+{
+    const bool asRgb = image.format() == QImage::Format_RGB888;
+    for (int y = crop.top; y < crop.top + crop.height; ++y) {
+        if (progress != nullptr && progress->cancel) {
+            result.cancelled = true;
+            return;
+        }
+        if (asRgb) {
+            sink.Add(y, image.constScanLine(y));
+        } else {
+            const QImage row = image.copy(0, y, image.width(), 1).convertToFormat(QImage::Format_RGB888);
+            if (row.isNull()) {
+                result.failure = kTooLarge;
+                return;
+            }
+            sink.Add(y, row.constScanLine(0));
+        }
+        if (progress != nullptr)
+            progress->done = y + 1;
+    }
+    result.pixels = sink.Take();
+}
+
+// A picture Qt's readers cannot hold whole is read a row at a
+// time and shrunk by a whole factor on the way, to no fewer pixels than the
+// print needs; the print's own shrink then starts from those.
+PrintPicture DecodeByRows(const std::string& path, ImageFormat format, const DecodeTarget& target,
+                          PrintProgress* progress)
+{
+    PrintPicture result;
+    result.failure = kCannotDecode;
+    const ScaledStillDecoder decoder = DecodedPicture::RowDecoder(format);
+    LoadResult why;
+    const std::unique_ptr<PictureFile> file = decoder ? PictureFile::Open(QByteArray::fromStdString(path), &why) : nullptr;
+    if (!file) {
+        return result;
+    }
+    const PixelRect& crop = target.crop;
+    const auto coverFor = [&crop, &target](QSize stored) {
+        const auto need = [](int whole, int part, int print) {
+            return int(std::min<std::int64_t>(whole, (std::int64_t{whole} * print + part - 1) / part));
+        };
+        return QSize(need(stored.width(), crop.width, target.width), need(stored.height(), crop.height, target.height));
+    };
+    const std::optional<ScaledStill> still = decoder(*file, coverFor, why);
+    if (!still || still->image.isNull() || still->stored.isEmpty()) {
+        return result;
+    }
+    // The crop in the shrunk picture's pixels, widened to whole pixels.
+    const QImage& image = still->image;
+    const auto scaled = [](int at, int from, int to, bool up) {
+        const std::int64_t product = std::int64_t{at} * to;
+        return int(up ? (product + from - 1) / from : product / from);
+    };
+    PixelRect shrunk;
+    shrunk.left = scaled(crop.left, still->stored.width(), image.width(), false);
+    shrunk.top = scaled(crop.top, still->stored.height(), image.height(), false);
+    shrunk.width = std::min(image.width(), scaled(crop.left + crop.width, still->stored.width(), image.width(), true)) -
+                   shrunk.left;
+    shrunk.height =
+        std::min(image.height(), scaled(crop.top + crop.height, still->stored.height(), image.height(), true)) -
+        shrunk.top;
+    if (shrunk.width < target.width || shrunk.height < target.height) {
+        return result;
+    }
+    RowSink sink(shrunk, target.width, target.height, still->icc);
+    if (!sink.Ready()) {
+        result.failure = kTooLarge;
+        return result;
+    }
+    if (progress != nullptr) {
+        progress->total = shrunk.top + shrunk.height;
+    }
+    result.failure.clear();
+    FeedRows(image, shrunk, sink, progress, result);
+    return result;
+}
+
 PrintPicture DecodeOther(int descriptor, const DecodeTarget& target, PrintProgress* progress)
 {
     PrintPicture result;
@@ -198,27 +281,7 @@ PrintPicture DecodeOther(int descriptor, const DecodeTarget& target, PrintProgre
         progress->total = target.crop.top + target.crop.height;
         progress->done = 0;
     }
-    // Row by row into RGB, so the decoded picture is never held twice.
-    const bool asRgb = image.format() == QImage::Format_RGB888;
-    for (int y = target.crop.top; y < target.crop.top + target.crop.height; ++y) {
-        if (progress != nullptr && progress->cancel) {
-            result.cancelled = true;
-            return result;
-        }
-        if (asRgb) {
-            sink.Add(y, image.constScanLine(y));
-        } else {
-            const QImage row = image.copy(0, y, image.width(), 1).convertToFormat(QImage::Format_RGB888);
-            if (row.isNull()) {
-                result.failure = kTooLarge;
-                return result;
-            }
-            sink.Add(y, row.constScanLine(0));
-        }
-        if (progress != nullptr)
-            progress->done = y + 1;
-    }
-    result.pixels = sink.Take();
+    FeedRows(image, target.crop, sink, progress, result);
     return result;
 }
 
@@ -263,7 +326,16 @@ PrintPicture DecodeForPrint(const std::string& path, const SheetLayout& sheet, d
     case ImageFormat::Raw:
         result = DecodeRawForPrint(file.Descriptor(), h.width, h.height, target, progress);
         break;
-    default: result = DecodeOther(file.Descriptor(), target, progress); break;
+    default:
+        // Qt's readers refuse a picture whose 32-bit pixels pass their
+        // allocation limit; those are read a row at a time.
+        if (DecodedPicture::ReadsByRows(h.format) &&
+            std::int64_t{h.width} * h.height * 4 > std::int64_t{QImageReader::allocationLimit()} * 1024 * 1024) {
+            result = DecodeByRows(path, h.format, target, progress);
+        } else {
+            result = DecodeOther(file.Descriptor(), target, progress);
+        }
+        break;
     }
     result.orientation = h.orientation;
     return result;

@@ -22,12 +22,13 @@ if [ -z "${PIXMETRA_BENCH_PHOTO:-}" ] && [ -r "$photo" ]; then
     export PIXMETRA_BENCH_PHOTO=$photo
 fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPIXMETRA_TESTS=OFF >/dev/null
-cmake --build "$build" --target picture_choose_bench picture_gif_bench picture_still_formats_bench picture_bench_usage -- -j4
+cmake --build "$build" --target picture_choose_bench picture_gif_bench picture_gif_memory_bench picture_still_formats_bench picture_bench_usage -- -j4
 export PIXMETRA_BENCH_SUMMARY=$build/picture-benchmarks.md
 rm -f "$PIXMETRA_BENCH_SUMMARY"
 "$build/bench/picture/picture_choose_bench"
 "$build/bench/picture/picture_still_formats_bench"
 "$build/bench/picture/picture_gif_bench"
+"$build/bench/picture/picture_gif_memory_bench"
 if [ "${PIXMETRA_BENCH_PLAY:-1}" != 0 ]; then
     "$build/bench/picture/picture_gif_bench" play
 fi

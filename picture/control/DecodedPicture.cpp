@@ -1,12 +1,15 @@
 #include "picture/control/DecodedPicture.h"
 
+#include "picture/control/BmpRowDecoder.h"
 #include "picture/control/HeifDecoder.h"
 #include "picture/control/JpegDecoder.h"
 #include "picture/control/LoadCancel.h"
 #include "picture/control/PictureLimits.h"
 #include "picture/control/PngRowDecoder.h"
 #include "picture/control/RawPreview.h"
+#include "picture/control/TiffRowDecoder.h"
 #include "picture/control/UprightPixels.h"
+#include "picture/control/WebpRowDecoder.h"
 #include "picture/header/FormatSignatures.h"
 #include "picture/header/RegularFile.h"
 
@@ -115,6 +118,9 @@ ScaledStillDecoder RowDecoderFor(ImageFormat format)
 {
     switch (format) {
     case ImageFormat::Png: return DecodePngRows;
+    case ImageFormat::Tiff: return DecodeTiffRows;
+    case ImageFormat::Bmp: return DecodeBmpRows;
+    case ImageFormat::WebP: return DecodeWebpRows;
     default: return nullptr;
     }
 }
@@ -266,6 +272,11 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromFile(const PictureFile& file
 bool DecodedPicture::ReadsByRows(ImageFormat format)
 {
     return RowDecoderFor(format) != nullptr;
+}
+
+ScaledStillDecoder DecodedPicture::RowDecoder(ImageFormat format)
+{
+    return RowDecoderFor(format);
 }
 
 std::shared_ptr<DecodedPicture> DecodedPicture::FromImage(QImage image)
@@ -430,6 +441,18 @@ bool DecodedPicture::Draw(QPainter& painter, const QRect& target) const
     }
     painter.drawImage(target.topLeft(), image);
     return true;
+}
+
+std::shared_ptr<DecodedPicture> DecodedPicture::FromScaledStill(const ScaledStill& rows, ScaledStillDecoder decoder,
+                                                                const PictureOrigin& origin, LoadResult* why)
+{
+    LoadResult ignored;
+    return FromRows(rows, decoder, origin, 1, why ? *why : ignored);
+}
+
+QSize DecodedPicture::ShownCover(QSize stored, std::optional<QSize> displaySize, qreal pixelRatio)
+{
+    return CoverFor(displaySize, pixelRatio)(stored);
 }
 
 }  // namespace pixmetra

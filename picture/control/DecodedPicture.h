@@ -46,6 +46,8 @@ public:
     // a time into the size shown, so that their size is not bounded by the
     // canvas limit.
     static bool ReadsByRows(ImageFormat format);
+    // The decoder that does it, or null.
+    static ScaledStillDecoder RowDecoder(ImageFormat format);
 
     // Wraps pixels decoded elsewhere; null for a null image.
     static std::shared_ptr<DecodedPicture> FromImage(QImage image);
@@ -90,6 +92,16 @@ public:
 
     // Stretches the whole picture into target; false when it cannot be decoded.
     bool Draw(QPainter& painter, const QRect& target) const;
+
+    // A still that decoder made from origin's file row by row at the size
+    // shown, as FromFile keeps one of a format it reads by rows: a larger
+    // draw has decoder read the file again. Null for a null image.
+    static std::shared_ptr<DecodedPicture> FromScaledStill(const ScaledStill& rows, ScaledStillDecoder decoder,
+                                                           const PictureOrigin& origin, LoadResult* why = nullptr);
+
+    // What FromFile has such a decoder cover of a picture of stored size
+    // shown at displaySize (none: the first preview).
+    static QSize ShownCover(QSize stored, std::optional<QSize> displaySize, qreal pixelRatio);
 
 private:
     DecodedPicture(QByteArray data, std::optional<PictureOrigin> origin, QSize size, QImage image, bool jpeg);

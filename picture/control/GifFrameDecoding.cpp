@@ -2,13 +2,17 @@
 
 #include "picture/control/DecodedPicture.h"
 #include "picture/control/LoadCancel.h"
+#include "picture/control/PictureFile.h"
 #include "picture/gif/GifFrameDecoder.h"
+#include "picture/shrink/BoxShrink.h"
 
 #include <QImage>
 #include <QList>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstring>
 #include <system_error>
 #include <thread>
 
@@ -133,6 +137,223 @@ std::vector<PictureFrame> DecodeGifFrames(const std::uint8_t* data, std::uint32_
         }
     }
     return frames;
+}
+
+namespace {
+
+// The frame DecodeGifFrames takes first: the first with an image that is
+// within the per-frame limit.
+bool FirstStillFrame(const std::uint8_t* data, std::uint32_t length, const GifHeader& header, GifFrame& frame,
+                     GifImageLayout& layout)
+{
+    const GifFrameLimits limits;
+    GifScanner scanner;
+    scanner.SetData(data, length, header.nColorTableSize);
+    GifFrameSpan span;
+    while (scanner.NextFrameSpan(span, frame)) {
+        if (ReadGifImageLayout(data, length, header.nColorTableSize, span, layout) &&
+            std::int64_t{layout.nFrameWidth} * layout.nFrameHeight <= limits.maxFramePixels) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Shrinks a frame on a transparent screen by a whole factor into an image:
+// each output pixel is the rounded mean of the factor x factor screen pixels
+// it covers, as BoxShrink makes it. Every screen pixel counts once, and those
+// around the frame add nothing to the sums, so they are never walked; nor is
+// a column divided per pixel. Rows come top down, or with wholeOutput in any
+// order.
+class FrameOnScreenShrink {
+public:
+    FrameOnScreenShrink(int screenWidth, int screenHeight, int factor, bool wholeOutput)
+        : m_nWidth(screenWidth),
+          m_nHeight(screenHeight),
+          m_nFactor(factor),
+          m_nOutWidth((screenWidth + factor - 1) / factor),
+          m_nOutHeight((screenHeight + factor - 1) / factor),
+          m_bWholeOutput(wholeOutput),
+          m_sums(std::size_t(m_nOutWidth) * (wholeOutput ? std::size_t(m_nOutHeight) : 1) * 4, 0)
+    {
+    }
+
+    int OutWidth() const { return m_nOutWidth; }
+    int OutHeight() const { return m_nOutHeight; }
+
+    // count pixels of screen row y from column left, their colours looked up.
+    void AddRow(int y, int left, const std::uint8_t* indices, int count, const std::array<QRgb, 256>& colours,
+                QImage& out)
+    {
+        const int band = y / m_nFactor;
+        std::uint32_t* sums = m_sums.data();
+        if (m_bWholeOutput) {
+            sums += std::size_t(band) * std::size_t(m_nOutWidth) * 4;
+        } else {
+            if (m_nBand >= 0 && band != m_nBand) {
+                WriteBand(m_nBand, m_sums.data(), out);
+            }
+            m_nBand = band;
+        }
+        for (int i = 0, x = left; i < count;) {
+            const int outX = x / m_nFactor;
+            const int run = std::min(count - i, (outX + 1) * m_nFactor - x);
+            std::uint32_t b = 0, g = 0, r = 0, a = 0;
+            for (const std::uint8_t* index = indices + i; index != indices + i + run; ++index) {
+                const QRgb pixel = colours[*index];
+                b += pixel & 0xFFu;
+                g += (pixel >> 8) & 0xFFu;
+                r += (pixel >> 16) & 0xFFu;
+                a += pixel >> 24;
+            }
+            std::uint32_t* sum = sums + std::size_t(outX) * 4;
+            sum[0] += b;
+            sum[1] += g;
+            sum[2] += r;
+            sum[3] += a;
+            i += run;
+            x += run;
+        }
+    }
+
+    // Writes what is left; output rows no frame row reached stay as they are.
+    void Finish(QImage& out)
+    {
+        if (m_bWholeOutput) {
+            for (int band = 0; band < m_nOutHeight; ++band) {
+                WriteBand(band, m_sums.data() + std::size_t(band) * std::size_t(m_nOutWidth) * 4, out);
+            }
+        } else if (m_nBand >= 0) {
+            WriteBand(m_nBand, m_sums.data(), out);
+        }
+    }
+
+private:
+    void WriteBand(int band, std::uint32_t* sums, QImage& out)
+    {
+        const std::uint32_t rows = std::uint32_t(std::min(m_nFactor, m_nHeight - band * m_nFactor));
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(band));
+        for (int x = 0; x < m_nOutWidth; ++x, sums += 4) {
+            const std::uint32_t count = std::uint32_t(std::min(m_nFactor, m_nWidth - x * m_nFactor)) * rows;
+            const auto mean = [count](std::uint32_t& sum) {
+                const std::uint32_t value = (sum + count / 2) / count;
+                sum = 0;
+                return value;
+            };
+            const std::uint32_t b = mean(sums[0]);
+            const std::uint32_t g = mean(sums[1]);
+            const std::uint32_t r = mean(sums[2]);
+            const std::uint32_t a = mean(sums[3]);
+            line[x] = b | (g << 8) | (r << 16) | (a << 24);
+        }
+    }
+
+    int m_nWidth, m_nHeight, m_nFactor, m_nOutWidth, m_nOutHeight;
+    bool m_bWholeOutput;
+    int m_nBand = -1;  // the output row being summed, top down
+    std::vector<std::uint32_t> m_sums;
+};
+
+}  // namespace
+
+std::optional<ScaledStill> ShrinkGifStill(const std::uint8_t* data, std::uint32_t length, const GifHeader& header,
+                                          const std::function<QSize(QSize)>& coverFor, bool onlyWhenLarger,
+                                          LoadResult& failure)
+{
+    ScaledStill still;
+    still.stored = QSize(header.nScreenWidth, header.nScreenHeight);
+    GifFrame frame;
+    GifImageLayout layout;
+    if (!FirstStillFrame(data, length, header, frame, layout)) {
+        if (onlyWhenLarger) {
+            return std::nullopt;
+        }
+        failure = LoadFailed(LoadFailure::NoFrames);
+        return still;
+    }
+    const int screenWidth = header.nScreenWidth;
+    const int screenHeight = header.nScreenHeight;
+    const QSize cover = coverFor(still.stored);
+    const int factor = BoxShrink::FactorFor(screenWidth, screenHeight, cover.width(), cover.height());
+    const std::int64_t shown = std::int64_t{layout.nWidth} * layout.nHeight;
+    if (onlyWhenLarger && (factor == 1 || shown <= std::int64_t{cover.width()} * cover.height())) {
+        return std::nullopt;
+    }
+
+    // Interlaced rows come pass by pass: the sums of the whole output are
+    // kept then, 16 bytes a pixel, unless keeping the frame's indices to hand
+    // them on top down costs less (a small factor).
+    const std::int64_t outPixels =
+        std::int64_t{(screenWidth + factor - 1) / factor} * ((screenHeight + factor - 1) / factor);
+    const bool anyOrder = layout.bInterlaced && outPixels * 16 <= shown;
+    const bool keepIndices = layout.bInterlaced && !anyOrder;
+    std::vector<std::uint8_t> indices;
+    std::optional<FrameOnScreenShrink> shrink;
+    QImage image;
+    try {
+        indices.resize(keepIndices ? static_cast<std::size_t>(shown) : 0);
+        shrink.emplace(screenWidth, screenHeight, factor, anyOrder);
+        image = QImage(shrink->OutWidth(), shrink->OutHeight(), QImage::Format_ARGB32_Premultiplied);
+    } catch (const std::bad_alloc&) {
+    }
+    if (!shrink || image.isNull()) {
+        failure = LoadFailed(LoadFailure::OverLimits);
+        return still;
+    }
+    image.fill(Qt::transparent);
+    std::array<QRgb, 256> colours{};
+    std::transform(layout.palette.begin(), layout.palette.end(), colours.begin(),
+                   [](std::uint32_t colour) { return qPremultiply(colour); });
+    const int left = std::min(frame.nLeft, screenWidth);
+    const int top = std::min(frame.nTop, screenHeight);
+    const std::size_t width = static_cast<std::size_t>(layout.nWidth);
+
+    const std::atomic<bool>* cancel = CurrentLoadCancel();
+    const auto addFrameRow = [&](std::int32_t y, const std::uint8_t* row) {
+        shrink->AddRow(top + y, left, row, layout.nWidth, colours, image);
+        return !LoadCancelled(cancel);
+    };
+    const auto keepRow = [&](std::int32_t y, const std::uint8_t* row) {
+        std::memcpy(indices.data() + std::size_t(y) * width, row, width);
+        return !LoadCancelled(cancel);
+    };
+    bool decoded =
+        DecodeGifImageRows(data, length, layout, keepIndices ? GifRowSink(keepRow) : GifRowSink(addFrameRow));
+    for (std::int32_t y = 0; decoded && keepIndices && y < layout.nHeight; ++y) {
+        decoded = addFrameRow(y, indices.data() + std::size_t(y) * width);
+    }
+    if (!decoded) {
+        failure = LoadFailed(LoadCancelled(cancel) ? LoadFailure::Cancelled : LoadFailure::NoFrames);
+        return still;
+    }
+    shrink->Finish(image);
+    still.image = std::move(image);
+    return still;
+}
+
+std::optional<ScaledStill> DecodeGifStillRows(const PictureFile& file, const std::function<QSize(QSize)>& coverFor,
+                                              LoadResult& failure)
+{
+    const std::optional<QByteArray> data = file.ReadGif(&failure);
+    if (!data) {
+        return ScaledStill();
+    }
+    if (data->size() > qsizetype{UINT32_MAX}) {
+        failure = LoadFailed(LoadFailure::FileTooLarge);
+        return ScaledStill();
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data->constData());
+    const auto length = static_cast<std::uint32_t>(data->size());
+    GifHeader header;
+    if (!GifScanner::ReadHeader(bytes, length, header) || header.nScreenWidth == 0 || header.nScreenHeight == 0) {
+        failure = LoadFailed(LoadFailure::Undecodable);
+        return ScaledStill();
+    }
+    if (!FitsCanvasLimit(header.nScreenWidth, header.nScreenHeight)) {
+        failure = LoadFailed(LoadFailure::OverLimits);
+        return ScaledStill();
+    }
+    return ShrinkGifStill(bytes, length, header, coverFor, false, failure);
 }
 
 }  // namespace pixmetra

@@ -3,12 +3,18 @@
 // table, the transparent index an entry with alpha 0.
 #pragma once
 
+#include "picture/control/LoadResult.h"
 #include "picture/control/PictureFrame.h"
 #include "picture/control/PictureLimits.h"
+#include "picture/control/ScaledStill.h"
 #include "picture/gif/GifScanner.h"
+
+#include <QSize>
 
 #include <climits>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace pixmetra {
@@ -37,5 +43,24 @@ struct GifFrameLimits {
 // result is the same for any number, and all have ended when this returns.
 std::vector<PictureFrame> DecodeGifFrames(const std::uint8_t* data, std::uint32_t length, const GifHeader& header,
                                           const GifFrameLimits& limits = {}, unsigned threads = 0);
+
+// A one-frame GIF's frame on its logical screen, shrunk by the largest whole
+// factor whose result still covers coverFor(screen) and made straight from
+// the frame's rows of indices, so that neither the frame nor the screen is
+// ever held whole. Pixels are premultiplied ARGB32 and average with their
+// alpha: the transparent index and the screen around the frame count as
+// transparent. With onlyWhenLarger, none when the frame's part on the screen
+// has no more pixels than the cover or the factor is 1: kept as indices it
+// costs less. The frame taken is the one DecodeGifFrames would give first;
+// without one, or when it does not decode, the image is null and failure
+// says why, as it does for a cancelled load.
+std::optional<ScaledStill> ShrinkGifStill(const std::uint8_t* data, std::uint32_t length, const GifHeader& header,
+                                          const std::function<QSize(QSize)>& coverFor, bool onlyWhenLarger,
+                                          LoadResult& failure);
+
+// The same from a file, for a larger draw of a still made that way: a
+// ScaledStillDecoder.
+std::optional<ScaledStill> DecodeGifStillRows(const PictureFile& file, const std::function<QSize(QSize)>& coverFor,
+                                              LoadResult& failure);
 
 }  // namespace pixmetra

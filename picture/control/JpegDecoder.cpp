@@ -6,6 +6,7 @@
 #include "picture/control/UprightPixels.h"
 #include "picture/header/ExifOrientation.h"
 #include "picture/header/FormatSignatures.h"
+#include "picture/header/JpegScanWalk.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -91,6 +92,19 @@ std::int64_t BlocksOf(const jpeg_component_info& component)
     return std::int64_t{component.width_in_blocks} * component.height_in_blocks;
 }
 
+// The budget on scans: after scan number `scan`, which walks scanBlocks
+// blocks, all scans together have walked visits blocks of a picture of
+// pictureBlocks.
+JpegFailure ScanBudget(int scan, std::int64_t& visits, std::int64_t scanBlocks, std::int64_t pictureBlocks)
+{
+    if (scan > kMaxJpegScans) {
+        return JpegFailure::TooManyScans;
+    }
+    visits += scanBlocks;
+    const bool tooOften = visits > kFreeJpegBlockVisits && visits > pictureBlocks * kMaxJpegPasses;
+    return tooOften || visits > kMaxJpegBlockVisits ? JpegFailure::TooMuchWork : JpegFailure::None;
+}
+
 // Called by the decoder before each row of blocks it reads: counts the scans
 // and the blocks each one walks.
 void OnProgress(j_common_ptr common)
@@ -104,15 +118,13 @@ void OnProgress(j_common_ptr common)
         return;
     }
     state.lastScan = cinfo.input_scan_number;
-    if (state.lastScan > kMaxJpegScans) {
-        Fail(state, JpegFailure::TooManyScans);
-    }
+    std::int64_t scanBlocks = 0;
     for (int i = 0; i < cinfo.comps_in_scan; ++i) {
-        state.blockVisits += BlocksOf(*cinfo.cur_comp_info[i]);
+        scanBlocks += BlocksOf(*cinfo.cur_comp_info[i]);
     }
-    const bool tooOften = state.blockVisits > kFreeJpegBlockVisits && state.blockVisits > state.blocks * kMaxJpegPasses;
-    if (tooOften || state.blockVisits > kMaxJpegBlockVisits) {
-        Fail(state, JpegFailure::TooMuchWork);
+    const JpegFailure failure = ScanBudget(state.lastScan, state.blockVisits, scanBlocks, state.blocks);
+    if (failure != JpegFailure::None) {
+        Fail(state, failure);
     }
 }
 
@@ -218,6 +230,96 @@ void CmykRowToRgb32(const JSAMPLE* cmyk, QRgb* out, int width)
     }
 }
 
+// What walking a progressive file's scans ahead of its decode found.
+enum class WalkVerdict { Complete, Decode, Refused };
+
+// A progressive preview reads only the scans its scale needs; the scans it
+// leaves unread are held to the same budget by walking the file first, so
+// a file of thousands of scans is refused whatever its scale. A file that
+// ends before its end marker is left to a decode of every scan, which tells
+// whether pixels are missing.
+WalkVerdict WalkScans(DecodeState& state, const QByteArray* data)
+{
+    const jpeg_decompress_struct& cinfo = state.cinfo;
+    std::int64_t visits = 0;
+    int scan = 0;
+    const auto onScan = [&](const JpegScanHeader& header) {
+        std::int64_t scanBlocks = 0;
+        for (int i = 0; i < header.components; ++i) {
+            for (int k = 0; k < cinfo.num_components; ++k) {
+                if (cinfo.comp_info[k].component_id == header.ids[i]) {
+                    scanBlocks += BlocksOf(cinfo.comp_info[k]);
+                }
+            }
+        }
+        const JpegFailure failure = ScanBudget(++scan, visits, scanBlocks, state.blocks);
+        if (failure != JpegFailure::None) {
+            state.failure = failure;
+        }
+        return failure == JpegFailure::None;
+    };
+    const auto keepGoing = [&state] { return !LoadCancelled(state.cancel); };
+    JpegFetch fetch;
+    std::uint64_t length = 0;
+    if (data) {
+        length = static_cast<std::uint64_t>(data->size());
+        fetch = [data](std::uint64_t pos, std::uint8_t* out, std::size_t count) -> long long {
+            const std::size_t n = std::min<std::size_t>(count, static_cast<std::size_t>(data->size()) - pos);
+            std::copy_n(reinterpret_cast<const std::uint8_t*>(data->constData()) + pos, n, out);
+            return static_cast<long long>(n);
+        };
+    } else {
+        length = static_cast<std::uint64_t>(state.file->Size());
+        const PictureFile* file = state.file;
+        fetch = [file](std::uint64_t pos, std::uint8_t* out, std::size_t count) { return file->ReadAt(pos, out, count); };
+    }
+    const JpegWalk walk = WalkJpegScans(length, fetch, onScan, keepGoing);
+    switch (walk.end) {
+    case JpegWalkEnd::EndMarker: return WalkVerdict::Complete;
+    case JpegWalkEnd::Stopped:
+        if (state.failure == JpegFailure::None) {
+            state.failure = JpegFailure::Cancelled;
+        }
+        return WalkVerdict::Refused;
+    default: return WalkVerdict::Decode;
+    }
+}
+
+// libjpeg's zigzag order: the place in the 8 x 8 block of each coefficient
+// as the scans number them.
+constexpr int kNaturalOrder[DCTSIZE2] = {
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63,
+};
+
+// True when the scans read so far give what the output at its scale shows.
+// At 1/8 each block becomes one pixel, its DC: the first scan that brings
+// the DC of every component is the picture. A larger scale shows each
+// component's top-left coefficients, as many across as its reduced block is
+// wide, and waits for them at full precision.
+bool ScansSuffice(const jpeg_decompress_struct& cinfo)
+{
+    for (int ci = 0; ci < cinfo.num_components; ++ci) {
+        const int* bits = cinfo.coef_bits[ci];
+        if (cinfo.scale_num == 1) {
+            if (bits[0] < 0) {
+                return false;
+            }
+            continue;
+        }
+        const int wide = cinfo.comp_info[ci].DCT_scaled_size;
+        for (int k = 0; k < DCTSIZE2; ++k) {
+            const int row = kNaturalOrder[k] / DCTSIZE;
+            const int column = kNaturalOrder[k] % DCTSIZE;
+            if (row < wide && column < wide && bits[k] != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 J_COLOR_SPACE Rgb32Space()
 {
     return QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
@@ -270,7 +372,31 @@ void Run(DecodeState& state, const QByteArray* data)
     if (turned) {
         state.storedRows.resize(std::size_t{cinfo->output_width} * kTurnedRows);
     }
-    jpeg_start_decompress(cinfo);
+    // A progressive file's coefficients build up scan by scan: the output is
+    // made as soon as the scans read hold what its scale shows.
+    const bool buffered = cinfo->progressive_mode && WalkScans(state, data) == WalkVerdict::Complete;
+    if (state.failure != JpegFailure::None) {
+        Fail(state, state.failure);
+    }
+    if (buffered) {
+        cinfo->buffered_image = TRUE;
+        // Smoothing guesses missing coefficients the reduced blocks never use.
+        cinfo->do_block_smoothing = FALSE;
+        jpeg_start_decompress(cinfo);
+        for (;;) {
+            const int status = jpeg_consume_input(cinfo);
+            if (status == JPEG_REACHED_EOI || (status == JPEG_SCAN_COMPLETED && ScansSuffice(*cinfo))) {
+                break;
+            }
+            if (status == JPEG_SUSPENDED) {
+                Fail(state, JpegFailure::MissingData);
+            }
+        }
+        state.result.scansRead = cinfo->input_scan_number;
+        jpeg_start_output(cinfo, cinfo->input_scan_number);
+    } else {
+        jpeg_start_decompress(cinfo);
+    }
     QImage& image = state.result.image;
     int batched = 0;  // stored rows waiting in storedRows
     while (cinfo->output_scanline < cinfo->output_height) {

@@ -116,6 +116,23 @@ long long PictureFile::ReadAt(std::uint64_t pos, void* out, std::size_t count) c
     }
 }
 
+long long PictureFile::ReadUpTo(std::uint64_t pos, void* out, std::size_t count) const
+{
+    auto* bytes = static_cast<std::uint8_t*>(out);
+    std::size_t done = 0;
+    while (done < count) {
+        const long long n = ReadAt(pos + done, bytes + done, count - done);
+        if (n < 0) {
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += std::size_t(n);
+    }
+    return static_cast<long long>(done);
+}
+
 std::optional<QByteArray> PictureFile::ReadGif(LoadResult* why) const
 {
     LoadResult ignored;

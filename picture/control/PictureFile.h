@@ -52,6 +52,10 @@ public:
     long long ReadAt(std::uint64_t pos, void* out, std::size_t count) const;
     int LastError() const { return m_nLastError; }
 
+    // The same, reading again after a short read until count bytes are in
+    // or the file ends.
+    long long ReadUpTo(std::uint64_t pos, void* out, std::size_t count) const;
+
     // The file from its start as far as a GIF's blocks reach, for the GIF
     // scanner, which walks them in memory: what follows the GIF is never
     // read. None with the reason in why when reading fails or memory runs out.

@@ -37,12 +37,26 @@ constexpr std::int64_t kMaxGifDecodePixels = std::int64_t{1} << 30;
 // What any GIF may keep whatever its size: one frame at the canvas limit.
 constexpr std::int64_t kMinAnimationBytes = std::int64_t{64} * 1024 * 1024;
 
+// A still read a row at a time into the size shown costs memory for that
+// size only, but time for every pixel: 128 Mi pixels (a 134-megapixel
+// photo, past any camera's but medium format's) take a decoder about half
+// a second. A larger picture keeps its size from the header and shows no
+// preview.
+constexpr std::int64_t kMaxRowDecodedPixels = std::int64_t{128} * 1024 * 1024;
+
+inline bool FitsRowDecodeLimit(std::int64_t width, std::int64_t height)
+{
+    return width > 0 && height > 0 && width <= kMaxRowDecodedPixels / height;
+}
+
 // What one Qt image reader may allocate for a single decode, in MiB; the
 // same 256 MiB as a canvas at its limit.
 constexpr int kMaxDecodeMiB = 256;
 
-// A picture file is read whole: twice what a 32-bit BMP at the decode limit
-// takes is far above any photo, and the bytes stay in memory while shown.
+// The largest picture file taken at all. Decoders read only what they need,
+// but a GIF is walked in memory and a lossless WebP is held by libwebp
+// while it decodes: twice what a 32-bit BMP of 64 Mpx takes is far above
+// any photo.
 constexpr std::int64_t kMaxFileBytes = std::int64_t{512} * 1024 * 1024;
 
 // What libjpeg may allocate for one decode: a progressive file keeps the

@@ -39,21 +39,46 @@ PreparedPicture PrepareStill(const QByteArray& data, std::optional<QSize> displa
 }
 
 // A one-frame GIF is a still picture of its logical screen that keeps only
-// the frame's pixels.
+// the frame's pixels. One from a file whose frame has more pixels than are
+// shown keeps only the shown size instead, shrunk from the frame's rows; a
+// larger draw reads the file again.
 PreparedPicture PrepareGifStill(const QByteArray& data, const std::optional<PictureOrigin>& origin,
-                                const GifHeader& header, std::optional<QSize> displaySize,
+                                const GifHeader& header, const PictureDisplay& display,
                                 std::shared_ptr<DecodedPicture> previous)
 {
+    const std::optional<QSize>& displaySize = display.size;
     PreparedPicture prepared;
     prepared.bIsGif = true;
     prepared.natural = QSize(header.nScreenWidth, header.nScreenHeight);
     // The Load that learned the size, or the last "Berechnen", decoded these
     // bytes already.
-    if (previous && (origin ? previous->Serves(*origin, displaySize) : previous->Serves(data, displaySize))) {
+    if (previous &&
+        (origin ? previous->Serves(*origin, displaySize, display.pixelRatio) : previous->Serves(data, displaySize))) {
         prepared.pStill = std::move(previous);
         return prepared;
     }
     previous.reset();
+    if (origin) {
+        const qreal ratio = display.pixelRatio;
+        // The load that learns the size is followed by one at the size the
+        // preview box fits the picture into: covering the whole box, its
+        // decode serves that one too.
+        const auto cover = [&displaySize, ratio](QSize screen) {
+            const QSize shown = DecodedPicture::ShownCover(screen, displaySize, ratio);
+            return displaySize ? shown : shown.expandedTo(QSize(kFirstPreviewWidth, kFirstPreviewHeight) * ratio);
+        };
+        LoadResult failure;
+        const std::optional<ScaledStill> rows =
+            ShrinkGifStill(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                           static_cast<std::uint32_t>(data.size()), header, cover, true, failure);
+        if (rows) {
+            prepared.pStill = DecodedPicture::FromScaledStill(*rows, DecodeGifStillRows, *origin, &failure);
+            if (!prepared.pStill) {
+                return Failed(failure, true);
+            }
+            return prepared;
+        }
+    }
     std::vector<PictureFrame> frames = DecodeGifFrames(reinterpret_cast<const std::uint8_t*>(data.constData()),
                                                        static_cast<std::uint32_t>(data.size()), header, {}, 1);
     if (LoadCancelled()) {
@@ -94,7 +119,8 @@ PreparedPicture PrepareStillFile(const PictureFile& file, const PictureDisplay& 
     previous.reset();  // released before the new decode needs its memory
     const bool jpeg = facts.header.format == ImageFormat::Jpeg;
     // Qt's readers decode whole: past the canvas limit they cannot.
-    const bool rows = DecodedPicture::ReadsByRows(facts.header.format);
+    const bool rows = DecodedPicture::ReadsByRows(facts.header.format) &&
+                      FitsRowDecodeLimit(facts.header.width, facts.header.height);
     const bool decodable = !sound || jpeg || rows || FitsCanvasLimit(facts.header.width, facts.header.height);
     if (decodable) {
         // The JPEG decoder turns by its own reading of the EXIF orientation.
@@ -122,7 +148,6 @@ PreparedPicture PrepareStillFile(const PictureFile& file, const PictureDisplay& 
 PreparedPicture PrepareGif(const QByteArray& data, const std::optional<PictureOrigin>& origin,
                            const PictureDisplay& display, std::shared_ptr<DecodedPicture> previous)
 {
-    const std::optional<QSize>& displaySize = display.size;
     if (data.size() > qsizetype{UINT32_MAX}) {
         return Failed(LoadFailed(LoadFailure::FileTooLarge), true);
     }
@@ -144,7 +169,7 @@ PreparedPicture PrepareGif(const QByteArray& data, const std::optional<PictureOr
     const std::int32_t count = scanner.CountFrames();
     scanner.Clear();
     if (count == 1) {
-        return PrepareGifStill(data, origin, header, displaySize, std::move(previous));
+        return PrepareGifStill(data, origin, header, display, std::move(previous));
     }
     if (count < 1) {
         return Failed(LoadFailed(LoadFailure::NoFrames), true);

@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <png.h>
+#include <optional>
 #include <vector>
 
 namespace pixmetra {
@@ -53,6 +54,7 @@ struct State {
     png_infop info = nullptr;
     Reader reader;
     std::vector<png_byte> row;
+    std::optional<BoxShrink> shrink;
     ScaledStill result;
     LoadFailure failure = LoadFailure::None;
 };
@@ -75,6 +77,17 @@ void Run(State& state, const std::function<QSize(QSize)>& coverFor)
     const png_uint_32 height = png_get_image_height(png, info);
     const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     state.result.stored = QSize(static_cast<int>(width), static_cast<int>(height));
+    png_charp iccName = nullptr;
+    int iccCompression = 0;
+    png_bytep icc = nullptr;
+    png_uint_32 iccBytes = 0;
+    if (png_get_iCCP(png, info, &iccName, &iccCompression, &icc, &iccBytes) != 0 && icc != nullptr) {
+        state.result.icc = QByteArray(reinterpret_cast<const char*>(icc), qsizetype(iccBytes));
+    }
+    if (!FitsRowDecodeLimit(width, height)) {
+        state.failure = LoadFailure::OverLimits;
+        png_longjmp(png, 1);
+    }
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
@@ -86,8 +99,9 @@ void Run(State& state, const std::function<QSize(QSize)>& coverFor)
     }
 
     const QSize cover = coverFor(state.result.stored);
-    BoxShrink shrink(int(width), int(height),
-                     BoxShrink::FactorFor(int(width), int(height), cover.width(), cover.height()), interlaced);
+    state.shrink.emplace(int(width), int(height),
+                         BoxShrink::FactorFor(int(width), int(height), cover.width(), cover.height()), interlaced);
+    BoxShrink& shrink = *state.shrink;
     if (!FitsCanvasLimit(shrink.OutWidth(), shrink.OutHeight())) {
         state.failure = LoadFailure::OverLimits;
         png_longjmp(png, 1);

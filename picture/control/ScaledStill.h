@@ -4,6 +4,7 @@
 
 #include "picture/control/LoadResult.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 
@@ -17,6 +18,7 @@ class PictureFile;
 struct ScaledStill {
     QImage image;  // RGBA8888 or RGB32, at least the cover asked for; null on failure
     QSize stored;  // the picture's own size, as stored
+    QByteArray icc;  // the embedded colour profile, where the decoder reads it
 };
 
 // A decoder of that kind. coverFor gives, from the stored size, the size the

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace pixmetra {
 namespace {
@@ -90,7 +91,42 @@ public:
         SelectRow();
     }
 
+    // Hands each visible row to row instead, from one row's buffer.
+    PixelSink(const GifImageLayout& layout, const GifRowSink& row)
+        : m_layout(layout),
+          m_pDeliver(&row),
+          m_rowBuffer(static_cast<std::size_t>(std::max(layout.nWidth, 1))),
+          m_delivered(static_cast<std::size_t>(std::max(layout.nHeight, 0))),
+          m_pPixels(m_rowBuffer.data()),
+          m_nStride(0),
+          m_bDone(layout.nFrameWidth == 0 || layout.nFrameHeight == 0)
+    {
+        SelectRow();
+    }
+
     bool Done() const { return m_bDone; }
+    bool Stopped() const { return m_bStopped; }
+
+    // Row mode, once decoding has ended: the row it ended in and every row
+    // it did not reach, as fill; false when the receiver ended the decode.
+    bool DeliverRest()
+    {
+        if (m_bStopped) {
+            return false;
+        }
+        if (m_pRow != nullptr && !m_bDone && !Deliver(m_nY)) {
+            return false;
+        }
+        for (std::int32_t y = 0; y < m_layout.nHeight; ++y) {
+            if (!m_delivered[static_cast<std::size_t>(y)]) {
+                std::fill(m_rowBuffer.begin(), m_rowBuffer.end(), m_layout.nFillIndex);
+                if (!Deliver(y)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
 
     // Rows come in order and the next one lies below the visible part:
     // nothing that follows can show.
@@ -133,8 +169,21 @@ public:
     }
 
 private:
+    bool Deliver(std::int32_t y)
+    {
+        m_delivered[static_cast<std::size_t>(y)] = true;
+        if (!(*m_pDeliver)(y, m_rowBuffer.data())) {
+            m_bStopped = m_bDone = true;
+            return false;
+        }
+        return true;
+    }
+
     void NextRow()
     {
+        if (m_pDeliver != nullptr && m_pRow != nullptr && !Deliver(m_nY)) {
+            return;
+        }
         if (++m_nRowsDone == m_layout.nFrameHeight) {
             m_bDone = true;
             return;
@@ -153,9 +202,18 @@ private:
         SelectRow();
     }
 
-    void SelectRow() { m_pRow = m_nY < m_layout.nHeight ? m_pPixels + m_nY * m_nStride : nullptr; }
+    void SelectRow()
+    {
+        m_pRow = m_nY < m_layout.nHeight ? m_pPixels + m_nY * m_nStride : nullptr;
+        if (m_pDeliver != nullptr && m_pRow != nullptr) {
+            std::fill(m_rowBuffer.begin(), m_rowBuffer.end(), m_layout.nFillIndex);
+        }
+    }
 
     const GifImageLayout& m_layout;
+    const GifRowSink* m_pDeliver = nullptr;
+    std::vector<std::uint8_t> m_rowBuffer;
+    std::vector<bool> m_delivered;
     std::uint8_t* m_pPixels;
     std::ptrdiff_t m_nStride;
     std::uint8_t* m_pRow = nullptr;
@@ -164,6 +222,7 @@ private:
     std::int32_t m_nRowsDone = 0;
     int m_nPass = 0;
     bool m_bDone;
+    bool m_bStopped = false;
 };
 
 }  // namespace
@@ -231,21 +290,23 @@ bool ReadGifImageLayout(const std::uint8_t* data, std::uint32_t length, std::int
     return true;
 }
 
-bool DecodeGifImage(const std::uint8_t* data, std::uint32_t length, const GifImageLayout& layout, std::uint8_t* pixels,
-                    std::ptrdiff_t stride)
+namespace {
+
+std::optional<std::uint8_t> MinCodeSize(const gif::ByteReader& bytes, const GifImageLayout& layout)
 {
-    const gif::ByteReader bytes = gif::ScannerBytes(data, length);
     const std::optional<std::uint8_t> minCodeSize = bytes.Byte(layout.nCodeSizePos);
     if (!minCodeSize || *minCodeSize < gif::kMinLzwCodeSize || *minCodeSize > gif::kMaxLzwCodeSize) {
-        return false;
+        return std::nullopt;
     }
-    if (layout.bHasFill && layout.nWidth > 0) {
-        for (std::int32_t y = 0; y < layout.nHeight; ++y) {
-            std::memset(pixels + y * stride, layout.nFillIndex, static_cast<std::size_t>(layout.nWidth));
-        }
-    }
+    return minCodeSize;
+}
 
-    const std::uint32_t clear = 1u << *minCodeSize;
+// Runs the LZW data into sink: true when the frame is full, or when the
+// rest needs no more pixels (hidden, or filled).
+bool DecodeInto(const gif::ByteReader& bytes, const GifImageLayout& layout, const std::uint8_t minCodeSize,
+                PixelSink& sink)
+{
+    const std::uint32_t clear = 1u << minCodeSize;
     const std::uint32_t endCode = clear + 1;
     std::array<std::uint16_t, kTableEntries> prefix{};
     std::array<std::uint8_t, kTableEntries> suffix{};
@@ -255,9 +316,8 @@ bool DecodeGifImage(const std::uint8_t* data, std::uint32_t length, const GifIma
         suffix[i] = first[i] = static_cast<std::uint8_t>(i);
     }
 
-    PixelSink sink(layout, pixels, stride);
     CodeReader codes(bytes, std::uint64_t{layout.nCodeSizePos} + 1);
-    unsigned codeBits = *minCodeSize + 1u;
+    unsigned codeBits = minCodeSize + 1u;
     std::uint32_t next = clear + 2;
     std::int32_t previous = -1;
     while (!sink.Done()) {
@@ -269,7 +329,7 @@ bool DecodeGifImage(const std::uint8_t* data, std::uint32_t length, const GifIma
             break;
         }
         if (code == clear) {
-            codeBits = *minCodeSize + 1u;
+            codeBits = minCodeSize + 1u;
             next = clear + 2;
             previous = -1;
             continue;
@@ -311,7 +371,38 @@ bool DecodeGifImage(const std::uint8_t* data, std::uint32_t length, const GifIma
         sink.Put(&run[start], run.size() - start);
         previous = static_cast<std::int32_t>(code);
     }
-    return sink.Done() || layout.bHasFill;
+    return !sink.Stopped() && (sink.Done() || layout.bHasFill);
+}
+
+}  // namespace
+
+bool DecodeGifImage(const std::uint8_t* data, std::uint32_t length, const GifImageLayout& layout, std::uint8_t* pixels,
+                    std::ptrdiff_t stride)
+{
+    const gif::ByteReader bytes = gif::ScannerBytes(data, length);
+    const std::optional<std::uint8_t> minCodeSize = MinCodeSize(bytes, layout);
+    if (!minCodeSize) {
+        return false;
+    }
+    if (layout.bHasFill && layout.nWidth > 0) {
+        for (std::int32_t y = 0; y < layout.nHeight; ++y) {
+            std::memset(pixels + y * stride, layout.nFillIndex, static_cast<std::size_t>(layout.nWidth));
+        }
+    }
+    PixelSink sink(layout, pixels, stride);
+    return DecodeInto(bytes, layout, *minCodeSize, sink);
+}
+
+bool DecodeGifImageRows(const std::uint8_t* data, std::uint32_t length, const GifImageLayout& layout,
+                        const GifRowSink& row)
+{
+    const gif::ByteReader bytes = gif::ScannerBytes(data, length);
+    const std::optional<std::uint8_t> minCodeSize = MinCodeSize(bytes, layout);
+    if (!minCodeSize) {
+        return false;
+    }
+    PixelSink sink(layout, row);
+    return DecodeInto(bytes, layout, *minCodeSize, sink) && sink.DeliverRest();
 }
 
 }  // namespace pixmetra

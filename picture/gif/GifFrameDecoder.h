@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace pixmetra {
 
@@ -43,5 +44,16 @@ bool ReadGifImageLayout(const std::uint8_t* data, std::uint32_t length, std::int
 // or when pixels are left and there is no fill index.
 bool DecodeGifImage(const std::uint8_t* data, std::uint32_t length, const GifImageLayout& layout, std::uint8_t* pixels,
                     std::ptrdiff_t stride);
+
+// Receives one visible row y of nWidth indices; false ends the decode.
+using GifRowSink = std::function<bool(std::int32_t y, const std::uint8_t* indices)>;
+
+// Decodes the image as DecodeGifImage does without keeping it: each visible
+// row goes to row as it completes, top down or in the order of the four
+// interlace passes, and the rows the data does not reach follow as fill, in
+// order. Each visible row comes exactly once when this returns true; false
+// also when row ended the decode.
+bool DecodeGifImageRows(const std::uint8_t* data, std::uint32_t length, const GifImageLayout& layout,
+                        const GifRowSink& row);
 
 }  // namespace pixmetra

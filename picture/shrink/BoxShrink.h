@@ -21,7 +21,7 @@ public:
     static int FactorFor(int inWidth, int inHeight, int coverWidth, int coverHeight);
 
     // rowsInAnyOrder: pixels may come in any order (Adam7 passes, tiles),
-    // so the sums of the whole output are kept; otherwise the rows of one
+    // so the sums of the whole output are kept, 16 bytes an output pixel; otherwise the rows of one
     // output row must come together, top down or bottom up, and only that
     // output row's sums are kept.
     BoxShrink(int inWidth, int inHeight, int factor, bool rowsInAnyOrder = false);
@@ -55,8 +55,8 @@ public:
     void AddPixels(int x, int y, const std::uint8_t* pixels, int count, int step);
 
     // Delivers what is left: the last output row, or every row in any-order
-    // mode. Output pixels that got no input (a truncated interlaced file)
-    // are left 0.
+    // mode, where each output pixel is divided by the size of its square
+    // (any input pixel that never came counts as 0).
     template <typename Deliver>
     void Finish(Deliver&& deliver)
     {
@@ -79,7 +79,6 @@ private:
     bool m_anyOrder;
     int m_band = -1;  // the output row being summed, in row order
     std::vector<std::uint32_t> m_sums;
-    std::vector<std::uint32_t> m_counts;  // any order: input pixels per output pixel
     int m_bandRows = 0;
     std::vector<std::uint8_t> m_out;
 };

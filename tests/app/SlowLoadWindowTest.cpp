@@ -1,4 +1,4 @@
-// A picture that takes long to decode (an interlaced PNG, whose seven
+// A picture that takes a while to decode (an interlaced PNG, whose seven
 // passes each walk the picture): the window keeps answering, shows its
 // progress after a moment, and "Abbrechen" ends the load as a failed one.
 #include "picture/control/CAnimatedPicture.h"
@@ -29,7 +29,7 @@ protected:
         const QString path = dir.filePath("adam7.png");
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(EncodeAdam7Png(6000, 6000));
+        file.write(EncodeAdam7Png(8000, 8000));
         return path;
     }
 };
@@ -52,13 +52,14 @@ TEST_F(SlowLoad, WindowAnswersAndAbbrechenEndsTheLoad)
         last = now;
         ++turns;
     });
-    // Presses "Abbrechen" once the dialog is there, as a user would.
+    // Presses "Abbrechen" once the dialog is there and the window has
+    // answered for a while, as a user would.
     QString shownText;
     QString buttonText;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-        if (progress == nullptr || !progress->isVisible())
+        if (progress == nullptr || !progress->isVisible() || turns < 5)
             return;
         shownText = progress->labelText();
         if (auto* button = progress->findChild<QPushButton*>())
@@ -66,9 +67,13 @@ TEST_F(SlowLoad, WindowAnswersAndAbbrechenEndsTheLoad)
         watcher.stop();
         progress->findChild<QPushButton*>()->click();
     });
+    // The picture is read into the preview size in a fraction of a second
+    // now; the progress shows sooner here so that there is time to press
+    // "Abbrechen" before it ends.
+    window->Picture().SetLoadProgressDelay(std::chrono::milliseconds(30));
     clock.start();
     ticker.start(20);
-    watcher.start(20);
+    watcher.start(10);
     ChooseImage(slow);
     ticker.stop();
     std::printf("slow load: %d turns of the event loop, longest wait %lld ms, %lld ms in all\n", turns, longestGap,

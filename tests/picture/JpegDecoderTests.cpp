@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 namespace pixmetra::test {
 namespace {
 
@@ -90,6 +94,135 @@ TEST(JpegDecoder, FileWithoutItsEndMarkerIsWhole)
     ExpectTwoColours(decoded.image);
 }
 
+// Smooth colour, fine grain and hard edges in brightness, as in a photo:
+// every scan of a progressive file has something to add.
+QImage PhotoLike(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    std::uint32_t seed = 20261218;
+    const auto grain = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return int(seed >> 27) - 16;
+    };
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const double u = double(x) / width;
+            const double v = double(y) / height;
+            const int light = grain() + (((x / 97 + y / 61) % 3 == 0) ? 40 : 0);
+            const int r = int(120 + 80 * std::sin(7.0 * u + 3.0 * v)) + light;
+            const int g = int(110 + 70 * std::cos(5.0 * v - 2.0 * u)) + light;
+            const int b = int(100 + 60 * std::sin(11.0 * u * v)) + light;
+            row[x] = qRgb(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255));
+        }
+    }
+    return image;
+}
+
+// The mean over all pixels and channels of |a - b|, in levels of 255.
+double MeanAbsoluteError(const QImage& a, const QImage& b)
+{
+    EXPECT_EQ(a.size(), b.size());
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+// Each output pixel the mean of its square of 8 x 8.
+QImage EighthByMeans(const QImage& whole)
+{
+    QImage out((whole.width() + 7) / 8, (whole.height() + 7) / 8, QImage::Format_RGB32);
+    for (int oy = 0; oy < out.height(); ++oy) {
+        for (int ox = 0; ox < out.width(); ++ox) {
+            int sums[3] = {};
+            int count = 0;
+            for (int y = oy * 8; y < std::min(whole.height(), oy * 8 + 8); ++y) {
+                for (int x = ox * 8; x < std::min(whole.width(), ox * 8 + 8); ++x) {
+                    const QRgb p = whole.pixel(x, y);
+                    sums[0] += qRed(p);
+                    sums[1] += qGreen(p);
+                    sums[2] += qBlue(p);
+                    ++count;
+                }
+            }
+            out.setPixel(ox, oy, qRgb((sums[0] + count / 2) / count, (sums[1] + count / 2) / count,
+                                      (sums[2] + count / 2) / count));
+        }
+    }
+    return out;
+}
+
+// Without its end marker a progressive file is decoded from every scan
+// (only a decode of every scan tells whether pixels are missing): the
+// reference for the decode that stops early.
+JpegDecode EveryScan(QByteArray jpeg, QSize cover)
+{
+    jpeg.chop(2);
+    return DecodeJpeg(jpeg, cover);
+}
+
+// At 1/8 a progressive preview comes from the first scan, which holds every
+// component's DC; it must not differ visibly from the whole picture
+// shrunk, nor from the same scale made from every scan.
+TEST(ProgressivePreview, AnEighthComesFromTheFirstScanAndLooksTheSame)
+{
+    const QImage photo = PhotoLike(1600, 1200);
+    const QByteArray jpeg = EncodeJpeg(photo, JpegKind::Progressive);
+    const JpegDecode preview = DecodeJpeg(jpeg, QSize(200, 150));
+    ASSERT_EQ(preview.failure, JpegFailure::None);
+    ASSERT_EQ(preview.image.size(), QSize(200, 150));
+    EXPECT_EQ(preview.scansRead, 1) << "libjpeg's progression brings all DCs in its first scan";
+
+    const JpegDecode whole = DecodeJpeg(jpeg, photo.size());
+    ASSERT_EQ(whole.image.size(), photo.size());
+    EXPECT_LT(MeanAbsoluteError(preview.image, EighthByMeans(whole.image)), 2.0);
+    const JpegDecode allScans = EveryScan(jpeg, QSize(200, 150));
+    ASSERT_EQ(allScans.scansRead, 0) << "the reference reads every scan";
+    EXPECT_LT(MeanAbsoluteError(preview.image, allScans.image), 2.0);
+}
+
+// Larger scales wait for the coefficients they show at full precision, and
+// are then the very pixels a decode of every scan gives.
+class ProgressiveScales : public ::testing::TestWithParam<int> {};
+
+TEST_P(ProgressiveScales, AreThePixelsOfEveryScan)
+{
+    const int eighths = GetParam();
+    const QImage photo = PhotoLike(640, 480);
+    for (const bool grey : {false, true}) {
+        const QByteArray jpeg =
+            EncodeJpeg(grey ? photo.convertToFormat(QImage::Format_Grayscale8) : photo, JpegKind::Progressive);
+        const QSize cover(640 * eighths / 8, 480 * eighths / 8);
+        const JpegDecode early = DecodeJpeg(jpeg, cover);
+        const JpegDecode reference = EveryScan(jpeg, cover);
+        ASSERT_EQ(early.failure, JpegFailure::None);
+        ASSERT_EQ(early.image.size(), cover);
+        EXPECT_GT(early.scansRead, 0);
+        EXPECT_TRUE(early.image == reference.image) << (grey ? "grey" : "colour") << " at " << eighths << "/8";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Eighths, ProgressiveScales, ::testing::Values(2, 3, 4, 8));
+
+// A picture with later scans to refine it is read no further than its
+// preview needs: a scan broken past that point is never decoded.
+TEST(ProgressivePreview, StopsBeforeScansItDoesNotNeed)
+{
+    const QByteArray jpeg = EncodeJpeg(PhotoLike(800, 600), JpegKind::Progressive);
+    const JpegDecode eighth = DecodeJpeg(jpeg, QSize(100, 75));
+    const JpegDecode quarter = DecodeJpeg(jpeg, QSize(200, 150));
+    const JpegDecode whole = DecodeJpeg(jpeg, QSize(800, 600));
+    EXPECT_LT(eighth.scansRead, quarter.scansRead);
+    EXPECT_LE(quarter.scansRead, whole.scansRead);
+    EXPECT_EQ(whole.scansRead, 10) << "the whole picture needs the last refinement";
+}
+
 struct HostileJpeg {
     const char* name;
     QByteArray (*bytes)();
@@ -139,13 +272,17 @@ const HostileJpeg kHostileJpegs[] = {
 
 class HostileJpegFile : public ::testing::TestWithParam<HostileJpeg> {};
 
+// Whole, and at 1/8, where a progressive file is shown from its first scans
+// and the scans it never reads must still count.
 TEST_P(HostileJpegFile, IsRefusedForItsReason)
 {
     const QByteArray jpeg = GetParam().bytes();
     ASSERT_TRUE(LooksLikeJpeg(jpeg));
-    const JpegDecode decoded = DecodeJpeg(jpeg, QSize(350, 300));
-    EXPECT_EQ(decoded.failure, GetParam().failure);
-    EXPECT_TRUE(decoded.image.isNull());
+    for (const QSize cover : {QSize(350, 300), QSize(1, 1)}) {
+        const JpegDecode decoded = DecodeJpeg(jpeg, cover);
+        EXPECT_EQ(decoded.failure, GetParam().failure) << "cover " << cover.width() << "x" << cover.height();
+        EXPECT_TRUE(decoded.image.isNull());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileJpegFile, ::testing::ValuesIn(kHostileJpegs),

@@ -7,6 +7,7 @@
 #include "tests/picture/support/JpegFixtures.h"
 #include "tests/picture/support/PictureFiles.h"
 #include "tests/picture/support/PngFixtures.h"
+#include "tests/picture/ScaledStillChecks.h"
 #include "tests/printing/RawFixtures.h"
 
 #include <QBuffer>
@@ -182,21 +183,7 @@ TEST_P(PngRows, GoStraightIntoThePreviewSize)
 {
     PictureFiles files;
     const std::string path = files.Write(EncodeFlatGreyPng(9000, 8000, GetParam()), "rows.png");
-    CAnimatedPicture picture;
-    ASSERT_EQ(picture.Load(path), 1) << picture.LastLoad().reason;
-    EXPECT_EQ(picture.GetSize().cx, 9000);
-    EXPECT_EQ(picture.GetSize().cy, 8000);
-    ASSERT_NE(picture.StillPicture(), nullptr);
-    const QSize kept = picture.StillPicture()->Image().size();
-    EXPECT_GE(kept.height(), 300) << "it covers the first preview, 338 x 300";
-    EXPECT_LE(kept.width(), 2 * 350) << "decoded whole, not into the preview size";
-    ASSERT_EQ(picture.LoadScaled(path, 350, 311), 1);
-    ASSERT_EQ(picture.DrawScaled(350, 311), 1);
-    EXPECT_TRUE(Near(picture.CanvasImage().pixel(175, 150), QColor(100, 100, 100), 2)) << "the averaged grey";
-    // A larger draw decodes the rows again at its own size.
-    ASSERT_EQ(picture.LoadScaled(path, 3000, 2667), 1);
-    ASSERT_EQ(picture.DrawScaled(3000, 2667), 1);
-    EXPECT_GE(picture.StillPicture()->Image().width(), 3000);
+    ExpectLoadedIntoThePreviewSize(path, QColor(100, 100, 100));
 }
 
 INSTANTIATE_TEST_SUITE_P(Png, PngRows, ::testing::Values(false, true),

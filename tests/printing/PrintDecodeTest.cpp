@@ -4,11 +4,13 @@
 #include "app/print/PrintDecode.h"
 
 #include "tests/picture/support/JpegFixtures.h"
+#include "tests/picture/support/PngFixtures.h"
 #include "tests/printing/PrintFixtures.h"
 
 #include <QBuffer>
 #include <QColorSpace>
 #include <QFile>
+#include <QImageWriter>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -72,6 +74,30 @@ TEST_F(PrintDecodeTest, CutSheetGetsOnlyTheMiddle)
     EXPECT_GT(picture.pixels.pixelColor(2000, 200).value(), 100);
 }
 
+// Past what Qt's readers hold whole, the picture is read a row at a time and
+// the part that prints lands where it belongs: the gradient's red tells the
+// column, its green the row.
+TEST_F(PrintDecodeTest, PictureOverTheCanvasLimitPrintsFromItsRows)
+{
+    const std::string path = Write("large.png", EncodeAdam7Png(9000, 8000));
+    const PrintPicture whole = DecodeForPrint(path, Covering(90, 80), 300, 300);
+    ASSERT_TRUE(whole) << whole.failure;
+    EXPECT_EQ(whole.pixels.size(), QSize(1063, 945));
+    EXPECT_NEAR(At(whole.pixels, 0.25, 0.75).red(), 64, 3);
+    EXPECT_NEAR(At(whole.pixels, 0.25, 0.75).green(), 191, 3);
+
+    // Only the right half prints.
+    SheetLayout half = Covering(45, 80);
+    half.picture = MmRect{-45, 0, 90, 80};
+    half.part = PicturePart{0.5, 0, 0.5, 1};
+    const PrintPicture right = DecodeForPrint(path, half, 300, 300);
+    ASSERT_TRUE(right) << right.failure;
+    EXPECT_NEAR(right.pixels.width(), 531, 1);
+    EXPECT_NEAR(At(right.pixels, 0.0, 0.5).red(), 128, 4);
+    EXPECT_NEAR(At(right.pixels, 0.5, 0.5).red(), 191, 4);
+    EXPECT_NEAR(At(right.pixels, 1.0, 0.5).red(), 254, 4);
+}
+
 TEST_F(PrintDecodeTest, TurnedPhotoStaysAsStoredWithItsOrientation)
 {
     const std::string path = Write("turned.jpg", WithExifOrientation(JpegOf(LinedPicture(600, 400)), 6));
@@ -94,14 +120,21 @@ TEST_F(PrintDecodeTest, AdobeCmykInksComeOutAsRgb)
     EXPECT_LE(c.blue(), 10);
 }
 
-TEST_F(PrintDecodeTest, PngWithAdobeRgbProfileIsConverted)
+// Decoded whole by Qt's reader, and past what it holds (over 128 MB of
+// 32-bit pixels) a row at a time: the profile counts either way.
+class ProfiledPng : public PrintDecodeTest, public ::testing::WithParamInterface<QSize> {};
+
+TEST_P(ProfiledPng, AdobeRgbIsConverted)
 {
-    QImage patches = GreenPatches(200, 100);
+    QImage patches = GreenPatches(GetParam().width(), GetParam().height());
     patches.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(patches.save(&buffer, "PNG"));
+    QImageWriter writer(&buffer, "PNG");
+    writer.setCompression(1);
+    ASSERT_TRUE(writer.write(patches));
+    patches = QImage();
     const PrintPicture picture = DecodeForPrint(Write("adobe.png", png), Covering(20, 10), 254, 254);
     ASSERT_TRUE(picture) << picture.failure;
     const QColor muted = At(picture.pixels, 0.75, 0.5);
@@ -109,6 +142,11 @@ TEST_F(PrintDecodeTest, PngWithAdobeRgbProfileIsConverted)
     EXPECT_NEAR(muted.green(), 129, 2);
     EXPECT_NEAR(muted.blue(), 57, 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ProfiledPng, ::testing::Values(QSize(200, 100), QSize(8200, 4100)),
+                         [](const testing::TestParamInfo<QSize>& info) {
+                             return info.param.width() > 1000 ? "ReadByRows" : "ReadWhole";
+                         });
 
 TEST_F(PrintDecodeTest, CancelledDecodeGivesNothing)
 {

@@ -10,11 +10,13 @@
 #include "tests/picture/reliability/PictureSamples.h"
 #include "tests/picture/reliability/PreviewBoxFit.h"
 #include "tests/picture/support/JpegFixtures.h"
+#include "tests/picture/support/PngFixtures.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +138,12 @@ std::vector<HostileCase> Cases()
     cases.push_back(Bytes("jpeg-header-only-65500.jpg", Expect::Refused, HugeBaselineHeaderJpeg));
     cases.push_back(Bytes("bmp-header-only-8192.bmp", Expect::Refused, [] { return BmpHeaderOnly(8192, 8192); }));
     cases.push_back(Bytes("png-header-only-100000.png", Expect::Refused, [] { return PngHeaderOnly(100000, 100000); }));
+    // Flat pictures compress a thousandfold: a small file, every pixel decoded.
+    cases.push_back(Bytes("png-flat-11500.png", Expect::Loads, [] { return EncodeFlatGreyPng(11500, 11500); }));
+    cases.push_back(
+        Bytes("png-flat-interlaced-10000.png", Expect::Loads, [] { return EncodeFlatGreyPng(10000, 10000, true); }));
+    // Past what a row decode may cost: the size counts, no preview is made.
+    cases.push_back(Bytes("png-flat-30000.png", Expect::Loads, [] { return EncodeFlatGreyPng(30000, 30000); }));
     cases.push_back(Bytes("zero-bytes.jpg", Expect::Refused, [] { return QByteArray(); }));
 
     cases.push_back({"fifo.jpg", Expect::Refused, [](const QDir& dir) {
@@ -188,8 +196,12 @@ int LoadDrawUnload(const std::string& path, const std::string& nextPicture, Chil
     char name[] = "hostile_files_tests";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    CAnimatedPicture picture;
-    picture.show();
+    // In the window the control is a child of the dialog, whose size bounds
+    // what is painted however large the control grows for a picture.
+    QWidget dialog;
+    dialog.resize(420, 400);
+    CAnimatedPicture picture(&dialog);
+    dialog.show();
     QCoreApplication::processEvents();
     ResetPeakMemory();
     const long base = ResidentKiB();

@@ -1,0 +1,14 @@
+// Decodes the first page of a TIFF row by row (a tiled one a row of tiles
+// at a time) straight into a reduced size, so that memory is the output and
+// a few rows, never the whole picture. Grey, palette, RGB, CMYK and JPEG's
+// YCbCr of 1 to 16 bits are read here; the rest is left to Qt's reader.
+#pragma once
+
+#include "picture/control/ScaledStill.h"
+
+namespace pixmetra {
+
+std::optional<ScaledStill> DecodeTiffRows(const PictureFile& file, const std::function<QSize(QSize)>& coverFor,
+                                          LoadResult& failure);
+
+}  // namespace pixmetra
