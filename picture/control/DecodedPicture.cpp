@@ -12,6 +12,7 @@
 #include "picture/control/WebpRowDecoder.h"
 #include "picture/header/FormatSignatures.h"
 #include "picture/header/RegularFile.h"
+#include "picture/shrink/BoxShrink.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace pixmetra {
 namespace {
@@ -111,6 +113,37 @@ QImage ReadWhole(QIODevice& device, LoadResult& failure)
         failure = LoadFailed(LoadFailure::OverLimits);
     }
     return image;
+}
+
+// What is kept of a JPEG decoded far larger than it is shown (1/8 is the
+// smallest DCT scale): squares of whole pixels averaged, to no less than
+// twice the cover on each axis, so that a load holds a few times what the
+// preview shows, not megabytes more. Whole squares and the margin keep the
+// drawn preview as sharp as one drawn from the decode itself. A larger draw
+// decodes again.
+QImage KeptForCover(QImage image, QSize cover)
+{
+    if (cover.isEmpty() || image.format() != QImage::Format_RGB32) {
+        return image;
+    }
+    const int factor =
+        BoxShrink::FactorFor(image.width(), image.height(), 2 * cover.width(), 2 * cover.height());
+    if (factor < 2) {
+        return image;
+    }
+    BoxShrink shrink(image.width(), image.height(), factor);
+    QImage kept(shrink.OutWidth(), shrink.OutHeight(), QImage::Format_RGB32);
+    if (kept.isNull()) {
+        return image;
+    }
+    const auto deliver = [&kept](int y, const std::uint8_t* pixels) {
+        std::memcpy(kept.scanLine(y), pixels, std::size_t(kept.width()) * 4);
+    };
+    for (int y = 0; y < image.height(); ++y) {
+        shrink.AddRow(y, image.constScanLine(y), deliver);
+    }
+    shrink.Finish(deliver);
+    return kept;
 }
 
 // The decoders that read a still a row (or tile) at a time.
@@ -205,13 +238,15 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromFile(const PictureFile& file
         return nullptr;
     }
     if (FormatFromSignature(head, static_cast<std::size_t>(got)) == ImageFormat::Jpeg) {
-        JpegDecode decoded = DecodeJpeg(file, CoverFor(displaySize, pixelRatio));
+        const std::function<QSize(QSize)> coverFor = CoverFor(displaySize, pixelRatio);
+        JpegDecode decoded = DecodeJpeg(file, coverFor);
         if (decoded.image.isNull() || decoded.size.isEmpty()) {
             failure = JpegLoadFailure(decoded.failure);
             return nullptr;
         }
-        return std::shared_ptr<DecodedPicture>(
-            new DecodedPicture(QByteArray(), file.Origin(), decoded.size, std::move(decoded.image), true));
+        return std::shared_ptr<DecodedPicture>(new DecodedPicture(
+            QByteArray(), file.Origin(), decoded.size, KeptForCover(std::move(decoded.image), coverFor(decoded.size)),
+            true));
     }
     const std::optional<ImageFormat> format = FormatFromSignature(head, static_cast<std::size_t>(got));
     if (format == ImageFormat::Tiff || format == ImageFormat::Raw) {
@@ -387,7 +422,7 @@ QImage DecodedPicture::ImageAt(const QSize& size) const
         if (decoded.isNull()) {
             return QImage();
         }
-        m_image = std::move(decoded);
+        m_image = m_rowDecoder ? std::move(decoded) : KeptForCover(std::move(decoded), size);
     }
     if (m_image.size() == size) {
         m_drawn = m_image;

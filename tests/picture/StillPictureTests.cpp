@@ -142,6 +142,23 @@ TEST_F(StillPicture, HugeJpegLoadsAndShowsScaled)
 // The "Bild wählen" order, then "Berechnen" at the same size: the photo is
 // decoded once, by Load, at the scale the preview needs, and the second draw
 // at the same size reuses the first one's pixels.
+// A photo far larger than the preview keeps its 1/8 decode shrunk by whole
+// squares to about twice the preview's cover: the memory a chosen picture
+// holds stays small.
+TEST_F(StillPicture, KeepsAboutTwiceThePreviewOfAHugePhoto)
+{
+    const std::string path = m_files.Save(TwoColourImage(12000, 9000, kLeft, kRight), "JPEG", "huge.jpg");
+    ASSERT_EQ(m_picture.Load(path), 1);
+    const std::shared_ptr<const DecodedPicture> decoded = m_picture.StillPicture();
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->Size(), QSize(12000, 9000));
+    EXPECT_EQ(decoded->Image().size(), QSize(750, 563)) << "1500 x 1125 halved: at least twice 350 x 263";
+    ASSERT_EQ(m_picture.LoadScaled(path, 350, 262), 1);
+    EXPECT_EQ(m_picture.StillPicture(), decoded);
+    ASSERT_EQ(m_picture.DrawScaled(350, 262), 1);
+    ExpectTwoColours(m_picture.CanvasImage(), QSize(350, 262));
+}
+
 TEST_F(StillPicture, ChoosingThenCalculatingDecodesOnce)
 {
     const std::string path = m_files.Save(TwoColourImage(1600, 1200, kLeft, kRight), "JPEG", "photo.jpg");
