@@ -115,15 +115,18 @@ QImage ReadWhole(QIODevice& device, LoadResult& failure)
     return image;
 }
 
-// What is kept of a JPEG decoded far larger than it is shown (1/8 is the
-// smallest DCT scale): squares of whole pixels averaged, to no less than
+// What is kept of a picture decoded far larger than it is shown (a JPEG at
+// 1/8, its smallest DCT scale, or one decoded whole): squares of whole pixels averaged, to no less than
 // twice the cover on each axis, so that a load holds a few times what the
 // preview shows, not megabytes more. Whole squares and the margin keep the
 // drawn preview as sharp as one drawn from the decode itself. A larger draw
 // decodes again.
 QImage KeptForCover(QImage image, QSize cover)
 {
-    if (cover.isEmpty() || image.format() != QImage::Format_RGB32) {
+    // Averaging premultiplied pixels is what keeps edges against
+    // transparency right.
+    const QImage::Format format = image.format();
+    if (cover.isEmpty() || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)) {
         return image;
     }
     const int factor =
@@ -132,7 +135,7 @@ QImage KeptForCover(QImage image, QSize cover)
         return image;
     }
     BoxShrink shrink(image.width(), image.height(), factor);
-    QImage kept(shrink.OutWidth(), shrink.OutHeight(), QImage::Format_RGB32);
+    QImage kept(shrink.OutWidth(), shrink.OutHeight(), format);
     if (kept.isNull()) {
         return image;
     }
@@ -280,28 +283,43 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromFile(const PictureFile& file
             return FromRows(*rows, decoder, file.Origin(), orientation, failure);
         }
     }
-    QImage image;
-    if (format == ImageFormat::Heif || format == ImageFormat::Avif) {
-        // libheif turns the picture by the file's own transformations.
-        image = DecodeHeif(file, failure);
+    // libheif turns the picture by the file's own transformations.
+    const bool heif = format == ImageFormat::Heif || format == ImageFormat::Avif;
+    if (heif) {
         orientation = 1;
+    }
+    QImage image = DecodeWhole(file, heif, orientation, failure);
+    if (image.isNull()) {
+        return nullptr;
+    }
+    // Decoded whole, kept about as large as it is shown.
+    const QSize size = image.size();
+    QImage kept = KeptForCover(std::move(image), CoverFor(displaySize, pixelRatio)(size));
+    const bool shrunk = kept.size() != size;
+    std::shared_ptr<DecodedPicture> picture(
+        new DecodedPicture(QByteArray(), file.Origin(), size, std::move(kept), shrunk));
+    picture->m_bWhole = true;
+    picture->m_bHeif = heif;
+    picture->m_nOrientation = orientation;
+    return picture;
+}
+
+QImage DecodedPicture::DecodeWhole(const PictureFile& file, bool heif, int orientation, LoadResult& failure)
+{
+    QImage image;
+    if (heif) {
+        image = DecodeHeif(file, failure);
     } else {
         PictureFileDevice device(file);
         image = ReadWhole(device, failure);
     }
-    if (image.isNull()) {
-        return nullptr;
-    }
-    if (orientation != 1) {
+    if (!image.isNull() && orientation != 1) {
         image = UprightImage(image, orientation);
         if (image.isNull()) {
             failure = LoadFailed(LoadFailure::OverLimits);
-            return nullptr;
         }
     }
-    const QSize size = image.size();
-    return std::shared_ptr<DecodedPicture>(
-        new DecodedPicture(QByteArray(), file.Origin(), size, std::move(image), false));
+    return image;
 }
 
 bool DecodedPicture::ReadsByRows(ImageFormat format)
@@ -383,6 +401,10 @@ QImage DecodedPicture::DecodeAgain(const QSize& cover) const
     const std::unique_ptr<PictureFile> file = m_origin ? PictureFile::Reopen(*m_origin) : nullptr;
     if (!file) {
         return QImage();
+    }
+    if (m_bWhole) {
+        LoadResult failure;
+        return KeptForCover(DecodeWhole(*file, m_bHeif, m_nOrientation, failure), cover);
     }
     if (m_rowDecoder) {
         LoadResult failure;

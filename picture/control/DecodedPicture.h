@@ -108,6 +108,7 @@ private:
 
     static std::shared_ptr<DecodedPicture> FromRows(const ScaledStill& rows, ScaledStillDecoder decoder,
                                                     const PictureOrigin& origin, int orientation, LoadResult& failure);
+    static QImage DecodeWhole(const PictureFile& file, bool heif, int orientation, LoadResult& failure);
     bool Covers(const QSize& size) const;
     QImage DecodeAgain(const QSize& cover) const;
     QImage FrameAt(const QSize& size) const;
@@ -117,6 +118,8 @@ private:
     QSize m_size;
     bool m_bJpeg = false;  // decoded scaled: a larger draw decodes again
     ScaledStillDecoder m_rowDecoder = nullptr;  // decoded scaled from its rows, turned by m_nOrientation
+    bool m_bWhole = false;  // decoded whole by Qt's reader or libheif, turned by m_nOrientation
+    bool m_bHeif = false;
     int m_nOrientation = 1;
     std::optional<QRect> m_frameRect;  // set when the pixels are one frame on a larger screen
     mutable std::mutex m_lock;         // guards m_image and m_drawn in a const draw

@@ -159,6 +159,41 @@ INSTANTIATE_TEST_SUITE_P(
         FactsCase{"DNG", [] { return CameraDng(6); }, 40, 60}),
     [](const testing::TestParamInfo<FactsCase>& info) { return info.param.name; });
 
+// A picture decoded whole (libheif has no reduced decode) is kept about as
+// large as it is shown, and decoded again for a larger draw.
+TEST(PictureFacts, WholeDecodeKeepsAboutThePreview)
+{
+    QImage halves(2800, 2100, QImage::Format_RGB32);
+    halves.fill(QColor(200, 30, 30));
+    for (int y = 0; y < halves.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(halves.scanLine(y));
+        std::fill(row + 1400, row + 2800, qRgb(30, 30, 200));
+    }
+    QTemporaryDir dir;
+    const QString png = dir.filePath("in.png");
+    ASSERT_TRUE(halves.save(png));
+    const QString heic = dir.filePath("halves.heic");
+    QProcess encode;
+    encode.start("heif-enc", {"-q", "90", "-o", heic, png});
+    ASSERT_TRUE(encode.waitForFinished(60000));
+    ASSERT_EQ(encode.exitCode(), 0) << encode.readAllStandardError().toStdString();
+
+    CAnimatedPicture picture;
+    const std::string path = heic.toStdString();
+    ASSERT_EQ(picture.Load(path), 1) << picture.LastLoad().reason;
+    ASSERT_NE(picture.StillPicture(), nullptr);
+    EXPECT_EQ(picture.StillPicture()->Size(), QSize(2800, 2100));
+    EXPECT_EQ(picture.StillPicture()->Image().size(), QSize(934, 700)) << "thirds: at least twice the cover of 350 x 263";
+    ASSERT_EQ(picture.LoadScaled(path, 350, 262), 1);
+    ASSERT_EQ(picture.DrawScaled(350, 262), 1);
+    EXPECT_TRUE(Near(picture.CanvasImage().pixel(80, 130), QColor(200, 30, 30), 12));
+    EXPECT_TRUE(Near(picture.CanvasImage().pixel(270, 130), QColor(30, 30, 200), 12));
+    ASSERT_EQ(picture.LoadScaled(path, 2000, 1500), 1);
+    ASSERT_EQ(picture.DrawScaled(2000, 1500), 1);
+    EXPECT_GE(picture.StillPicture()->Image().width(), 2000) << "decoded again for the larger draw";
+    EXPECT_TRUE(Near(picture.CanvasImage().pixel(1500, 700), QColor(30, 30, 200), 12));
+}
+
 // A progressive JPEG whose coefficients would take gigabytes makes no
 // preview, but its header is sound (the file is long enough to hold such a
 // picture): the size counts, and the preview shows the paper only.
