@@ -288,38 +288,39 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromFile(const PictureFile& file
     if (heif) {
         orientation = 1;
     }
-    QImage image = DecodeWhole(file, heif, orientation, failure);
+    QSize size;
+    const std::function<QSize(QSize)> coverFor = CoverFor(displaySize, pixelRatio);
+    QImage image = DecodeWhole(file, heif, orientation, coverFor, size, failure);
     if (image.isNull()) {
         return nullptr;
     }
     // Decoded whole, kept about as large as it is shown.
-    const QSize size = image.size();
-    QImage kept = KeptForCover(std::move(image), CoverFor(displaySize, pixelRatio)(size));
-    const bool shrunk = kept.size() != size;
+    const bool shrunk = image.size() != size;
     std::shared_ptr<DecodedPicture> picture(
-        new DecodedPicture(QByteArray(), file.Origin(), size, std::move(kept), shrunk));
+        new DecodedPicture(QByteArray(), file.Origin(), size, std::move(image), shrunk));
     picture->m_bWhole = true;
     picture->m_bHeif = heif;
     picture->m_nOrientation = orientation;
     return picture;
 }
 
-QImage DecodedPicture::DecodeWhole(const PictureFile& file, bool heif, int orientation, LoadResult& failure)
+QImage DecodedPicture::DecodeWhole(const PictureFile& file, bool heif, int orientation,
+                                   const std::function<QSize(QSize)>& coverFor, QSize& natural, LoadResult& failure)
 {
-    QImage image;
     if (heif) {
-        image = DecodeHeif(file, failure);
-    } else {
-        PictureFileDevice device(file);
-        image = ReadWhole(device, failure);
+        // Shrunk from libheif's rows: the cover is known from the header.
+        return DecodeHeif(file, coverFor, natural, failure);
     }
+    PictureFileDevice device(file);
+    QImage image = ReadWhole(device, failure);
     if (!image.isNull() && orientation != 1) {
         image = UprightImage(image, orientation);
         if (image.isNull()) {
             failure = LoadFailed(LoadFailure::OverLimits);
         }
     }
-    return image;
+    natural = image.size();
+    return image.isNull() ? image : KeptForCover(std::move(image), coverFor(natural));
 }
 
 bool DecodedPicture::ReadsByRows(ImageFormat format)
@@ -404,7 +405,8 @@ QImage DecodedPicture::DecodeAgain(const QSize& cover) const
     }
     if (m_bWhole) {
         LoadResult failure;
-        return KeptForCover(DecodeWhole(*file, m_bHeif, m_nOrientation, failure), cover);
+        QSize natural;
+        return DecodeWhole(*file, m_bHeif, m_nOrientation, [cover](QSize) { return cover; }, natural, failure);
     }
     if (m_rowDecoder) {
         LoadResult failure;

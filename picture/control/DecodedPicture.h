@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -108,7 +109,10 @@ private:
 
     static std::shared_ptr<DecodedPicture> FromRows(const ScaledStill& rows, ScaledStillDecoder decoder,
                                                     const PictureOrigin& origin, int orientation, LoadResult& failure);
-    static QImage DecodeWhole(const PictureFile& file, bool heif, int orientation, LoadResult& failure);
+    // Qt's reader or libheif, upright, kept about as large as coverFor asks
+    // of the natural size it sets.
+    static QImage DecodeWhole(const PictureFile& file, bool heif, int orientation,
+                              const std::function<QSize(QSize)>& coverFor, QSize& natural, LoadResult& failure);
     bool Covers(const QSize& size) const;
     QImage DecodeAgain(const QSize& cover) const;
     QImage FrameAt(const QSize& size) const;

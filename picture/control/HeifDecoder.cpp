@@ -1,10 +1,14 @@
 #include "picture/control/HeifDecoder.h"
+
+#include "picture/shrink/BoxShrink.h"
 #include "picture/control/HeifHandles.h"
 
 #include "picture/control/LoadCancel.h"
 #include "picture/control/PictureFile.h"
 #include "picture/control/PictureLimits.h"
 
+#include <vector>
+#include <cstring>
 #include <libheif/heif.h>
 #include <memory>
 
@@ -58,9 +62,55 @@ heif_reader_grow_status WaitForSize(std::int64_t target, void* user)
                                                                   : heif_reader_grow_status_size_beyond_eof;
 }
 
+// libheif's rows averaged by whole squares straight into a small image, so
+// that no second whole picture exists beside libheif's own.
+QImage Shrunk(const std::uint8_t* pixels, int stride, int width, int height, bool alpha, int factor,
+              LoadResult& failure)
+{
+    BoxShrink shrink(width, height, factor);
+    QImage out(shrink.OutWidth(), shrink.OutHeight(),
+               alpha ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBX8888);
+    if (out.isNull()) {
+        failure = LoadFailed(LoadFailure::OverLimits);
+        return QImage();
+    }
+    std::vector<std::uint8_t> row(std::size_t(width) * 4);
+    const auto deliver = [&out](int y, const std::uint8_t* shrunk) {
+        std::memcpy(out.scanLine(y), shrunk, std::size_t(out.width()) * 4);
+    };
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = pixels + std::ptrdiff_t(y) * stride;
+        std::uint8_t* px = row.data();
+        for (int x = 0; x < width; ++x, px += 4) {
+            if (alpha) {
+                const int a = in[3];
+                px[0] = std::uint8_t((in[0] * a + 127) / 255);
+                px[1] = std::uint8_t((in[1] * a + 127) / 255);
+                px[2] = std::uint8_t((in[2] * a + 127) / 255);
+                px[3] = std::uint8_t(a);
+                in += 4;
+            } else {
+                px[0] = in[0];
+                px[1] = in[1];
+                px[2] = in[2];
+                px[3] = 255;
+                in += 3;
+            }
+        }
+        shrink.AddRow(y, row.data(), deliver);
+    }
+    shrink.Finish(deliver);
+    QImage converted = out.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (converted.isNull()) {
+        failure = LoadFailed(LoadFailure::OverLimits);
+    }
+    return converted;
+}
+
 }  // namespace
 
-QImage DecodeHeif(const PictureFile& file, LoadResult& failure)
+QImage DecodeHeif(const PictureFile& file, const std::function<QSize(QSize)>& coverFor, QSize& natural,
+                  LoadResult& failure)
 {
     static const heif_reader kReader = {1, Position, Read, Seek, WaitForSize};
     FileReader reader{&file, 0, CurrentLoadCancel()};
@@ -101,6 +151,12 @@ QImage DecodeHeif(const PictureFile& file, LoadResult& failure)
     if (pixels == nullptr || width <= 0 || height <= 0) {
         failure = LoadFailed(LoadFailure::Undecodable);
         return QImage();
+    }
+    natural = QSize(width, height);
+    const QSize cover = coverFor ? coverFor(natural) : QSize();
+    const int factor = cover.isEmpty() ? 1 : BoxShrink::FactorFor(width, height, 2 * cover.width(), 2 * cover.height());
+    if (factor >= 2) {
+        return Shrunk(pixels, stride, width, height, alpha, factor, failure);
     }
     // A view of libheif's pixels, copied into an image of our own.
     const QImage view(pixels, width, height, stride, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);

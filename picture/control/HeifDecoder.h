@@ -6,12 +6,19 @@
 #include "picture/control/LoadResult.h"
 
 #include <QImage>
+#include <QSize>
+
+#include <functional>
 
 namespace pixmetra {
 
 class PictureFile;
 
 // RGB32 or premultiplied ARGB32 upright; null with the reason in failure.
-QImage DecodeHeif(const PictureFile& file, LoadResult& failure);
+// A picture of more than twice the cover that coverFor gives for its size,
+// on each axis, comes out shrunk by whole squares to no less than that;
+// natural gets the picture's own upright size.
+QImage DecodeHeif(const PictureFile& file, const std::function<QSize(QSize)>& coverFor, QSize& natural,
+                  LoadResult& failure);
 
 }  // namespace pixmetra
