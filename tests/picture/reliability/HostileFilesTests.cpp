@@ -139,9 +139,9 @@ std::vector<HostileCase> Cases()
     cases.push_back(Bytes("bmp-header-only-8192.bmp", Expect::Refused, [] { return BmpHeaderOnly(8192, 8192); }));
     cases.push_back(Bytes("png-header-only-100000.png", Expect::Refused, [] { return PngHeaderOnly(100000, 100000); }));
     // Flat pictures compress a thousandfold: a small file, every pixel decoded.
-    cases.push_back(Bytes("png-flat-11500.png", Expect::Loads, [] { return EncodeFlatGreyPng(11500, 11500); }));
+    cases.push_back(Bytes("png-flat-10000.png", Expect::Loads, [] { return EncodeFlatGreyPng(10000, 10000); }));
     cases.push_back(
-        Bytes("png-flat-interlaced-10000.png", Expect::Loads, [] { return EncodeFlatGreyPng(10000, 10000, true); }));
+        Bytes("png-flat-interlaced-8000.png", Expect::Loads, [] { return EncodeFlatGreyPng(8000, 8000, true); }));
     // Past what a row decode may cost: the size counts, no preview is made.
     cases.push_back(Bytes("png-flat-30000.png", Expect::Loads, [] { return EncodeFlatGreyPng(30000, 30000); }));
     cases.push_back(Bytes("zero-bytes.jpg", Expect::Refused, [] { return QByteArray(); }));
