@@ -329,7 +329,7 @@ PrintPicture DecodeForPrint(const std::string& path, const SheetLayout& sheet, d
     default:
         // Qt's readers refuse a picture whose 32-bit pixels pass their
         // allocation limit; those are read a row at a time.
-        if (DecodedPicture::ReadsByRows(h.format) &&
+        if (DecodedPicture::RowDecoder(h.format) != nullptr &&
             std::int64_t{h.width} * h.height * 4 > std::int64_t{QImageReader::allocationLimit()} * 1024 * 1024) {
             result = DecodeByRows(path, h.format, target, progress);
         } else {

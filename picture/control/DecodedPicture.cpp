@@ -323,11 +323,6 @@ QImage DecodedPicture::DecodeWhole(const PictureFile& file, bool heif, int orien
     return image.isNull() ? image : KeptForCover(std::move(image), coverFor(natural));
 }
 
-bool DecodedPicture::ReadsByRows(ImageFormat format)
-{
-    return RowDecoderFor(format) != nullptr;
-}
-
 ScaledStillDecoder DecodedPicture::RowDecoder(ImageFormat format)
 {
     return RowDecoderFor(format);

@@ -1,5 +1,6 @@
-// A picture decoded from a whole file held in memory: its pixel size and a
-// stretching draw.
+// A still picture decoded for the size it is shown at, from a file or from
+// bytes in memory: its pixel size, a stretching draw, and a decode again
+// when a draw needs more pixels than are kept.
 #pragma once
 
 #include "picture/control/JpegDecoder.h"
@@ -43,11 +44,9 @@ public:
                                                     qreal pixelRatio = 1.0, LoadResult* why = nullptr,
                                                     int orientation = 1);
 
-    // True when FromFile reads pictures of this format a row (or tile) at
-    // a time into the size shown, so that their size is not bounded by the
-    // canvas limit.
-    static bool ReadsByRows(ImageFormat format);
-    // The decoder that does it, or null.
+    // The decoder with which FromFile reads pictures of this format a row
+    // (or tile) at a time into the size shown, so that their size is not
+    // bounded by the canvas limit; null for a format decoded otherwise.
     static ScaledStillDecoder RowDecoder(ImageFormat format);
 
     // Wraps pixels decoded elsewhere; null for a null image.

@@ -119,7 +119,7 @@ PreparedPicture PrepareStillFile(const PictureFile& file, const PictureDisplay& 
     previous.reset();  // released before the new decode needs its memory
     const bool jpeg = facts.header.format == ImageFormat::Jpeg;
     // Qt's readers decode whole: past the canvas limit they cannot.
-    const bool rows = DecodedPicture::ReadsByRows(facts.header.format) &&
+    const bool rows = DecodedPicture::RowDecoder(facts.header.format) != nullptr &&
                       FitsRowDecodeLimit(facts.header.width, facts.header.height);
     const bool decodable = !sound || jpeg || rows || FitsCanvasLimit(facts.header.width, facts.header.height);
     if (decodable) {
