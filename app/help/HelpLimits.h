@@ -3,7 +3,7 @@
 // own pages are a few KB with a few levels of nesting.
 #pragma once
 
-#include "picture/control/PictureLimits.h"
+#include "picture/decode/PictureLimits.h"
 
 #include <cstddef>
 #include <cstdint>

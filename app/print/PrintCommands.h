@@ -4,7 +4,7 @@
 // picture, kept until the results are cleared.
 #pragma once
 
-#include "app/print/PrintDecode.h"
+#include "picture/decode/PrintDecode.h"
 #include "app/print/SheetPrint.h"
 #include "calculator/CalculatorRecord.h"
 

@@ -2,7 +2,7 @@
 // decoded for it, and where the picture's pixels go.
 #pragma once
 
-#include "app/print/PrintDecode.h"
+#include "picture/decode/PrintDecode.h"
 #include "print/PagePlacement.h"
 #include "print/PictureTurn.h"
 

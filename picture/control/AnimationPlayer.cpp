@@ -1,7 +1,7 @@
 #include "picture/control/AnimationPlayer.h"
 
 #include "picture/control/DecodedPicture.h"
-#include "picture/control/PictureLimits.h"
+#include "picture/decode/PictureLimits.h"
 
 #include <QPainter>
 #include <QtGlobal>

@@ -1,7 +1,7 @@
 #include "picture/control/CAnimatedPicture.h"
 
 #include "picture/control/LoadInBackground.h"
-#include "picture/control/PictureLimits.h"
+#include "picture/decode/PictureLimits.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -8,8 +8,8 @@
 #include "picture/control/AnimationPlayer.h"
 #include "picture/control/DecodedPicture.h"
 #include "picture/control/LoadInBackground.h"
-#include "picture/control/LoadResult.h"
-#include "picture/control/PictureFile.h"
+#include "picture/decode/LoadResult.h"
+#include "picture/decode/PictureFile.h"
 #include "picture/control/PicturePreparation.h"
 #include "picture/control/StopEvent.h"
 

@@ -1,15 +1,12 @@
 #include "picture/control/DecodedPicture.h"
 
-#include "picture/control/BmpRowDecoder.h"
-#include "picture/control/HeifDecoder.h"
-#include "picture/control/JpegDecoder.h"
-#include "picture/control/LoadCancel.h"
-#include "picture/control/PictureLimits.h"
-#include "picture/control/PngRowDecoder.h"
-#include "picture/control/RawPreview.h"
-#include "picture/control/TiffRowDecoder.h"
-#include "picture/control/UprightPixels.h"
-#include "picture/control/WebpRowDecoder.h"
+#include "picture/decode/HeifDecoder.h"
+#include "picture/decode/JpegDecoder.h"
+#include "picture/decode/LoadCancel.h"
+#include "picture/decode/PictureLimits.h"
+#include "picture/decode/RawPreview.h"
+#include "picture/decode/RowDecoders.h"
+#include "picture/decode/UprightPixels.h"
 #include "picture/header/FormatSignatures.h"
 #include "picture/header/RegularFile.h"
 #include "picture/shrink/BoxShrink.h"
@@ -147,18 +144,6 @@ QImage KeptForCover(QImage image, QSize cover)
     }
     shrink.Finish(deliver);
     return kept;
-}
-
-// The decoders that read a still a row (or tile) at a time.
-ScaledStillDecoder RowDecoderFor(ImageFormat format)
-{
-    switch (format) {
-    case ImageFormat::Png: return DecodePngRows;
-    case ImageFormat::Tiff: return DecodeTiffRows;
-    case ImageFormat::Bmp: return DecodeBmpRows;
-    case ImageFormat::WebP: return DecodeWebpRows;
-    default: return nullptr;
-    }
 }
 
 std::function<QSize(QSize)> CoverFor(std::optional<QSize> displaySize, qreal pixelRatio)

@@ -3,10 +3,10 @@
 // when a draw needs more pixels than are kept.
 #pragma once
 
-#include "picture/control/JpegDecoder.h"
-#include "picture/control/LoadResult.h"
-#include "picture/control/PictureFile.h"
-#include "picture/control/ScaledStill.h"
+#include "picture/decode/JpegDecoder.h"
+#include "picture/decode/LoadResult.h"
+#include "picture/decode/PictureFile.h"
+#include "picture/decode/ScaledStill.h"
 #include "picture/header/ImageHeader.h"
 
 #include <QByteArray>

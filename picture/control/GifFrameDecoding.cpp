@@ -1,8 +1,8 @@
 #include "picture/control/GifFrameDecoding.h"
 
 #include "picture/control/DecodedPicture.h"
-#include "picture/control/LoadCancel.h"
-#include "picture/control/PictureFile.h"
+#include "picture/decode/LoadCancel.h"
+#include "picture/decode/PictureFile.h"
 #include "picture/gif/GifFrameDecoder.h"
 #include "picture/shrink/BoxShrink.h"
 

@@ -3,10 +3,10 @@
 // table, the transparent index an entry with alpha 0.
 #pragma once
 
-#include "picture/control/LoadResult.h"
+#include "picture/decode/LoadResult.h"
 #include "picture/control/PictureFrame.h"
-#include "picture/control/PictureLimits.h"
-#include "picture/control/ScaledStill.h"
+#include "picture/decode/PictureLimits.h"
+#include "picture/decode/ScaledStill.h"
 #include "picture/gif/GifScanner.h"
 
 #include <QSize>

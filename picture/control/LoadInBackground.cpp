@@ -1,6 +1,6 @@
 #include "picture/control/LoadInBackground.h"
 
-#include "picture/control/LoadCancel.h"
+#include "picture/decode/LoadCancel.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,8 +1,8 @@
 #include "picture/control/PicturePreparation.h"
 
 #include "picture/control/GifFrameDecoding.h"
-#include "picture/control/LoadCancel.h"
-#include "picture/control/PictureLimits.h"
+#include "picture/decode/LoadCancel.h"
+#include "picture/decode/PictureLimits.h"
 #include "picture/gif/GifScanner.h"
 #include "picture/header/ImageHeader.h"
 #include "picture/header/RegularFile.h"

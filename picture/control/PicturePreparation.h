@@ -4,8 +4,8 @@
 #pragma once
 
 #include "picture/control/DecodedPicture.h"
-#include "picture/control/LoadResult.h"
-#include "picture/control/PictureFile.h"
+#include "picture/decode/LoadResult.h"
+#include "picture/decode/PictureFile.h"
 #include "picture/control/PictureFrame.h"
 
 #include <QByteArray>

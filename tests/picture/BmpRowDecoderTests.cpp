@@ -3,9 +3,9 @@
 // same factor; damaged and lying files fail without allocating what they
 // claim; the kinds it leaves alone still load through Qt; and a picture
 // past the canvas limit loads straight into the preview size.
-#include "picture/control/BmpRowDecoder.h"
+#include "picture/decode/BmpRowDecoder.h"
 #include "picture/control/CAnimatedPicture.h"
-#include "picture/control/LoadCancel.h"
+#include "picture/decode/LoadCancel.h"
 #include "tests/picture/ScaledStillChecks.h"
 #include "tests/picture/reliability/IsolatedRun.h"
 #include "tests/picture/support/PictureFiles.h"

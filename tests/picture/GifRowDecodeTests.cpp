@@ -3,7 +3,7 @@
 // the same verdict on damaged data; and a one-frame GIF shrunk from those
 // rows onto its screen, pixel for pixel the mean of what it covers.
 #include "picture/control/GifFrameDecoding.h"
-#include "picture/control/LoadCancel.h"
+#include "picture/decode/LoadCancel.h"
 #include "picture/gif/GifFrameDecoder.h"
 #include "tests/picture/support/GifWriter.h"
 

@@ -1,6 +1,6 @@
 // The JPEG decoder: the DCT scale it picks, what it decodes, and the files
 // it refuses before they cost time or memory.
-#include "picture/control/JpegDecoder.h"
+#include "picture/decode/JpegDecoder.h"
 #include "tests/picture/support/JpegFixtures.h"
 #include "tests/picture/support/PictureFiles.h"
 

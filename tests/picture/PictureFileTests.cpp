@@ -3,8 +3,8 @@
 // identity, never its bytes, and a file replaced under the same name is
 // decoded again.
 #include "picture/control/CAnimatedPicture.h"
-#include "picture/control/PictureFile.h"
-#include "picture/control/PictureLimits.h"
+#include "picture/decode/PictureFile.h"
+#include "picture/decode/PictureLimits.h"
 #include "picture/gif/GifExtent.h"
 #include "tests/picture/support/GifWriter.h"
 #include "tests/picture/support/PictureFiles.h"

@@ -3,8 +3,8 @@
 // are apart.
 #pragma once
 
-#include "picture/control/PictureFile.h"
-#include "picture/control/ScaledStill.h"
+#include "picture/decode/PictureFile.h"
+#include "picture/decode/ScaledStill.h"
 
 #include <QColor>
 #include <QImage>

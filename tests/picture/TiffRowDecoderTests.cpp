@@ -4,9 +4,9 @@
 // window's load path, and damaged files that must fail without taking
 // memory. The fixtures are written here with libtiff.
 #include "picture/control/CAnimatedPicture.h"
-#include "picture/control/LoadCancel.h"
-#include "picture/control/PictureFile.h"
-#include "picture/control/TiffRowDecoder.h"
+#include "picture/decode/LoadCancel.h"
+#include "picture/decode/PictureFile.h"
+#include "picture/decode/TiffRowDecoder.h"
 #include "tests/picture/ScaledStillChecks.h"
 #include "tests/picture/reliability/IsolatedRun.h"
 #include "tests/picture/support/PictureFiles.h"

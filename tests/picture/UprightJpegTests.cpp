@@ -1,7 +1,7 @@
 // JPEG photos with an EXIF orientation: counted and shown upright, and
 // decoded at a DCT scale chosen in the upright axes.
 #include "picture/control/CAnimatedPicture.h"
-#include "picture/control/JpegDecoder.h"
+#include "picture/decode/JpegDecoder.h"
 #include "tests/picture/support/JpegFixtures.h"
 #include "tests/picture/support/PictureFiles.h"
 

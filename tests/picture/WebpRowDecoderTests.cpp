@@ -3,8 +3,8 @@
 // left to Qt; truncated and lying files fail cleanly; and a picture past the
 // canvas limit loads straight into the preview size.
 #include "picture/control/CAnimatedPicture.h"
-#include "picture/control/LoadCancel.h"
-#include "picture/control/WebpRowDecoder.h"
+#include "picture/decode/LoadCancel.h"
+#include "picture/decode/WebpRowDecoder.h"
 #include "tests/picture/ScaledStillChecks.h"
 #include "tests/picture/reliability/IsolatedRun.h"
 #include "tests/picture/support/PictureFiles.h"

@@ -1,7 +1,7 @@
 // The picture decoded again for printing: the planned pixels of the part
 // that prints, as stored with its orientation, in sRGB; refusals that keep
 // the window safe.
-#include "app/print/PrintDecode.h"
+#include "picture/decode/PrintDecode.h"
 
 #include "tests/picture/support/JpegFixtures.h"
 #include "tests/picture/support/PngFixtures.h"

@@ -1,7 +1,7 @@
 // pixmetra-print: the sheet of "Drucken ..." for one picture, as a PDF or
 // on a printer, with the calculation of pixmetra-calc.
 
-#include "app/print/PrintDecode.h"
+#include "picture/decode/PrintDecode.h"
 #include "app/print/SheetPainter.h"
 #include "app/print/SheetPdf.h"
 #include "app/print/SheetPrint.h"

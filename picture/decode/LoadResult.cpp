@@ -1,4 +1,4 @@
-#include "picture/control/LoadResult.h"
+#include "picture/decode/LoadResult.h"
 
 namespace pixmetra {
 namespace {

@@ -1,8 +1,8 @@
-#include "picture/control/TiffRowDecoder.h"
+#include "picture/decode/TiffRowDecoder.h"
 
-#include "picture/control/LoadCancel.h"
-#include "picture/control/PictureFile.h"
-#include "picture/control/PictureLimits.h"
+#include "picture/decode/LoadCancel.h"
+#include "picture/decode/PictureFile.h"
+#include "picture/decode/PictureLimits.h"
 #include "picture/shrink/BoxShrink.h"
 
 #include <algorithm>

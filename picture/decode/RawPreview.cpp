@@ -1,6 +1,6 @@
-#include "picture/control/RawPreview.h"
+#include "picture/decode/RawPreview.h"
 
-#include "picture/control/PictureFile.h"
+#include "picture/decode/PictureFile.h"
 #include "picture/header/RawStream.h"
 
 #include <memory>

@@ -2,8 +2,8 @@
 // and the sink its rows go into, shrunk and converted to sRGB on the way.
 #pragma once
 
-#include "app/print/ColourToSrgb.h"
-#include "app/print/PrintDecode.h"
+#include "picture/decode/ColourToSrgb.h"
+#include "picture/decode/PrintDecode.h"
 #include "print/AreaAverage.h"
 #include "print/PrintPixels.h"
 

@@ -1,11 +1,11 @@
-#include "picture/control/HeifDecoder.h"
+#include "picture/decode/HeifDecoder.h"
 
 #include "picture/shrink/BoxShrink.h"
-#include "picture/control/HeifHandles.h"
+#include "picture/decode/HeifHandles.h"
 
-#include "picture/control/LoadCancel.h"
-#include "picture/control/PictureFile.h"
-#include "picture/control/PictureLimits.h"
+#include "picture/decode/LoadCancel.h"
+#include "picture/decode/PictureFile.h"
+#include "picture/decode/PictureLimits.h"
 
 #include <vector>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "picture/control/UprightPixels.h"
+#include "picture/decode/UprightPixels.h"
 
 #include "picture/header/ImageHeader.h"
 

@@ -3,7 +3,7 @@
 // transformations, within the canvas limit.
 #pragma once
 
-#include "picture/control/LoadResult.h"
+#include "picture/decode/LoadResult.h"
 
 #include <QImage>
 #include <QSize>

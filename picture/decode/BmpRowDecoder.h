@@ -5,7 +5,7 @@
 // kinds are left to Qt's reader.
 #pragma once
 
-#include "picture/control/ScaledStill.h"
+#include "picture/decode/ScaledStill.h"
 
 namespace pixmetra {
 

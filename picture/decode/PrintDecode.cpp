@@ -1,7 +1,8 @@
-#include "app/print/PrintDecode.h"
+#include "picture/decode/PrintDecode.h"
 
-#include "app/print/PrintRows.h"
-#include "picture/control/DecodedPicture.h"
+#include "picture/decode/PrintRows.h"
+#include "picture/decode/PictureFile.h"
+#include "picture/decode/RowDecoders.h"
 #include "picture/header/ImageHeader.h"
 #include "picture/header/RegularFile.h"
 #include "print/PictureTurn.h"
@@ -207,7 +208,7 @@ PrintPicture DecodeByRows(const std::string& path, ImageFormat format, const Dec
 {
     PrintPicture result;
     result.failure = kCannotDecode;
-    const ScaledStillDecoder decoder = DecodedPicture::RowDecoder(format);
+    const ScaledStillDecoder decoder = RowDecoderFor(format);
     LoadResult why;
     const std::unique_ptr<PictureFile> file = decoder ? PictureFile::Open(QByteArray::fromStdString(path), &why) : nullptr;
     if (!file) {
@@ -329,7 +330,7 @@ PrintPicture DecodeForPrint(const std::string& path, const SheetLayout& sheet, d
     default:
         // Qt's readers refuse a picture whose 32-bit pixels pass their
         // allocation limit; those are read a row at a time.
-        if (DecodedPicture::RowDecoder(h.format) != nullptr &&
+        if (RowDecoderFor(h.format) != nullptr &&
             std::int64_t{h.width} * h.height * 4 > std::int64_t{QImageReader::allocationLimit()} * 1024 * 1024) {
             result = DecodeByRows(path, h.format, target, progress);
         } else {

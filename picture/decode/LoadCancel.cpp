@@ -1,4 +1,4 @@
-#include "picture/control/LoadCancel.h"
+#include "picture/decode/LoadCancel.h"
 
 namespace pixmetra {
 namespace {

@@ -2,7 +2,7 @@
 // embedded preview), at half its size when that still gives the print its
 // pixels, taken row by row from LibRaw's working image into the sink. The
 // turn is the header reader's, as for every other format.
-#include "app/print/PrintRows.h"
+#include "picture/decode/PrintRows.h"
 
 #include "picture/header/RawStream.h"
 

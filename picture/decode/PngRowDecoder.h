@@ -4,7 +4,7 @@
 // their pixels fall.
 #pragma once
 
-#include "picture/control/ScaledStill.h"
+#include "picture/decode/ScaledStill.h"
 
 namespace pixmetra {
 

@@ -1,8 +1,8 @@
 // HEIF (HEIC) and AVIF for printing: libheif decodes the primary image as
 // stored, its turns left to the orientation the header reader gives, read
 // from the file in the pieces libheif asks for.
-#include "app/print/PrintRows.h"
-#include "picture/control/HeifHandles.h"
+#include "picture/decode/PrintRows.h"
+#include "picture/decode/HeifHandles.h"
 
 #include <algorithm>
 #include <cmath>

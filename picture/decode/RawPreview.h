@@ -3,7 +3,7 @@
 // path as any other JPEG. The sensor's data is never decoded.
 #pragma once
 
-#include "picture/control/LoadResult.h"
+#include "picture/decode/LoadResult.h"
 
 #include <QByteArray>
 

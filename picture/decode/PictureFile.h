@@ -4,7 +4,7 @@
 // later decode opens the name again and checks that it is the same file.
 #pragma once
 
-#include "picture/control/LoadResult.h"
+#include "picture/decode/LoadResult.h"
 #include "picture/header/RegularFile.h"
 
 #include <QByteArray>

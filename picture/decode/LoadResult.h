@@ -2,7 +2,7 @@
 // failed. The form sees only 1 or 0; tools and tests read the reason.
 #pragma once
 
-#include "picture/control/JpegDecoder.h"
+#include "picture/decode/JpegDecoder.h"
 
 #include <string>
 

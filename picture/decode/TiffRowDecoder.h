@@ -4,7 +4,7 @@
 // YCbCr of 1 to 16 bits are read here; the rest is left to Qt's reader.
 #pragma once
 
-#include "picture/control/ScaledStill.h"
+#include "picture/decode/ScaledStill.h"
 
 namespace pixmetra {
 

@@ -2,7 +2,7 @@
 // shrinks it on the way gives: the picture never exists at full size.
 #pragma once
 
-#include "picture/control/LoadResult.h"
+#include "picture/decode/LoadResult.h"
 
 #include <QByteArray>
 #include <QImage>

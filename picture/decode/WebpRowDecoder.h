@@ -6,7 +6,7 @@
 // Animations are left to Qt's reader.
 #pragma once
 
-#include "picture/control/ScaledStill.h"
+#include "picture/decode/ScaledStill.h"
 
 namespace pixmetra {
 

@@ -1,9 +1,9 @@
-#include "picture/control/PictureFile.h"
+#include "picture/decode/PictureFile.h"
 
 #include "picture/gif/GifExtent.h"
 
-#include "picture/control/LoadCancel.h"
-#include "picture/control/PictureLimits.h"
+#include "picture/decode/LoadCancel.h"
+#include "picture/decode/PictureLimits.h"
 
 #include <cerrno>
 #include <new>

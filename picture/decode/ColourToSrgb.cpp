@@ -1,4 +1,4 @@
-#include "app/print/ColourToSrgb.h"
+#include "picture/decode/ColourToSrgb.h"
 
 #include <lcms2.h>
 
