@@ -7,11 +7,11 @@
 #include "picture/PictureControl.h"
 #include "picture/control/AnimationPlayer.h"
 #include "picture/control/DecodedPicture.h"
-#include "picture/control/LoadInBackground.h"
+#include "picture/control/PicturePreparation.h"
+#include "picture/control/RunWithProgress.h"
+#include "picture/control/StopEvent.h"
 #include "picture/decode/LoadResult.h"
 #include "picture/decode/PictureFile.h"
-#include "picture/control/PicturePreparation.h"
-#include "picture/control/StopEvent.h"
 
 #include <QColor>
 #include <QImage>
@@ -88,7 +88,8 @@ private slots:
     void ShowCanvas(const QImage& canvas, quint64 run);
 
 private:
-    using Preparation = std::function<PreparedPicture(const PictureDisplay&, std::shared_ptr<DecodedPicture>)>;
+    using Preparation =
+        std::function<PreparedPicture(const PictureDisplay&, std::shared_ptr<DecodedPicture>, Operation*)>;
     int LoadFromMemoryAt(const QByteArray& data, std::optional<QSize> displaySize);
     LoadResult LoadPrepared(std::optional<QSize> displaySize, const Preparation& prepare);
     LoadResult ReshowAnimation(std::optional<QSize> displaySize);

@@ -1,7 +1,7 @@
 #include "picture/decode/PrintDecode.h"
 
-#include "picture/decode/PrintRows.h"
 #include "picture/decode/PictureFile.h"
+#include "picture/decode/PrintRows.h"
 #include "picture/decode/RowDecoders.h"
 #include "picture/header/ImageHeader.h"
 #include "picture/header/RegularFile.h"
@@ -210,7 +210,8 @@ PrintPicture DecodeByRows(const std::string& path, ImageFormat format, const Dec
     result.failure = kCannotDecode;
     const ScaledStillDecoder decoder = RowDecoderFor(format);
     LoadResult why;
-    const std::unique_ptr<PictureFile> file = decoder ? PictureFile::Open(QByteArray::fromStdString(path), &why) : nullptr;
+    const std::unique_ptr<PictureFile> file =
+        decoder ? PictureFile::Open(QByteArray::fromStdString(path), &why) : nullptr;
     if (!file) {
         return result;
     }
@@ -221,7 +222,7 @@ PrintPicture DecodeByRows(const std::string& path, ImageFormat format, const Dec
         };
         return QSize(need(stored.width(), crop.width, target.width), need(stored.height(), crop.height, target.height));
     };
-    const std::optional<ScaledStill> still = decoder(*file, coverFor, why);
+    const std::optional<ScaledStill> still = decoder(*file, coverFor, why, progress);
     if (!still || still->image.isNull() || still->stored.isEmpty()) {
         return result;
     }
@@ -324,9 +325,7 @@ PrintPicture DecodeForPrint(const std::string& path, const SheetLayout& sheet, d
     case ImageFormat::Jpeg: result = DecodeJpeg(file.Descriptor(), target, progress); break;
     case ImageFormat::Heif:
     case ImageFormat::Avif: result = DecodeHeifForPrint(file.Descriptor(), target, progress); break;
-    case ImageFormat::Raw:
-        result = DecodeRawForPrint(file.Descriptor(), h.width, h.height, target, progress);
-        break;
+    case ImageFormat::Raw: result = DecodeRawForPrint(file.Descriptor(), h.width, h.height, target, progress); break;
     default:
         // Qt's readers refuse a picture whose 32-bit pixels pass their
         // allocation limit; those are read a row at a time.

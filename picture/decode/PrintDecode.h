@@ -4,6 +4,7 @@
 // orientation tells how they stand upright.
 #pragma once
 
+#include "picture/decode/Operation.h"
 #include "print/SheetLayout.h"
 
 #include <QImage>
@@ -14,11 +15,7 @@
 namespace pixmetra {
 
 // Shared with the thread that decodes: how far it is, and a request to stop.
-struct PrintProgress {
-    std::atomic<long long> done{0};
-    std::atomic<long long> total{1};
-    std::atomic<bool> cancel{false};
-};
+using PrintProgress = Operation;
 
 struct PrintPicture {
     QImage pixels;  // RGB888, sRGB, as stored

@@ -49,7 +49,7 @@ TEST(DesktopDialogs, FileDialogShowsFilterNamesAndFiltersByTheirPatterns)
         dialog.reject();
     });
     DesktopDialogs dialogs;
-    const auto chosen = dialogs.OpenFile(nullptr, ParseFileFilter(kImageFilter));
+    const auto chosen = dialogs.OpenFile(nullptr, ParseFileFilter(ImageFilter()));
     EXPECT_FALSE(chosen.has_value());
     ASSERT_EQ(filters.size(), 3);
     EXPECT_EQ(filters[0], "Bildformate (*.jpg; *.bmp; *.gif)") << "the first entry is the one shown";
@@ -67,7 +67,7 @@ TEST(DesktopDialogs, FileDialogAcceptsNameOfMissingFile)
         static_cast<QDialog&>(dialog).accept();
     });
     DesktopDialogs dialogs;
-    const auto chosen = dialogs.OpenFile(nullptr, ParseFileFilter(kImageFilter));
+    const auto chosen = dialogs.OpenFile(nullptr, ParseFileFilter(ImageFilter()));
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(*chosen, missing);
 }
@@ -143,7 +143,7 @@ TEST(DesktopDialogs, AllFilesListsFilesWithoutADotToo)
         dialog.reject();
     });
     DesktopDialogs dialogs;
-    dialogs.OpenFile(nullptr, ParseFileFilter(kImageFilter));
+    dialogs.OpenFile(nullptr, ParseFileFilter(ImageFilter()));
     EXPECT_EQ(images, (QStringList{"foto.jpg"}));
     EXPECT_EQ(shownFilter, "Alle Dateien (*.*)");
     EXPECT_EQ(all, (QStringList{"LIESMICH", "foto.jpg", "text.txt"}));
@@ -160,14 +160,14 @@ TEST(DesktopDialogs, FileDialogOpensInTheFolderOfTheLastChosenFile)
         dialog.selectFile(picture);
         static_cast<QDialog&>(dialog).accept();
     });
-    ASSERT_EQ(dialogs.OpenFile(nullptr, ParseFileFilter(kImageFilter)), picture);
+    ASSERT_EQ(dialogs.OpenFile(nullptr, ParseFileFilter(ImageFilter())), picture);
 
     QString opened;
     WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
         opened = dialog.directory().absolutePath();
         dialog.reject();
     });
-    EXPECT_FALSE(dialogs.OpenFile(nullptr, ParseFileFilter(kImageFilter)).has_value());
+    EXPECT_FALSE(dialogs.OpenFile(nullptr, ParseFileFilter(ImageFilter())).has_value());
     EXPECT_EQ(opened, QDir(dir.filePath("bilder")).absolutePath());
 
     // A cancelled dialog keeps the folder.
@@ -175,7 +175,7 @@ TEST(DesktopDialogs, FileDialogOpensInTheFolderOfTheLastChosenFile)
         opened = dialog.directory().absolutePath();
         dialog.reject();
     });
-    dialogs.OpenFile(nullptr, ParseFileFilter(kImageFilter));
+    dialogs.OpenFile(nullptr, ParseFileFilter(ImageFilter()));
     EXPECT_EQ(opened, QDir(dir.filePath("bilder")).absolutePath());
 }
 
@@ -211,7 +211,7 @@ protected:
             shown = dialog.directory().absolutePath();
             dialog.reject();
         });
-        dialogs.OpenFile(nullptr, ParseFileFilter(kImageFilter));
+        dialogs.OpenFile(nullptr, ParseFileFilter(ImageFilter()));
         return shown;
     }
 
@@ -250,7 +250,7 @@ TEST_F(FirstFolder, GivesWayToTheFolderOfTheChosenFile)
         dialog.selectFile(picture);
         static_cast<QDialog&>(dialog).accept();
     });
-    ASSERT_EQ(dialogs.OpenFile(nullptr, ParseFileFilter(kImageFilter)), picture);
+    ASSERT_EQ(dialogs.OpenFile(nullptr, ParseFileFilter(ImageFilter())), picture);
     EXPECT_EQ(FolderShown(dialogs), QDir(elsewhere.path()).absolutePath());
 }
 
@@ -284,7 +284,7 @@ TEST_F(GermanQt, FileDialogButtonsAndLabelsAreGerman)
         dialog.reject();
     });
     DesktopDialogs dialogs;
-    dialogs.OpenFile(nullptr, ParseFileFilter(kImageFilter));
+    dialogs.OpenFile(nullptr, ParseFileFilter(ImageFilter()));
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{QString::fromUtf8("&Öffnen"), "Abbrechen"}));
     EXPECT_EQ(labels, (QStringList{"Suchen in:", "Datei&name:", "Dateien des Typs:"}));
