@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace pixmetra {
@@ -18,37 +17,11 @@ namespace {
 // an upright row, so a batch writes runs of neighbouring pixels, not single ones.
 constexpr int kTurnedRows = 16;
 
-// One row of the source's four bytes a pixel as RGB32. CMYK goes by the
-// plain formula, without the file's profile.
-void ToRgb32(const std::uint8_t* pixels, RowLayout layout, QRgb* out, int width)
+// One row of sRGB R, G, B, A, as the colour step gives it, as RGB32.
+void ToRgb32(const std::uint8_t* rgba, QRgb* out, int width)
 {
-    switch (layout) {
-    case RowLayout::Bgra:
-        if (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-            std::memcpy(out, pixels, std::size_t(width) * 4);
-            return;
-        }
-        for (int x = 0; x < width; ++x, pixels += 4) {
-            out[x] = qRgb(pixels[2], pixels[1], pixels[0]);
-        }
-        return;
-    case RowLayout::Rgba:
-        for (int x = 0; x < width; ++x, pixels += 4) {
-            out[x] = qRgb(pixels[0], pixels[1], pixels[2]);
-        }
-        return;
-    case RowLayout::CmykInverted:
-        for (int x = 0; x < width; ++x, pixels += 4) {
-            const int k = pixels[3];
-            out[x] = qRgb(pixels[0] * k / 255, pixels[1] * k / 255, pixels[2] * k / 255);
-        }
-        return;
-    case RowLayout::Cmyk:
-        for (int x = 0; x < width; ++x, pixels += 4) {
-            const int k = 255 - pixels[3];
-            out[x] = qRgb((255 - pixels[0]) * k / 255, (255 - pixels[1]) * k / 255, (255 - pixels[2]) * k / 255);
-        }
-        return;
+    for (int x = 0; x < width; ++x, rgba += 4) {
+        out[x] = qRgb(rgba[0], rgba[1], rgba[2]);
     }
 }
 
@@ -62,7 +35,6 @@ public:
     {
         m_orientation = facts.orientation;
         m_stored = shape.size;
-        m_layout = shape.layout;
         if (!FitsCanvasLimit(m_stored.width(), m_stored.height())) {
             why = LoadFailed(LoadFailure::OverLimits, JpegFailure::TooLarge);
             return false;
@@ -83,7 +55,7 @@ public:
         const bool turned = m_orientation != 1;
         QRgb* out = turned ? m_rows.data() + std::ptrdiff_t{m_batched} * m_stored.width()
                            : reinterpret_cast<QRgb*>(m_image.scanLine(y));
-        ToRgb32(pixels, m_layout, out, m_stored.width());
+        ToRgb32(pixels, out, m_stored.width());
         if (turned && (++m_batched == kTurnedRows || y + 1 == m_stored.height())) {
             PlaceStoredRows(m_rows.data(), m_batched, y + 1 - m_batched, m_stored, m_orientation, m_image);
             m_batched = 0;
@@ -98,7 +70,6 @@ private:
     QImage& m_image;
     int m_orientation = 1;
     QSize m_stored;
-    RowLayout m_layout = RowLayout::Rgba;
     std::vector<QRgb> m_rows;  // stored rows waiting to be turned
     int m_batched = 0;
 };
@@ -118,7 +89,7 @@ JpegDecode Collect(JpegSource* source, const LoadResult& opened, const std::func
     // The cover is asked for upright; the decoder scales the stored axes.
     request.cover = UprightSize(coverFor(result.size), facts.orientation);
     UprightCollector collector(result.image);
-    const LoadResult read = source->Read(request, collector, nullptr);
+    const LoadResult read = ReadPixels(*source, request, collector, nullptr);
     result.scansRead = source->ScansRead();
     if (!read) {
         result.image = QImage();

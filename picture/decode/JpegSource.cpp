@@ -579,6 +579,11 @@ RowLayout JpegSource::Layout() const
     return m_state->layout;
 }
 
+bool JpegSource::DecodesPixels() const
+{
+    return m_state->undecodable.empty();
+}
+
 int JpegSource::ScansRead() const
 {
     return m_state->scansRead;

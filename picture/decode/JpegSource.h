@@ -34,6 +34,10 @@ public:
     // The layout Read gives its rows in, known once the source is open.
     RowLayout Layout() const;
 
+    // False for a JPEG whose header reads but whose pixels this build cannot
+    // decode: Read fails with a reason that says which kind it is.
+    bool DecodesPixels() const;
+
     // Of a progressive file read from its first scans only, how many were
     // read; 0 when every scan was.
     int ScansRead() const;
