@@ -368,6 +368,8 @@ void RunOpen(State& state)
         jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char*>(state.data.constData()),
                      static_cast<unsigned long>(state.data.size()));
     }
+    // Qt's 32-bit pixels come straight from the decoder.
+    state.layout = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? RowLayout::Bgra : RowLayout::Rgba;
     jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(cinfo, TRUE);
     state.facts.stored = QSize(static_cast<int>(cinfo->image_width), static_cast<int>(cinfo->image_height));
@@ -386,7 +388,7 @@ void RunOpen(State& state)
         // Only Adobe writes YCCK; libjpeg turns it into Adobe's inverted inks.
         state.layout = RowLayout::CmykInverted;
         break;
-    default: state.layout = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? RowLayout::Bgra : RowLayout::Rgba; break;
+    default: break;
     }
     state.facts.grey =
         cinfo->jpeg_color_space == JCS_GRAYSCALE && (state.facts.icc.isEmpty() || IsGreyProfile(state.facts.icc));

@@ -11,7 +11,9 @@ namespace {
 
 constexpr unsigned char kMarker = 0xFF;
 constexpr unsigned char kSof0 = 0xC0;
+constexpr unsigned char kSof1 = 0xC1;
 constexpr unsigned char kSof2 = 0xC2;
+constexpr unsigned char kSof3 = 0xC3;
 constexpr unsigned char kDht = 0xC4;
 constexpr unsigned char kSos = 0xDA;
 constexpr unsigned char kEoi = 0xD9;
@@ -67,8 +69,11 @@ std::vector<Segment> Segments(const QByteArray& jpeg)
     return segments;
 }
 
+// How a CMYK file is stored.
+enum class CmykStore { Adobe, Plain, Ycck };
+
 QByteArray Encode(int width, int height, int components, J_COLOR_SPACE space, JpegKind kind,
-                  const std::vector<unsigned char>& pixels)
+                  const std::vector<unsigned char>& pixels, CmykStore store = CmykStore::Adobe)
 {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors{};
@@ -84,6 +89,11 @@ QByteArray Encode(int width, int height, int components, J_COLOR_SPACE space, Jp
     cinfo.in_color_space = space;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 90, TRUE);
+    if (space == JCS_CMYK && store == CmykStore::Ycck) {
+        jpeg_set_colorspace(&cinfo, JCS_YCCK);
+    } else if (space == JCS_CMYK && store == CmykStore::Plain) {
+        cinfo.write_Adobe_marker = FALSE;
+    }
     if (kind == JpegKind::Progressive) {
         jpeg_simple_progression(&cinfo);
     }
@@ -122,6 +132,72 @@ QByteArray EncodeCmykJpeg(int width, int height, const unsigned char inks[4])
         pixels[i] = static_cast<unsigned char>(255 - inks[i % 4]);  // Adobe stores inks inverted
     }
     return Encode(width, height, 4, JCS_CMYK, JpegKind::Baseline, pixels);
+}
+
+QByteArray EncodePlainCmykJpeg(int width, int height, const unsigned char inks[4])
+{
+    std::vector<unsigned char> pixels(std::size_t(width) * height * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = inks[i % 4];
+    }
+    return Encode(width, height, 4, JCS_CMYK, JpegKind::Baseline, pixels, CmykStore::Plain);
+}
+
+QByteArray EncodeYcckJpeg(int width, int height, const unsigned char inks[4])
+{
+    std::vector<unsigned char> pixels(std::size_t(width) * height * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<unsigned char>(255 - inks[i % 4]);
+    }
+    return Encode(width, height, 4, JCS_CMYK, JpegKind::Baseline, pixels, CmykStore::Ycck);
+}
+
+QByteArray WithIccProfile(const QByteArray& jpeg, const QByteArray& icc)
+{
+    // "ICC_PROFILE\0", then the segment's number and the count, from 1.
+    constexpr int kIdLength = 14;
+    constexpr int kMaxData = 65533 - kIdLength;
+    const int count = std::max(1, int((icc.size() + kMaxData - 1) / kMaxData));
+    QByteArray segments;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray part = icc.mid(qsizetype(i) * kMaxData, kMaxData);
+        const int length = 2 + kIdLength + int(part.size());
+        segments += char(kMarker);
+        segments += char(0xE2);
+        segments += char(length >> 8);
+        segments += char(length & 0xFF);
+        segments += QByteArray("ICC_PROFILE", 12);
+        segments += char(i + 1);
+        segments += char(count);
+        segments += part;
+    }
+    return jpeg.left(kSoiLength) + segments + jpeg.mid(kSoiLength);
+}
+
+namespace {
+
+QByteArray WithFrameMarker(QByteArray jpeg, unsigned char marker, int precision)
+{
+    for (const Segment& s : Segments(jpeg)) {
+        if (s.type == kSof0) {
+            jpeg[s.start + 1] = char(marker);
+            jpeg[s.start + 4] = char(precision);
+            return jpeg;
+        }
+    }
+    throw std::runtime_error("no baseline frame header");
+}
+
+}  // namespace
+
+QByteArray AsTwelveBitJpeg(QByteArray jpeg)
+{
+    return WithFrameMarker(std::move(jpeg), kSof1, 12);
+}
+
+QByteArray AsLosslessJpeg(QByteArray jpeg)
+{
+    return WithFrameMarker(std::move(jpeg), kSof3, 8);
 }
 
 QByteArray WithExifOrientation(const QByteArray& jpeg, int orientation)

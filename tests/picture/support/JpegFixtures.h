@@ -16,6 +16,21 @@ QByteArray EncodeJpeg(const QImage& image, JpegKind kind);
 // the same inks.
 QByteArray EncodeCmykJpeg(int width, int height, const unsigned char inks[4]);
 
+// CMYK as libjpeg writes it without Adobe's marker: inks as they are, 255
+// full ink; every pixel has the same inks.
+QByteArray EncodePlainCmykJpeg(int width, int height, const unsigned char inks[4]);
+
+// Adobe's YCCK: the same inverted inks, stored as luma, chroma and black.
+QByteArray EncodeYcckJpeg(int width, int height, const unsigned char inks[4]);
+
+// Puts the profile in APP2 ICC_PROFILE segments right after the start marker.
+QByteArray WithIccProfile(const QByteArray& jpeg, const QByteArray& icc);
+
+// Rewrites a baseline file's frame header as one this libjpeg cannot decode:
+// 12 bits a sample (extended, SOF1), or lossless (SOF3).
+QByteArray AsTwelveBitJpeg(QByteArray jpeg);
+QByteArray AsLosslessJpeg(QByteArray jpeg);
+
 // Puts an APP1 EXIF segment holding only the orientation tag (big-endian
 // TIFF, as many cameras write it) right after the start marker.
 QByteArray WithExifOrientation(const QByteArray& jpeg, int orientation);
