@@ -3,20 +3,25 @@
 // the window safe.
 #include "picture/decode/PrintDecode.h"
 
+#include "picture/decode/JpegDecoder.h"
+#include "tests/picture/support/IccProfiles.h"
 #include "tests/picture/support/JpegFixtures.h"
 #include "tests/picture/support/PngFixtures.h"
 #include "tests/printing/PrintFixtures.h"
 
 #include <QBuffer>
 #include <QColorSpace>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageWriter>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <sys/stat.h>
+#include <thread>
 
 namespace pixmetra::test {
 namespace {
@@ -118,6 +123,95 @@ TEST_F(PrintDecodeTest, AdobeCmykInksComeOutAsRgb)
     EXPECT_GE(c.red(), 245);
     EXPECT_LE(c.green(), 10);
     EXPECT_LE(c.blue(), 10);
+}
+
+struct ProfiledCmyk {
+    const char* name;
+    QByteArray (*encode)(int width, int height, const unsigned char inks[4]);
+};
+
+const ProfiledCmyk kProfiledCmyk[] = {
+    {"Adobe", EncodeCmykJpeg},
+    {"Plain", EncodePlainCmykJpeg},
+    {"Ycck", EncodeYcckJpeg},
+};
+
+class CmykWithProfile : public PrintDecodeTest, public ::testing::WithParamInterface<ProfiledCmyk> {};
+
+// A CMYK JPEG prints through its own profile, not the plain formula's cyan
+// cast, and the preview shows the same colours.
+TEST_P(CmykWithProfile, PrintsAndPreviewsWhatTheProfileSays)
+{
+    const QByteArray profile = TestCmykProfile();
+    const unsigned char inks[][4] = {{128, 128, 128, 0}, {200, 40, 90, 30}, {0, 0, 0, 0}};
+    for (const auto& ink : inks) {
+        const QColor expected = LcmsCmykToSrgb(profile, ink);
+        const QByteArray jpeg = WithIccProfile(GetParam().encode(64, 64, ink), profile);
+        const PrintPicture picture = DecodeForPrint(Write("cmyk.jpg", jpeg), Covering(5, 5), 254, 254);
+        ASSERT_TRUE(picture) << picture.failure;
+        const QColor printed = At(picture.pixels, 0.5, 0.5);
+        const JpegDecode preview = DecodeJpeg(jpeg, QSize(64, 64));
+        ASSERT_EQ(preview.failure, JpegFailure::None);
+        const QColor shown = preview.image.pixelColor(32, 32);
+        for (const QColor& c : {printed, shown}) {
+            EXPECT_NEAR(c.red(), expected.red(), 3) << int(ink[0]) << "," << int(ink[1]) << "," << int(ink[2]);
+            EXPECT_NEAR(c.green(), expected.green(), 3);
+            EXPECT_NEAR(c.blue(), expected.blue(), 3);
+        }
+    }
+    // The profile's colours are not the formula's: the test would see a cast.
+    const QColor plain = PlainCmykToRgb(inks[0]);
+    EXPECT_GT(std::abs(LcmsCmykToSrgb(profile, inks[0]).red() - plain.red()), 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, CmykWithProfile, ::testing::ValuesIn(kProfiledCmyk),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The header reads but this build cannot decode the pixels: printing says so.
+TEST_F(PrintDecodeTest, TwelveBitJpegIsRefusedWithItsReason)
+{
+    const std::string path = Write("deep.jpg", AsTwelveBitJpeg(JpegOf(LinedPicture(300, 200))));
+    const PrintPicture picture = DecodeForPrint(path, Covering(30, 20), 254, 254);
+    EXPECT_FALSE(picture);
+    EXPECT_FALSE(picture.cancelled);
+    EXPECT_EQ(picture.failure, "Die Bildpunkte dieses JPEG (12 Bit) lassen sich nicht lesen.");
+}
+
+// Only the top of the picture prints: rows below it are never decoded, so a
+// file that is cut further down still prints.
+TEST_F(PrintDecodeTest, CutSheetDecodesNoRowBelowIt)
+{
+    const QByteArray jpeg = JpegOf(LinedPicture(3000, 2000));
+    const std::string path = Write("cut.jpg", jpeg.left(jpeg.size() * 2 / 3));
+    SheetLayout top = Covering(150, 25);
+    top.picture = MmRect{0, 0, 150, 100};
+    top.part = PicturePart{0, 0, 1, 0.25};
+    const PrintPicture picture = DecodeForPrint(path, top, 254, 254);
+    ASSERT_TRUE(picture) << picture.failure;
+    EXPECT_EQ(picture.pixels.size(), QSize(1500, 250));
+    EXPECT_FALSE(DecodeForPrint(path, Covering(150, 100), 254, 254));
+}
+
+// "Abbrechen" during the decode ends it between rows, promptly.
+TEST_F(PrintDecodeTest, CancelledWhileDecodingEndsPromptly)
+{
+    const std::string path = Write("photo.jpg", JpegOf(LinedPicture(6000, 4000)));
+    PrintProgress progress;
+    std::atomic<long long> cancelledAt{0};
+    std::thread canceller([&progress, &cancelledAt] {
+        while (progress.done.load() == 0) {
+            std::this_thread::yield();
+        }
+        cancelledAt = std::chrono::steady_clock::now().time_since_epoch().count();
+        progress.Cancel();
+    });
+    const PrintPicture picture = DecodeForPrint(path, Covering(300, 200), 600, 600, &progress);
+    const long long ended = std::chrono::steady_clock::now().time_since_epoch().count();
+    canceller.join();
+    EXPECT_TRUE(picture.cancelled);
+    EXPECT_FALSE(picture);
+    EXPECT_LT(progress.done.load(), progress.total.load());
+    EXPECT_LT(std::chrono::steady_clock::duration(ended - cancelledAt.load()), std::chrono::milliseconds(200));
 }
 
 // Decoded whole by Qt's reader, and past what it holds (over 128 MB of
