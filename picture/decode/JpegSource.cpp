@@ -33,6 +33,7 @@ struct JpegSource::State {
     std::int64_t blocks = 0;  // of all components: one pass over the picture
     std::int64_t blockVisits = 0;
     Operation* operation = nullptr;
+    std::int64_t memoryLimit = kMaxJpegDecoderBytes;
     const std::atomic<bool>* alsoCancel = nullptr;
     // The file read in chunks, or the data in memory.
     jpeg_source_mgr source{};
@@ -416,7 +417,8 @@ void RunRead(State& state, const RowRequest& request, RowConsumer& consumer)
         return;
     }
     j_decompress_ptr cinfo = &state.cinfo;
-    if (CoefficientBytes(*cinfo) > kMaxJpegDecoderBytes) {
+    cinfo->mem->max_memory_to_use = static_cast<long>(state.memoryLimit);
+    if (CoefficientBytes(*cinfo) > state.memoryLimit) {
         Fail(state, JpegFailure::TooLarge);
     }
     switch (state.layout) {
@@ -589,6 +591,11 @@ bool JpegSource::DecodesPixels() const
 int JpegSource::ScansRead() const
 {
     return m_state->scansRead;
+}
+
+void JpegSource::LimitMemory(std::int64_t bytes)
+{
+    m_state->memoryLimit = bytes;
 }
 
 void JpegSource::AlsoCancelledBy(const std::atomic<bool>* flag)

@@ -11,6 +11,7 @@
 #include <QByteArray>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,11 @@ public:
     // Of a progressive file read from its first scans only, how many were
     // read; 0 when every scan was.
     int ScansRead() const;
+
+    // At most this much memory for the decoder's own buffers (the
+    // preview's limit unless told): a read that would need more fails as
+    // too large before the buffers exist.
+    void LimitMemory(std::int64_t bytes);
 
     // A load that is still ended through a flag of its own besides the
     // operation (the picture control's thread-wide flag).

@@ -40,6 +40,7 @@ PrintPicture DecodeJpeg(const std::string& path, const DecodeTarget& target, Pri
         result.failure = kCannotDecode;
         return result;
     }
+    source->LimitMemory(kJpegWorkingMemory);
     const QSize stored = source->Facts().stored;
     const int eighths = std::max(SmallestDctScale(target.crop.width, target.width),
                                  SmallestDctScale(target.crop.height, target.height));

@@ -177,6 +177,24 @@ TEST_F(PrintDecodeTest, TwelveBitJpegIsRefusedWithItsReason)
     EXPECT_EQ(picture.failure, "Die Bildpunkte dieses JPEG (12 Bit) lassen sich nicht lesen.");
 }
 
+// A progressive file's coefficients are held whole: past the print's memory
+// for the decoder (12000 x 9000 needs about 320 MB) it is refused as too
+// large before they exist.
+TEST_F(PrintDecodeTest, ProgressiveOverTheDecodersMemoryIsTooLarge)
+{
+    QImage noise(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x) {
+            noise.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) % 256));
+        }
+    }
+    const QByteArray small = EncodeJpeg(noise, JpegKind::Progressive);
+    const PrintPicture picture =
+        DecodeForPrint(Write("claims.jpg", WithJpegSize(small, 12000, 9000)), Covering(120, 90), 254, 254);
+    EXPECT_FALSE(picture);
+    EXPECT_EQ(picture.failure, "Das Bild ist zu gross, um es zu drucken.");
+}
+
 // Only the top of the picture prints: rows below it are never decoded, so a
 // file that is cut further down still prints.
 TEST_F(PrintDecodeTest, CutSheetDecodesNoRowBelowIt)
