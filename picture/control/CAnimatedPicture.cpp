@@ -79,6 +79,7 @@ LoadResult CAnimatedPicture::LoadPicture(const std::string& path, std::optional<
     if (m_lastLoad.failure == LoadFailure::Cancelled) {
         m_cancelledOrigin = origin;
     }
+    m_loadedFile = m_lastLoad ? std::optional<PictureOrigin>(origin) : std::nullopt;
     return m_lastLoad;
 }
 

@@ -524,15 +524,33 @@ JpegSource::~JpegSource() = default;
 
 namespace {
 
-// The facts of a JPEG this libjpeg cannot decode, from the header reader.
-bool FactsFromHeader(State& state)
+// What the header reader adds: the resolution the file states (JFIF or
+// EXIF) and, for a JPEG this libjpeg cannot decode, the size.
+bool FactsFromHeader(State& state, bool size)
 {
     const HeaderResult header = ReadImageHeaderFetched(DataLength(state), FetchOf(state));
     if (!header || header.header.format != ImageFormat::Jpeg) {
         return false;
     }
-    state.facts.stored = QSize(header.header.width, header.header.height);
+    state.facts.storedDpi = header.header.storedDpi;
+    if (size) {
+        state.facts.stored = QSize(header.header.width, header.header.height);
+    }
     return !state.facts.stored.isEmpty();
+}
+
+// After libjpeg has read the header: whether the source opens.
+bool Opened(State& state, LoadResult& why)
+{
+    if (state.failure == JpegFailure::None) {
+        FactsFromHeader(state, false);
+        return true;
+    }
+    if (!state.undecodable.empty() && FactsFromHeader(state, true)) {
+        return true;
+    }
+    why = FailureOf(state.failure);
+    return false;
 }
 
 }  // namespace
@@ -551,8 +569,7 @@ std::unique_ptr<JpegSource> JpegSource::Open(std::shared_ptr<const PictureFile> 
         [opened](std::uint64_t pos, std::uint8_t* out, std::size_t count) { return opened->ReadAt(pos, out, count); });
     Create(*state);
     RunOpen(*state);
-    if (state->failure != JpegFailure::None && (state->undecodable.empty() || !FactsFromHeader(*state))) {
-        why = FailureOf(state->failure);
+    if (!Opened(*state, why)) {
         return nullptr;
     }
     return std::unique_ptr<JpegSource>(new JpegSource(std::move(state)));
@@ -566,8 +583,7 @@ std::unique_ptr<JpegSource> JpegSource::Open(const QByteArray& data, LoadResult&
         ExifOrientation(reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size()));
     Create(*state);
     RunOpen(*state);
-    if (state->failure != JpegFailure::None && (state->undecodable.empty() || !FactsFromHeader(*state))) {
-        why = FailureOf(state->failure);
+    if (!Opened(*state, why)) {
         return nullptr;
     }
     return std::unique_ptr<JpegSource>(new JpegSource(std::move(state)));

@@ -47,6 +47,8 @@ public:
     static std::unique_ptr<PictureFile> Reopen(const PictureOrigin& origin);
 
     const PictureOrigin& Origin() const { return m_origin; }
+    // For a library that reads through a descriptor of its own.
+    int Descriptor() const { return m_file->Descriptor(); }
     std::int64_t Size() const { return m_origin.identity.size; }
 
     // Up to count bytes from pos: the number read, 0 at the end, or -1 on a

@@ -39,6 +39,7 @@ bool PrintRaster::Begin(const PictureFacts& facts, const RowShape& shape, LoadRe
         return false;
     }
     m_bTopDown = shape.order == RowOrder::TopDown;
+    m_bAlpha = facts.alpha;
     QSize rows = shape.size;
     if (!m_bTopDown) {
         // Shrunk by whole squares to no fewer pixels than the print needs.
@@ -79,11 +80,22 @@ void PrintRaster::AddCropRow(const std::uint8_t* rgba)
 {
     const std::uint8_t* in = rgba + std::size_t(m_rows.left) * 4;
     for (int x = 0; x < m_rows.width; ++x) {
-        std::memcpy(&m_rgb[std::size_t(x) * 3], in + std::size_t(x) * 4, 3);
+        const std::uint8_t* pixel = in + std::size_t(x) * 4;
+        std::uint8_t* out = &m_rgb[std::size_t(x) * 3];
+        if (!m_bAlpha || pixel[3] == 255) {
+            std::memcpy(out, pixel, 3);
+            continue;
+        }
+        // Where the picture is transparent the paper shows.
+        const unsigned alpha = pixel[3];
+        for (int c = 0; c < 3; ++c) {
+            out[c] = std::uint8_t((pixel[c] * alpha + 255u * (255u - alpha) + 127u) / 255u);
+        }
     }
     m_average->AddRow(m_rgb.data(), [this](int y, const std::uint8_t* pixels) {
         std::memcpy(m_image.scanLine(y), pixels, std::size_t(m_image.width()) * 3);
     });
+    ++m_nRowsAdded;
 }
 
 void PrintRaster::Row(int y, const std::uint8_t* pixels)
@@ -118,7 +130,11 @@ bool PrintRaster::End(LoadResult& why)
         }
         m_gathered = QImage();
     }
-    (void)why;
+    // A source that ends early leaves printed rows unfilled.
+    if (m_nRowsAdded != m_rows.height) {
+        why = LoadFailed(LoadFailure::Undecodable);
+        return false;
+    }
     return true;
 }
 

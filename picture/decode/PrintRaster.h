@@ -3,9 +3,9 @@
 #pragma once
 
 #include "picture/decode/PixelSource.h"
+#include "picture/shrink/BoxShrink.h"
 #include "print/AreaAverage.h"
 #include "print/PrintPixels.h"
-#include "picture/shrink/BoxShrink.h"
 
 #include <QImage>
 
@@ -46,6 +46,8 @@ private:
     std::optional<BoxShrink> m_gather;
     QImage m_gathered;
     bool m_bTopDown = true;
+    bool m_bAlpha = false;
+    int m_nRowsAdded = 0;
 };
 
 }  // namespace pixmetra

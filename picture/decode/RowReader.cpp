@@ -9,8 +9,9 @@ namespace {
 
 class ReaderSource final : public PixelSource {
 public:
-    ReaderSource(RowReader reader, std::shared_ptr<const PictureFile> file, const PictureFacts& facts)
-        : m_reader(reader), m_file(std::move(file)), m_facts(facts)
+    ReaderSource(RowReader reader, RowReader fallback, std::shared_ptr<const PictureFile> file,
+                 const PictureFacts& facts)
+        : m_reader(reader), m_fallback(fallback), m_file(std::move(file)), m_facts(facts)
     {
     }
 
@@ -18,12 +19,16 @@ public:
 
     LoadResult Read(const RowRequest& request, RowConsumer& consumer, Operation* operation) override
     {
-        const std::optional<LoadResult> read = m_reader(*m_file, request, consumer, m_facts, operation);
+        std::optional<LoadResult> read = m_reader(*m_file, request, consumer, m_facts, operation);
+        if (!read && m_fallback != nullptr) {
+            read = m_fallback(*m_file, request, consumer, m_facts, operation);
+        }
         return read ? *read : LoadFailed(LoadFailure::NotAPicture);
     }
 
 private:
     RowReader m_reader;
+    RowReader m_fallback;
     std::shared_ptr<const PictureFile> m_file;
     PictureFacts m_facts;
 };
@@ -31,22 +36,20 @@ private:
 }  // namespace
 
 std::unique_ptr<PixelSource> RowReaderSource(RowReader reader, std::shared_ptr<const PictureFile> file,
-                                             const PictureFacts& facts)
+                                             const PictureFacts& facts, RowReader fallback)
 {
-    return std::make_unique<ReaderSource>(reader, std::move(file), facts);
+    return std::make_unique<ReaderSource>(reader, fallback, std::move(file), facts);
 }
 
 std::optional<PictureFacts> HeaderFacts(const PictureFile& file, LoadResult& why)
 {
-    const HeaderResult header =
-        ReadImageHeaderFetched(std::uint64_t(file.Size()), [&file](std::uint64_t pos, std::uint8_t* out,
-                                                                   std::size_t count) {
-            return file.ReadAt(pos, out, count);
-        });
+    const HeaderResult header = ReadImageHeaderFetched(
+        std::uint64_t(file.Size()),
+        [&file](std::uint64_t pos, std::uint8_t* out, std::size_t count) { return file.ReadAt(pos, out, count); });
     if (!header) {
-        why = LoadFailed(header.error == HeaderError::UnknownFormat ? LoadFailure::NotAPicture
-                                                                     : LoadFailure::Undecodable,
-                         header.reason);
+        why =
+            LoadFailed(header.error == HeaderError::UnknownFormat ? LoadFailure::NotAPicture : LoadFailure::Undecodable,
+                       header.reason);
         return std::nullopt;
     }
     PictureFacts facts;

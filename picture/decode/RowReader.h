@@ -17,9 +17,10 @@ namespace pixmetra {
 using RowReader = std::optional<LoadResult> (*)(const PictureFile& file, const RowRequest& request,
                                                 RowConsumer& consumer, PictureFacts& facts, Operation* operation);
 
-// A source over reader for a file whose header gave facts.
+// A source over reader for a file whose header gave facts; a file the
+// reader leaves goes to fallback, when there is one.
 std::unique_ptr<PixelSource> RowReaderSource(RowReader reader, std::shared_ptr<const PictureFile> file,
-                                             const PictureFacts& facts);
+                                             const PictureFacts& facts, RowReader fallback = nullptr);
 
 // What the header of file tells, as facts; none with the reason in why.
 std::optional<PictureFacts> HeaderFacts(const PictureFile& file, LoadResult& why);
