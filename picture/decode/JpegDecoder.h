@@ -1,7 +1,8 @@
-// Decodes JPEG files held in memory through libjpeg, at a reduced DCT scale
-// where the picture is shown small, within bounds on memory and work that
-// are checked before the decoder's buffers exist. A photo carrying an EXIF
-// orientation comes out upright, as a person sees it.
+// A JPEG whole as one upright picture in sRGB, read through the JPEG source
+// and the colour step, at a reduced DCT scale where the picture is shown
+// small, within bounds on memory and work that are checked before the
+// decoder's buffers exist. A photo carrying an EXIF orientation comes out
+// upright, as a person sees it.
 #pragma once
 
 #include <QByteArray>

@@ -191,6 +191,25 @@ TEST(JpegSource, KeepsTheEmbeddedProfileWhole)
     EXPECT_EQ(source->Facts().icc, icc);
 }
 
+// The resolution the JFIF segment states comes with the facts.
+TEST(JpegSource, TellsTheStatedResolution)
+{
+    QByteArray jpeg = TwoColours(64, 48);
+    // libjpeg's JFIF segment comes first: its unit, then both densities.
+    ASSERT_EQ(jpeg.mid(6, 5), QByteArray("JFIF", 5));
+    jpeg[13] = 1;  // dots per inch
+    jpeg[14] = char(300 >> 8);
+    jpeg[15] = char(300 & 0xFF);
+    jpeg[16] = char(150 >> 8);
+    jpeg[17] = char(150 & 0xFF);
+    LoadResult why;
+    const std::unique_ptr<JpegSource> source = JpegSource::Open(jpeg, why);
+    ASSERT_TRUE(source) << why.reason;
+    ASSERT_TRUE(source->Facts().storedDpi);
+    EXPECT_DOUBLE_EQ(source->Facts().storedDpi->h, 300.0);
+    EXPECT_DOUBLE_EQ(source->Facts().storedDpi->v, 150.0);
+}
+
 // Rows as stored, whatever the orientation, in the layout the source named;
 // CMYK rows are the file's inks, as stored.
 TEST(JpegSource, GivesStoredRowsInItsLayout)
