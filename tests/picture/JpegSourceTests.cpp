@@ -26,18 +26,24 @@ public:
         begun = true;
         this->facts = facts;
         this->shape = shape;
-        pixels.assign(std::size_t(shape.size.width()) * shape.size.height() * 4, 0);
+        // The hostile files' rows are counted, not kept.
+        const std::int64_t area = std::int64_t{shape.size.width()} * shape.size.height();
+        keep = area <= 4096 * 4096;
+        pixels.assign(keep ? std::size_t(area) * 4 : 0, 0);
         return true;
     }
     void Row(int y, const std::uint8_t* row) override
     {
         rows.push_back(y);
-        std::memcpy(pixels.data() + std::size_t(y) * shape.size.width() * 4, row, std::size_t(shape.size.width()) * 4);
+        if (keep) {
+            std::memcpy(pixels.data() + std::size_t(y) * shape.size.width() * 4, row,
+                        std::size_t(shape.size.width()) * 4);
+        }
         if (onRow) {
             onRow(y);
         }
     }
-    void Pixels(int, int, const std::uint8_t*, int, int) override { ++scattered; }
+    void Pixels(int, int, const std::uint8_t*, int, int) override {}
     bool End(LoadResult&) override
     {
         ended = true;
@@ -46,7 +52,7 @@ public:
 
     bool begun = false;
     bool ended = false;
-    int scattered = 0;
+    bool keep = false;
     PictureFacts facts;
     RowShape shape;
     std::vector<int> rows;
@@ -354,6 +360,48 @@ TEST(JpegSource, ExactReadsEveryScan)
     ASSERT_EQ(scans, 0);
     EXPECT_TRUE(exact == everyScan);
 }
+
+struct HostileCase {
+    const char* name;
+    QByteArray (*bytes)();
+    JpegFailure failure;
+    LoadFailure kind;
+};
+
+const HostileCase kHostileExact[] = {
+    {"huge_progressive", HugeProgressiveJpeg, JpegFailure::TooLarge, LoadFailure::OverLimits},
+    {"thousands_of_scans", [] { return ManyScansJpeg(256, 256, 5000); }, JpegFailure::TooManyScans,
+     LoadFailure::TooMuchWork},
+    {"scans_over_a_big_picture", [] { return ManyScansJpeg(8192, 4096, 200); }, JpegFailure::TooMuchWork,
+     LoadFailure::TooMuchWork},
+    {"header_of_a_huge_baseline", HugeBaselineHeaderJpeg, JpegFailure::MissingData, LoadFailure::Undecodable},
+};
+
+class HostileExactRead : public ::testing::TestWithParam<HostileCase> {};
+
+// Read exactly, as printing does, no scan walk runs ahead: the decoder's own
+// count of scans and blocks holds the same budget, at the smallest scale too.
+TEST_P(HostileExactRead, IsRefusedForItsReason)
+{
+    const QByteArray jpeg = GetParam().bytes();
+    for (const QSize cover : {QSize(1, 1), QSize(65535, 65535)}) {
+        LoadResult why;
+        const std::unique_ptr<JpegSource> source = JpegSource::Open(jpeg, why);
+        ASSERT_TRUE(source) << why.reason;
+        RecordingConsumer rows;
+        RowRequest request;
+        request.cover = cover;
+        request.exact = true;
+        request.lastRow = 0;
+        const LoadResult read = source->Read(request, rows, nullptr);
+        EXPECT_EQ(read.jpegFailure, GetParam().failure) << "cover " << cover.width();
+        EXPECT_EQ(read.failure, GetParam().kind);
+        EXPECT_FALSE(rows.ended);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileExactRead, ::testing::ValuesIn(kHostileExact),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Cancelled between rows, the read ends there: no more rows and no End.
 TEST(JpegSource, CancelledBetweenRowsEndsWithoutEnd)
