@@ -398,8 +398,8 @@ void RunOpen(State& state)
     }
 }
 
-// The first of the output rows that still covers stored row lastRow, and one
-// more, since libjpeg rounds the scaled size up.
+// The output row that holds stored row lastRow, or the one after it: libjpeg
+// rounds the scaled size up, so the row the ratio gives may be one short.
 int LastOutputRow(int lastRow, int storedHeight, int outputHeight)
 {
     if (lastRow >= storedHeight - 1) {
@@ -470,8 +470,7 @@ void RunRead(State& state, const RowRequest& request, RowConsumer& consumer)
         jpeg_start_decompress(cinfo);
     }
     state.row.resize(std::size_t{cinfo->output_width} * 4);
-    const int last = std::min(LastOutputRow(request.lastRow, state.facts.stored.height(), shape.size.height()),
-                              shape.size.height() - 1);
+    const int last = LastOutputRow(request.lastRow, state.facts.stored.height(), shape.size.height());
     while (static_cast<int>(cinfo->output_scanline) <= last) {
         if (state.Cancelled()) {
             Fail(state, JpegFailure::Cancelled);
