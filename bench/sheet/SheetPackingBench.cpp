@@ -1,0 +1,88 @@
+// Laying out print orders: a large mixed order on A4 sheets and on a roll,
+// and the largest order still searched exhaustively. Counters give the
+// sheets used beside the least the prints' area allows, and the unused paper.
+#include "calculator/PaperPresets.h"
+#include "sheet/ExactPacking.h"
+#include "sheet/SheetPacking.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using namespace pixmetra;
+
+OrderedPrint Print(const char* preset, int copies)
+{
+    const PaperPreset* paper = FindPaperPreset(preset);
+    return OrderedPrint{preset, paper->widthCm * kMillimetresPerCentimetre, paper->heightCm * kMillimetresPerCentimetre,
+                        copies};
+}
+
+// 200 prints: what a holiday order with passport photos might hold.
+std::vector<OrderedPrint> LargeOrder()
+{
+    return {Print("foto-9x13", 70),  Print("foto-10x15", 60), Print("foto-13x18", 30),
+            Print("pass-35x45", 24), Print("2x2in", 8),       Print("foto-10x10", 8)};
+}
+
+double LeastSheets(const std::vector<OrderedPrint>& order, const SheetPaper& paper, const SheetSpacing& spacing)
+{
+    double area = 0.0;
+    for (const OrderedPrint& p : order)
+        area += (p.width + spacing.gap) * (p.height + spacing.gap) * p.copies;
+    const double room =
+        (paper.width - 2 * spacing.margin + spacing.gap) * (paper.height - 2 * spacing.margin + spacing.gap);
+    return std::ceil(area / room);
+}
+
+void LargeOrderOnA4(benchmark::State& state)
+{
+    const SheetPaper a4{210.0, 297.0, false};
+    const SheetSpacing spacing;
+    const std::vector<OrderedPrint> order = LargeOrder();
+    SheetPlan plan;
+    for (auto _ : state) {
+        plan = PackSheets(a4, spacing, order);
+        benchmark::DoNotOptimize(plan);
+    }
+    state.counters["sheets"] = double(plan.sheets.size());
+    state.counters["least_by_area"] = LeastSheets(order, a4, spacing);
+    state.counters["unused_percent"] = plan.UnusedPercent();
+}
+BENCHMARK(LargeOrderOnA4)->Unit(benchmark::kMillisecond);
+
+void LargeOrderOnARoll(benchmark::State& state)
+{
+    const SheetPaper roll{305.0, 0.0, true};
+    const SheetSpacing spacing;
+    const std::vector<OrderedPrint> order = LargeOrder();
+    SheetPlan plan;
+    for (auto _ : state) {
+        plan = PackSheets(roll, spacing, order);
+        benchmark::DoNotOptimize(plan);
+    }
+    state.counters["length_mm"] = plan.sheets.empty() ? 0.0 : plan.sheets[0].height;
+    state.counters["unused_percent"] = plan.UnusedPercent();
+}
+BENCHMARK(LargeOrderOnARoll)->Unit(benchmark::kMillisecond);
+
+void LargestExhaustiveOrder(benchmark::State& state)
+{
+    const SheetPaper a4{210.0, 297.0, false};
+    const std::vector<OrderedPrint> order{Print("foto-9x13", 4), Print("foto-13x18", 3),
+                                          Print("pass-35x45", int(kExactPackingPieces) - 7)};
+    SheetPlan plan;
+    for (auto _ : state) {
+        plan = PackSheets(a4, SheetSpacing{}, order);
+        benchmark::DoNotOptimize(plan);
+    }
+    state.counters["sheets"] = double(plan.sheets.size());
+}
+BENCHMARK(LargestExhaustiveOrder)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
