@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace pixmetra {
 namespace {
@@ -131,17 +132,9 @@ Filled Fill(const std::vector<Piece>& pieces, const std::vector<std::size_t>& or
     return filled;
 }
 
-}  // namespace
-
-double UsedLength(const std::vector<Piece>& pieces, const PackedBin& bin)
-{
-    double length = 0.0;
-    for (const PiecePlace& place : bin)
-        length = std::max(length, place.y + (place.turned ? pieces[place.piece].w : pieces[place.piece].h));
-    return length;
-}
-
-std::vector<PackedBin> PackGreedily(const std::vector<Piece>& pieces, double binW, double binH, bool roll)
+// Sheet after sheet, each by the one rule given, or by the rule that fills it best.
+std::vector<PackedBin> PackSheetBySheet(const std::vector<Piece>& pieces, double binW, double binH, bool roll,
+                                        const std::optional<Rule>& only)
 {
     std::vector<std::size_t> left(pieces.size());
     for (std::size_t i = 0; i < left.size(); ++i)
@@ -151,9 +144,13 @@ std::vector<PackedBin> PackGreedily(const std::vector<Piece>& pieces, double bin
         Filled best;
         bool any = false;
         for (const Order order : kOrders) {
+            if (only && only->order != order)
+                continue;
             const std::vector<std::size_t> ordered = Ordered(pieces, left, order);
             for (const Fit fit : kFits) {
                 for (const Split split : kSplits) {
+                    if (only && (only->fit != fit || only->split != split))
+                        continue;
                     Filled filled = Fill(pieces, ordered, binW, binH, Rule{order, fit, split});
                     // A roll takes every piece; of those rules, the shortest.
                     const bool better =
@@ -175,6 +172,36 @@ std::vector<PackedBin> PackGreedily(const std::vector<Piece>& pieces, double bin
         bins.push_back(std::move(best.bin));
     }
     return bins;
+}
+
+}  // namespace
+
+double UsedLength(const std::vector<Piece>& pieces, const PackedBin& bin)
+{
+    double length = 0.0;
+    for (const PiecePlace& place : bin)
+        length = std::max(length, place.y + (place.turned ? pieces[place.piece].w : pieces[place.piece].h));
+    return length;
+}
+
+std::vector<PackedBin> PackGreedily(const std::vector<Piece>& pieces, double binW, double binH, bool roll)
+{
+    // Each sheet by the rule that fills it best; and, since filling the
+    // first sheets best can leave worse pieces for the last, each rule
+    // alone on every sheet. The fewest sheets win, the first plan on a tie.
+    std::vector<PackedBin> best = PackSheetBySheet(pieces, binW, binH, roll, std::nullopt);
+    if (roll)
+        return best;
+    for (const Order order : kOrders) {
+        for (const Fit fit : kFits) {
+            for (const Split split : kSplits) {
+                std::vector<PackedBin> bins = PackSheetBySheet(pieces, binW, binH, roll, Rule{order, fit, split});
+                if (bins.size() < best.size())
+                    best = std::move(bins);
+            }
+        }
+    }
+    return best;
 }
 
 }  // namespace pixmetra

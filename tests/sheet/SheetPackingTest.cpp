@@ -245,6 +245,25 @@ TEST(SheetPacking, SmallOrdersNeedNoMoreSheetsThanTheExhaustiveSearch)
     }
 }
 
+TEST(SheetPacking, LargeOrdersStaySound)
+{
+    const SheetPaper a4 = Sheet("A4");
+    const SheetSpacing spacing;
+    const std::vector<OrderedPrint> order{Print("foto-9x13", 70),  Print("foto-10x15", 60), Print("foto-13x18", 30),
+                                          Print("pass-35x45", 24), Print("2x2in", 8),       Print("foto-10x10", 8)};
+    const SheetPlan plan = PackSheets(a4, spacing, order);
+    ExpectSoundPlan(plan, a4, spacing, order, "200 prints");
+    // Two 10 x 15 on an A4 leave 45 % of it empty, so the prints' area alone
+    // (46 sheets) is out of reach; within a third above it is good packing.
+    double area = 0.0;
+    for (const OrderedPrint& p : order)
+        area += (p.width + spacing.gap) * (p.height + spacing.gap) * p.copies;
+    const double least = std::ceil(
+        area / ((a4.width - 2 * spacing.margin + spacing.gap) * (a4.height - 2 * spacing.margin + spacing.gap)));
+    EXPECT_EQ(least, 46.0);
+    EXPECT_LE(double(plan.sheets.size()), std::ceil(least * 1.34));
+}
+
 TEST(SheetPacking, ARollIsAsLongAsItsPrintsNeed)
 {
     // 8-inch roll, no margin: 10 x 15 prints 104 x 154 with their gaps in a
