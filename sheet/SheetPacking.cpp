@@ -6,6 +6,7 @@
 #include "sheet/SheetCropMarks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 namespace pixmetra {
@@ -89,7 +90,14 @@ SheetPlan PackSheets(const SheetPaper& paper, const SheetSpacing& spacing, const
         binH = rollLength + 1.0;
 
     std::vector<PackedBin> bins = PackGreedily(pieces, binW, binH, paper.roll);
-    if (const std::optional<std::vector<PackedBin>> exact = PackExactly(pieces, binW, binH, paper.roll)) {
+    // No search finds fewer sheets than the pieces' area needs.
+    double area = 0.0;
+    for (const Piece& piece : pieces)
+        area += piece.w * piece.h;
+    const bool fewestByArea = !paper.roll && double(bins.size()) <= std::ceil(area / (binW * binH) - kPackSlackMm);
+    const std::optional<std::vector<PackedBin>> exact =
+        fewestByArea ? std::nullopt : PackExactly(pieces, binW, binH, paper.roll);
+    if (exact) {
         const bool better =
             paper.roll ? !bins.empty() && !exact->empty() &&
                              UsedLength(pieces, exact->front()) < UsedLength(pieces, bins.front()) - kPackSlackMm

@@ -69,19 +69,31 @@ void LargeOrderOnARoll(benchmark::State& state)
 }
 BENCHMARK(LargeOrderOnARoll)->Unit(benchmark::kMillisecond);
 
-void LargestExhaustiveOrder(benchmark::State& state)
+// The exhaustive search alone, which the layout runs on orders of up to
+// ten prints that it could not fit on as few sheets as their area allows:
+// small prints of few sizes have the most outlines per subset.
+void LargestExhaustiveSearch(benchmark::State& state)
 {
-    const SheetPaper a4{210.0, 297.0, false};
-    const std::vector<OrderedPrint> order{Print("foto-9x13", 4), Print("foto-13x18", 3),
-                                          Print("pass-35x45", int(kExactPackingPieces) - 7)};
-    SheetPlan plan;
+    const double gap = kSheetGapMm;
+    std::vector<Piece> pieces;
+    const auto add = [&](const char* preset, int copies) {
+        const OrderedPrint print = Print(preset, copies);
+        for (int c = 0; c < copies; ++c)
+            pieces.push_back(Piece{print.width + gap, print.height + gap});
+    };
+    add("pass-35x45", int(kExactPackingPieces) - 4);
+    add("2x2in", 2);
+    add("foto-9x13", 2);
+    std::size_t sheets = 0;
     for (auto _ : state) {
-        plan = PackSheets(a4, SheetSpacing{}, order);
-        benchmark::DoNotOptimize(plan);
+        const std::optional<std::vector<PackedBin>> bins =
+            PackExactly(pieces, 210.0 - 2 * kSheetMarginMm + gap, 297.0 - 2 * kSheetMarginMm + gap, false);
+        sheets = bins ? bins->size() : 0;
+        benchmark::DoNotOptimize(sheets);
     }
-    state.counters["sheets"] = double(plan.sheets.size());
+    state.counters["sheets"] = double(sheets);
 }
-BENCHMARK(LargestExhaustiveOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(LargestExhaustiveSearch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
