@@ -91,6 +91,7 @@ struct Filled {
     PackedBin bin;
     double area = 0.0;
     double length = 0.0;
+    int turned = 0;
 };
 
 Filled Fill(const std::vector<Piece>& pieces, const std::vector<std::size_t>& order, double binW, double binH,
@@ -126,6 +127,7 @@ Filled Fill(const std::vector<Piece>& pieces, const std::vector<std::size_t>& or
         const FreeRect& f = free[bestFree];
         filled.bin.push_back(PiecePlace{i, f.x, f.y, bestTurned});
         filled.area += p.w * p.h;
+        filled.turned += bestTurned ? 1 : 0;
         filled.length = std::max(filled.length, f.y + ph);
         Cut(free, bestFree, std::min(pw, f.w), std::min(ph, f.h), rule.split);
     }
@@ -152,10 +154,13 @@ std::vector<PackedBin> PackSheetBySheet(const std::vector<Piece>& pieces, double
                     if (only && (only->fit != fit || only->split != split))
                         continue;
                     Filled filled = Fill(pieces, ordered, binW, binH, Rule{order, fit, split});
-                    // A roll takes every piece; of those rules, the shortest.
+                    // A roll takes every piece; of those rules, the shortest. A
+                    // sheet is filled as much as it goes, with as few prints
+                    // turned as that allows, which looks tidier to cut.
                     const bool better =
                         roll ? filled.bin.size() == left.size() && (!any || filled.length < best.length - kPackSlackMm)
-                             : !any || filled.area > best.area + kPackSlackMm;
+                             : !any || filled.area > best.area + kPackSlackMm ||
+                                   (filled.area > best.area - kPackSlackMm && filled.turned < best.turned);
                     if (better) {
                         best = std::move(filled);
                         any = true;
