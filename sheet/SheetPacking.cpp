@@ -60,6 +60,15 @@ double SheetPlan::UnusedPercent() const
 SheetPlan PackSheets(const SheetPaper& paper, const SheetSpacing& spacing, const std::vector<OrderedPrint>& order)
 {
     SheetPlan plan;
+    long long prints = 0;
+    for (const OrderedPrint& print : order)
+        prints += std::max(print.copies, 0);
+    const long long most = paper.roll ? kMostRollPrints : kMostSheetPrints;
+    if (prints > most) {
+        plan.refusal = "Der Auftrag hat " + std::to_string(prints) + " Abzüge, mehr als die " + std::to_string(most) +
+                       (paper.roll ? ", die Pixmetra auf eine Rolle legt." : ", die Pixmetra auf Bogen verteilt.");
+        return plan;
+    }
     const double roomW = paper.width - 2.0 * spacing.margin;
     const double roomH = paper.height - 2.0 * spacing.margin;
     // Each piece carries one gap; so does the bin, for the piece at its far edge.

@@ -15,6 +15,12 @@ namespace pixmetra {
 
 inline constexpr double kSheetMarginMm = 5.0;
 inline constexpr double kSheetGapMm = 2.0;
+// Far beyond any order cut apart by hand; keeps the layout within a second
+// and a few MiB however many copies are asked for.
+inline constexpr long long kMostSheetPrints = 100000;
+// A paper roll holds some tens of metres; 2000 prints of 10 x 15 are two
+// hundred. Packing one length grows with the square of its prints.
+inline constexpr long long kMostRollPrints = 2000;
 
 struct SheetPaper {
     double width = 0.0;   // mm
@@ -31,7 +37,7 @@ struct OrderedPrint {
     std::string name;    // what a refusal names: the picture and its paper
     double width = 0.0;  // mm, the print as planned
     double height = 0.0;
-    int copies = 1;
+    int copies = 1;  // none when not positive
 };
 
 struct PlacedPrint {
@@ -55,6 +61,7 @@ struct SheetPlan {
     std::vector<PackedSheet> sheets;
     std::vector<std::size_t> tooLarge;  // prints that fit no sheet even turned, in order
     std::vector<std::string> refusals;  // one German sentence for each, naming it
+    std::string refusal;                // the whole order, when it has more prints than those limits; no sheets then
 
     double UnusedArea() const;
     // The share of all sheets' paper no print covers, 0 to 100.

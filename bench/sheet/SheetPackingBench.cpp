@@ -1,6 +1,7 @@
 // Laying out print orders: a large mixed order on A4 sheets and on a roll,
-// and the largest order still searched exhaustively. Counters give the
-// sheets used beside the least the prints' area allows, and the unused paper.
+// the most prints each takes, and the exhaustive search on its worst order.
+// Counters give the sheets used beside the least the prints' area allows,
+// and the unused paper.
 #include "calculator/PaperPresets.h"
 #include "sheet/ExactPacking.h"
 #include "sheet/SheetPacking.h"
@@ -54,6 +55,24 @@ void LargeOrderOnA4(benchmark::State& state)
 }
 BENCHMARK(LargeOrderOnA4)->Unit(benchmark::kMillisecond);
 
+// The most prints the layout takes, of the large order's sizes.
+void MostPrintsOnA4(benchmark::State& state)
+{
+    const SheetPaper a4{210.0, 297.0, false};
+    const SheetSpacing spacing;
+    std::vector<OrderedPrint> order = LargeOrder();
+    for (OrderedPrint& print : order)
+        print.copies *= int(kMostSheetPrints / 200);
+    SheetPlan plan;
+    for (auto _ : state) {
+        plan = PackSheets(a4, spacing, order);
+        benchmark::DoNotOptimize(plan);
+    }
+    state.counters["sheets"] = double(plan.sheets.size());
+    state.counters["least_by_area"] = LeastSheets(order, a4, spacing);
+}
+BENCHMARK(MostPrintsOnA4)->Unit(benchmark::kMillisecond);
+
 void LargeOrderOnARoll(benchmark::State& state)
 {
     const SheetPaper roll{305.0, 0.0, true};
@@ -72,6 +91,24 @@ BENCHMARK(LargeOrderOnARoll)->Unit(benchmark::kMillisecond);
 // The exhaustive search alone, which the layout runs on orders of up to
 // ten prints that it could not fit on as few sheets as their area allows:
 // small prints of few sizes have the most outlines per subset.
+// A roll as long as the most prints a roll takes.
+void MostPrintsOnARoll(benchmark::State& state)
+{
+    const SheetPaper roll{305.0, 0.0, true};
+    const SheetSpacing spacing;
+    std::vector<OrderedPrint> order = LargeOrder();
+    for (OrderedPrint& print : order)
+        print.copies *= int(state.range(0) / 200);
+    SheetPlan plan;
+    for (auto _ : state) {
+        plan = PackSheets(roll, spacing, order);
+        benchmark::DoNotOptimize(plan);
+    }
+    state.counters["length_mm"] = plan.sheets.empty() ? 0.0 : plan.sheets[0].height;
+    state.counters["unused_percent"] = plan.UnusedPercent();
+}
+BENCHMARK(MostPrintsOnARoll)->Arg(kMostRollPrints)->Unit(benchmark::kMillisecond);
+
 void LargestExhaustiveSearch(benchmark::State& state)
 {
     const double gap = kSheetGapMm;

@@ -324,6 +324,24 @@ TEST(SheetPacking, APrintLargerThanTheSheetIsNamedAndTheRestPacked)
     EXPECT_EQ(PackSheets(a4, SheetSpacing{}, {OrderedPrint{"none", 0.0, 287.0, 1}}).tooLarge.size(), 1u);
 }
 
+TEST(SheetPacking, AnOrderOfTooManyPrintsIsRefusedWhole)
+{
+    const int half = int(kMostSheetPrints / 2);
+    const SheetPlan most =
+        PackSheets(Sheet("A4"), SheetSpacing{}, {Print("foto-9x13", 3), Print("pass-35x45", 0), Print("A6", -4)});
+    EXPECT_TRUE(most.refusal.empty());
+    ASSERT_EQ(most.sheets.size(), 1u);
+    EXPECT_EQ(most.sheets[0].prints.size(), 3u);
+    const SheetPlan many = PackSheets(Sheet("A4"), SheetSpacing{}, {Print("foto-9x13", half), Print("A6", half + 1)});
+    EXPECT_TRUE(many.sheets.empty());
+    EXPECT_EQ(many.refusal, "Der Auftrag hat 100001 Abzüge, mehr als die 100000, die Pixmetra auf Bogen verteilt.");
+    const SheetPaper roll{305.0, 0.0, true};
+    EXPECT_TRUE(PackSheets(roll, SheetSpacing{}, {Print("pass-35x45", int(kMostRollPrints))}).refusal.empty());
+    const SheetPlan tooLong = PackSheets(roll, SheetSpacing{}, {Print("pass-35x45", int(kMostRollPrints) + 1)});
+    EXPECT_TRUE(tooLong.sheets.empty());
+    EXPECT_EQ(tooLong.refusal, "Der Auftrag hat 2001 Abzüge, mehr als die 2000, die Pixmetra auf eine Rolle legt.");
+}
+
 TEST(SheetPacking, UnusedPaperIsWhatNoPrintCovers)
 {
     const SheetPlan plan = PackSheets(Sheet("A4"), SheetSpacing{}, {Print("foto-10x15", 3)});
@@ -362,6 +380,15 @@ TEST(SheetPacking, CropMarksLieInTheGapsOnEveryPrintsEdges)
         const SheetPlan plan = PackSheets(Sheet(c.sheet), c.spacing, c.order);
         for (const PackedSheet& sheet : plan.sheets) {
             ASSERT_FALSE(sheet.cropMarks.empty()) << c.label;
+            for (std::size_t a = 0; a < sheet.cropMarks.size(); ++a) {
+                for (std::size_t b = a + 1; b < sheet.cropMarks.size(); ++b) {
+                    const MmLine& m = sheet.cropMarks[a];
+                    const MmLine& n = sheet.cropMarks[b];
+                    EXPECT_FALSE(std::fabs(m.x1 - n.x1) < kTouchMm && std::fabs(m.y1 - n.y1) < kTouchMm &&
+                                 std::fabs(m.x2 - n.x2) < kTouchMm && std::fabs(m.y2 - n.y2) < kTouchMm)
+                        << c.label << ": the same mark twice";
+                }
+            }
             for (const MmLine& m : sheet.cropMarks) {
                 EXPECT_TRUE(m.x1 == m.x2 || m.y1 == m.y2) << c.label;
                 EXPECT_GE(std::min(m.x1, m.x2), c.spacing.margin - kTouchMm) << c.label;
