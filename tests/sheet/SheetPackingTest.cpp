@@ -1,6 +1,7 @@
 #include "sheet/SheetPacking.h"
 
 #include "calculator/PaperPresets.h"
+#include "sheet/ExactPacking.h"
 #include "sheet/SheetCropMarks.h"
 #include "tests/sheet/SheetChecks.h"
 
@@ -243,6 +244,49 @@ TEST(SheetPacking, SmallOrdersNeedNoMoreSheetsThanTheExhaustiveSearch)
                                         paper.height - 2 * spacing.margin + spacing.gap);
         EXPECT_EQ(int(plan.sheets.size()), fewest) << label.str();
     }
+}
+
+TEST(SheetPacking, TheExhaustiveSearchAloneFindsTheFewestSheets)
+{
+    // The layout runs it only where sheet by sheet packing missed the least
+    // the area allows; here it runs on every order, with pieces of any size.
+    std::mt19937 random(2027);
+    for (int round = 0; round < 120; ++round) {
+        const double binW = 100.0 + double(random() % 120);
+        const double binH = 100.0 + double(random() % 200);
+        std::vector<Piece> pieces;
+        std::vector<Dim> dims;
+        const int count = 1 + int(random() % 6);
+        for (int i = 0; i < count; ++i) {
+            const Piece piece{20.0 + double(random() % 100), 20.0 + double(random() % 100)};
+            if (!((piece.w <= binW && piece.h <= binH) || (piece.h <= binW && piece.w <= binH)))
+                continue;
+            pieces.push_back(piece);
+            dims.push_back(Dim{piece.w, piece.h});
+        }
+        const std::optional<std::vector<PackedBin>> bins = PackExactly(pieces, binW, binH, false);
+        ASSERT_TRUE(bins.has_value()) << round;
+        EXPECT_EQ(int(bins->size()), dims.empty() ? 0 : FewestSheets(dims, binW, binH)) << "round " << round;
+        std::vector<int> placed(pieces.size(), 0);
+        for (const PackedBin& bin : *bins) {
+            std::vector<MmRect> rects;
+            for (const PiecePlace& place : bin) {
+                const Piece& p = pieces[place.piece];
+                rects.push_back(MmRect{place.x, place.y, place.turned ? p.h : p.w, place.turned ? p.w : p.h});
+                EXPECT_LE(rects.back().Right(), binW + kTouchMm) << round;
+                EXPECT_LE(rects.back().Bottom(), binH + kTouchMm) << round;
+                ++placed[place.piece];
+            }
+            for (std::size_t a = 0; a < rects.size(); ++a) {
+                for (std::size_t b = a + 1; b < rects.size(); ++b)
+                    EXPECT_TRUE(Apart(rects[a], rects[b], 0.0)) << round;
+            }
+            EXPECT_TRUE(GuillotineCuttable(rects)) << round;
+        }
+        for (const int n : placed)
+            EXPECT_EQ(n, 1) << round;
+    }
+    EXPECT_FALSE(PackExactly(std::vector<Piece>(kExactPackingPieces + 1, Piece{10.0, 10.0}), 100.0, 100.0, false));
 }
 
 TEST(SheetPacking, LargeOrdersStaySound)
