@@ -57,8 +57,10 @@ double SheetPlan::UnusedPercent() const
     return paper > 0.0 ? UnusedArea() / paper * kPercent : 0.0;
 }
 
-SheetPlan PackSheets(const SheetPaper& paper, const SheetSpacing& spacing, const std::vector<OrderedPrint>& order)
+SheetPlan PackSheets(const SheetPaper& paper, const SheetSpacing& asked, const std::vector<OrderedPrint>& order)
 {
+    // Prints never overlap, and never reach beyond the paper.
+    const SheetSpacing spacing{std::max(0.0, asked.margin), std::max(0.0, asked.gap)};
     SheetPlan plan;
     long long prints = 0;
     for (const OrderedPrint& print : order)

@@ -479,6 +479,14 @@ TEST(SheetPacking, CropMarksLieInTheGapsOnEveryPrintsEdges)
     }
 }
 
+TEST(SheetPacking, NegativeSpacingCountsAsNone)
+{
+    const std::vector<OrderedPrint> order{OrderedPrint{"square", 50.0, 50.0, 4}};
+    const SheetPlan plan = PackSheets(SheetPaper{100.0, 100.0, false}, SheetSpacing{-5.0, -2.0}, order);
+    ASSERT_EQ(plan.sheets.size(), 1u);
+    ExpectSoundPlan(plan, SheetPaper{100.0, 100.0, false}, SheetSpacing{0.0, 0.0}, order, "negative");
+}
+
 TEST(SheetPacking, NoCropMarksWherePrintsTouch)
 {
     // Without gap or margin, four 50 x 50 prints fill a 100 x 100 sheet: nowhere to mark.
