@@ -12,10 +12,6 @@
 namespace pixmetra {
 namespace {
 
-// The most pixels a lab file may have on a side: 1.5 m at 2400 dpi, far
-// beyond any lab's paper, and well inside an int.
-constexpr double kMostLabPixels = 150000.0;
-
 // A length on the paper, mm, as a pixel edge of the file.
 int PixelEdge(double mm, double paperMm, int pixels)
 {
@@ -27,9 +23,9 @@ int PixelEdge(double mm, double paperMm, int pixels)
 int LabPixelsPerSide(double cm, int dpi)
 {
     const double pixels = cm / kCmPerInch * dpi + kRoundingAddend;
-    if (!(pixels >= 0.0))
+    if (!(pixels >= 0.0 && pixels < kMostLabPixels + 1.0))
         return 0;
-    return int(std::min(pixels, kMostLabPixels));
+    return int(pixels);
 }
 
 std::optional<LabRaster> PlanLabRaster(int pictureWidth, int pictureHeight, double paperWidthCm, double paperHeightCm,

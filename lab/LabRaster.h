@@ -21,7 +21,11 @@ enum class LabFit {
     Stretched  // proportions not kept
 };
 
-// round(cm / 2.54 x dpi): 10.2 cm at 300 dpi is 1205.
+// The most pixels a lab file has on a side: 1.5 m at 2400 dpi, beyond any
+// lab's paper, and well inside an int.
+inline constexpr int kMostLabPixels = 150000;
+
+// round(cm / 2.54 x dpi): 10.2 cm at 300 dpi is 1205. 0 beyond kMostLabPixels.
 int LabPixelsPerSide(double cm, int dpi);
 
 struct LabRaster {
@@ -37,7 +41,8 @@ struct LabRaster {
 };
 
 // The upright picture's pixels on paper of widthCm x heightCm (either turn).
-// Nothing when a side or a pixel count is not positive, or dpi is not.
+// Nothing when a side, a pixel count or dpi is not positive, or the file
+// would have more than kMostLabPixels on a side.
 std::optional<LabRaster> PlanLabRaster(int pictureWidth, int pictureHeight, double paperWidthCm, double paperHeightCm,
                                        LabFit fit, int dpi, int ccdType = 0);
 

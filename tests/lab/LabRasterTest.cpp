@@ -79,6 +79,9 @@ TEST(LabRaster, RoundsToTheNearestPixel)
     EXPECT_EQ(LabPixelsPerSide(2.54, 300), 300);
     EXPECT_EQ(LabPixelsPerSide(25.4, 254), 2540);
     EXPECT_EQ(LabPixelsPerSide(0.0, 300), 0);
+    // 1270 cm at 300 dpi is exactly the most; a hair more is none.
+    EXPECT_EQ(LabPixelsPerSide(1270.0, 300), kMostLabPixels);
+    EXPECT_EQ(LabPixelsPerSide(1270.01, 300), 0);
 }
 
 struct PlacementCase {
@@ -192,6 +195,7 @@ TEST(LabRaster, NothingWithoutPixelsPaperOrResolution)
     EXPECT_FALSE(PlanLabRaster(0, 2000, 10.2, 15.2, LabFit::Cut, 300).has_value());
     EXPECT_FALSE(PlanLabRaster(3000, 2000, 0.0, 15.2, LabFit::Cut, 300).has_value());
     EXPECT_FALSE(PlanLabRaster(3000, 2000, 10.2, 15.2, LabFit::Cut, 0).has_value());
+    EXPECT_FALSE(PlanLabRaster(3000, 2000, 10.2, 15.2, LabFit::Cut, 100000).has_value());
 }
 
 }  // namespace
