@@ -25,10 +25,10 @@ Sides SidesOf(const PaperPreset& preset, bool landscape)
     return landscape ? Sides{preset.heightCm, preset.widthCm} : Sides{preset.widthCm, preset.heightCm};
 }
 
-// The menu speaks German: a decimal comma, though the edit takes a point.
+// With the decimal point the edit takes, so a size can be typed as shown.
 QString ShownSide(double cm)
 {
-    return QString::fromStdString(PaperSideText(cm)).replace('.', ',');
+    return QString::fromStdString(PaperSideText(cm));
 }
 
 }  // namespace

@@ -105,9 +105,9 @@ TEST_F(PaperPresetMenuTest, OffersTheStandardActionsAndEveryPreset)
             EXPECT_EQ(actions[i]->text(), PaperPresetMenu::PresetText(preset, false));
             EXPECT_EQ(actions[i]->parent(), presets->actions()[groups.indexOf(PaperGroupTitle(preset.group))]->menu());
         }
-        EXPECT_EQ(PresetsOf(menu)->findChild<QAction*>("foto-10x15")->text(), "Foto 10 x 15 (10,2 x 15,2 cm)");
-        EXPECT_EQ(PresetsOf(menu)->findChild<QAction*>("A4")->text(), "ISO A4 (21 x 29,7 cm)");
-        EXPECT_EQ(PresetsOf(menu)->findChild<QAction*>("8x10in")->text(), "8 x 10 Zoll (20,32 x 25,4 cm)");
+        EXPECT_EQ(PresetsOf(menu)->findChild<QAction*>("foto-10x15")->text(), "Foto 10 x 15 (10.2 x 15.2 cm)");
+        EXPECT_EQ(PresetsOf(menu)->findChild<QAction*>("A4")->text(), "ISO A4 (21 x 29.7 cm)");
+        EXPECT_EQ(PresetsOf(menu)->findChild<QAction*>("8x10in")->text(), "8 x 10 Zoll (20.32 x 25.4 cm)");
         menu->close();
     }
 }
