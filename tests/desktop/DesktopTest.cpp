@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -194,6 +195,83 @@ TEST(RealProgram, WindowClassAndDesktopFileNameMatchTheDesktopEntry)
     CPixmetraApp::SetDesktopFileName();
     EXPECT_EQ(QGuiApplication::desktopFileName() + ".desktop", QFileInfo(entry.fileName()).fileName());
 }
+
+// The visible windows of a process, by title, once their count has held
+// still for a second.
+QStringList WindowTitles(qint64 pid)
+{
+    QStringList titles;
+    QElapsedTimer clock;
+    clock.start();
+    int steady = 0;
+    while (clock.elapsed() < 20000 && steady < 5) {
+        QProcess search;
+        search.start("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)});
+        search.waitForFinished(10000);
+        QStringList now;
+        for (const QString& id : QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+            QProcess name;
+            name.start("xdotool", {"getwindowname", id.trimmed()});
+            name.waitForFinished(10000);
+            now << QString::fromUtf8(name.readAllStandardOutput()).trimmed();
+        }
+        now.sort();
+        steady = !now.isEmpty() && now == titles ? steady + 1 : 0;
+        titles = now;
+        QThread::msleep(200);
+    }
+    return titles;
+}
+
+struct OpenCase {
+    const char* name;
+    int files;
+    QStringList titles;  // of the one process's windows, sorted
+};
+
+std::ostream& operator<<(std::ostream& out, const OpenCase& c)
+{
+    return out << c.name;
+}
+
+class OpenedFromTheDesktop : public ::testing::TestWithParam<OpenCase> {};
+
+// A file manager runs the entry's Exec line once, its %F given every chosen
+// file: one picture opens in the form, several in one print check beside it.
+TEST_P(OpenedFromTheDesktop, OneProcessWithTheWindowsForTheFiles)
+{
+    QFile entry(QStringLiteral(PIXMETRA_DESKTOP_ENTRY));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList exec;
+    for (const QString& line : QString::fromUtf8(entry.readAll()).split('\n')) {
+        if (line.startsWith("Exec="))
+            exec = line.mid(int(qstrlen("Exec="))).split(' ', Qt::SkipEmptyParts);
+    }
+    ASSERT_EQ(exec, QStringList({"pixmetra", "%F"}));
+
+    QTemporaryDir pictures;
+    QStringList files;
+    for (int i = 0; i < GetParam().files; ++i) {
+        QImage image(300 + 100 * i, 200, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        files << pictures.filePath(QString("bild%1.png").arg(i));
+        ASSERT_TRUE(image.save(files.back()));
+    }
+    QProcess program;
+    program.setWorkingDirectory(pictures.path());
+    program.start(QStringLiteral(PIXMETRA_PROGRAM_PATH), files);
+    ASSERT_TRUE(program.waitForStarted());
+    const QStringList titles = WindowTitles(program.processId());
+    program.kill();
+    program.waitForFinished();
+    EXPECT_EQ(titles, GetParam().titles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OpenedFromTheDesktop,
+    ::testing::Values(OpenCase{"OnePicture", 1, {"Pixmetra"}},
+                      OpenCase{"TwoPictures", 2, {QStringLiteral("Druckprüfung"), "Pixmetra"}}),
+    [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pixmetra::test
