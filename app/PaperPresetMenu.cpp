@@ -71,8 +71,7 @@ QMenu* PaperPresetMenu::MenuFor(QLineEdit& edit)
 QString PaperPresetMenu::PresetText(const PaperPreset& preset, bool landscape)
 {
     const Sides sides = SidesOf(preset, landscape);
-    return QString::fromUtf8(preset.title) + " (" + ShownSide(sides.width) + " x " + ShownSide(sides.height) +
-           " cm)";
+    return QString::fromUtf8(preset.title) + " (" + ShownSide(sides.width) + " x " + ShownSide(sides.height) + " cm)";
 }
 
 void PaperPresetMenu::Fill(const PaperPreset& preset)

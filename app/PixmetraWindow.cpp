@@ -1,18 +1,18 @@
 #include "app/PixmetraWindow.h"
 
 #include "app/PaperPresetMenu.h"
-#include "app/printcheck/PrintCheckWindow.h"
 #include "app/PictureDrop.h"
 #include "app/RatingMarks.h"
 #include "app/WidestResultTexts.h"
 #include "app/WindowPlacement.h"
 #include "app/print/PrintCommands.h"
-#include "calculator/Texts.h"
+#include "app/printcheck/PrintCheckWindow.h"
 #include "app/toolkit/ControlPlacement.h"
 #include "app/toolkit/RadioButtons.h"
 #include "app/toolkit/ResourceIcons.h"
 #include "app/toolkit/TextFitting.h"
 #include "app/toolkit/WidgetControlAccess.h"
+#include "calculator/Texts.h"
 #include "picture/control/CAnimatedPicture.h"
 #include "res/ControlIds.h"
 #include "res/Templates.h"
@@ -81,8 +81,8 @@ PixmetraWindow::~PixmetraWindow() = default;
 
 PrintCheckWindow* PixmetraWindow::OpenPrintCheck(const std::vector<std::string>& paths)
 {
-    auto* check =
-        new PrintCheckWindow(paths, m_dialogs, [this](const std::string& path) { return TakePicture(path); }, this);
+    auto* check = new PrintCheckWindow(
+        paths, m_dialogs, [this](const std::string& path) { return TakePicture(path); }, this);
     // A window of its own: on the form's screen, inside it at any scale, and
     // centred rather than where the window manager drops a new window.
     check->show();

@@ -163,9 +163,8 @@ PrintCheckWindow::PrintCheckWindow(const std::vector<std::string>& paths, UserDi
     SettingsChanged();
 
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
-    connect(help, &QShortcut::activated, this, [this] {
-        m_dialogs.ShowHelpPage(m_dialogs.ProgramFolder() + '/' + kHelpFileName, "druckpruefung.html");
-    });
+    connect(help, &QShortcut::activated, this,
+            [this] { m_dialogs.ShowHelpPage(m_dialogs.ProgramFolder() + '/' + kHelpFileName, "druckpruefung.html"); });
 
     m_reader = std::make_unique<PrintCheckReader>();
     m_reader->Start(paths, m_model.CurrentSettings().ccdType, ReaderThreads());
@@ -223,8 +222,8 @@ void PrintCheckWindow::FitNameColumn()
     const int glyph = m_table->fontMetrics().averageCharWidth();
     // The header keeps a stretched column at least at its default width.
     const QHeaderView* header = m_table->horizontalHeader();
-    const int note = std::max({kNoteChars * glyph, header->sectionSizeHint(PrintCheckModel::kReason),
-                               header->defaultSectionSize()});
+    const int note =
+        std::max({kNoteChars * glyph, header->sectionSizeHint(PrintCheckModel::kReason), header->defaultSectionSize()});
     const int room = m_table->viewport()->width() - others - note;
     m_table->setColumnWidth(PrintCheckModel::kName, std::min(m_nameWidth, std::max(room, kLeastNameChars * glyph)));
 }
@@ -286,8 +285,7 @@ void PrintCheckWindow::SaveCsv()
     if (!path)
         return;
     QFile file(*path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(CsvText(CsvRows())) < 0 ||
-        !file.flush()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(CsvText(CsvRows())) < 0 || !file.flush()) {
         m_dialogs.Warning(this, "Fehler", "Die Datei lässt sich nicht schreiben: " + *path);
         return;
     }

@@ -30,11 +30,12 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
-#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -179,6 +180,9 @@ TEST_F(PrintCheckWindowTest, OneRowPerFileWithTheCoresFiguresOrTheReason)
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->windowTitle(), "Druckprüfung");
     EXPECT_FALSE(check->isModal());
+    auto* progress = check->findChild<QProgressBar*>();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->text(), "100 %") << "the percent style of every other text";
     const std::map<QString, QStringList> rows = RowsByName(*check);
     ASSERT_EQ(rows.size(), Folder().size());
     for (const FileCase& file : Folder()) {
@@ -229,8 +233,7 @@ TEST_F(PrintCheckWindowTest, TheSettingsChangeEveryRow)
     const QStringList wide = RowsByName(*check).at("b-wide.png");
     const PrintFit a4 = FitPrint(6000, 2000, 21.0, 29.7, kCcdNone, true);
     EXPECT_EQ(wide[Column::kDpi], QString("%1 x %2").arg(a4.dpiH).arg(a4.dpiV));
-    EXPECT_EQ(wide[Column::kShare],
-              QString::fromStdString(PercentText(a4.cutPercent)) + " % links und rechts");
+    EXPECT_EQ(wide[Column::kShare], QString::fromStdString(PercentText(a4.cutPercent)) + " % links und rechts");
     EXPECT_EQ(wide[Column::kLargest], LargestReaching(CheckPresets(6000, 2000, kCcdNone), 300, true)->title);
 }
 
@@ -317,9 +320,9 @@ TEST_F(PrintCheckWindowTest, SavesTheShownTableAsCsvThatPythonReadsBack)
                                                 "gespeicherte dpi V", "dpi H", "dpi V", "weisser Rand %"}));
     const PaperPreset& paper = *FindPaperPreset("foto-10x15");
     const PrintFit wide = FitPrint(6000, 2000, paper.widthCm, paper.heightCm, kCcdNone, false);
-    EXPECT_EQ(figures.at("b-wide.png"), QStringList({"6000", "2000", "72.01", "72.01", QString::number(wide.dpiH),
-                                                     QString::number(wide.dpiV),
-                                                     QString::fromStdString(PercentText(wide.borderPercent))}));
+    EXPECT_EQ(figures.at("b-wide.png"),
+              QStringList({"6000", "2000", "72.01", "72.01", QString::number(wide.dpiH), QString::number(wide.dpiV),
+                           QString::fromStdString(PercentText(wide.borderPercent))}));
     // The upright phone photo: its sides and its stored dpi turned with it.
     EXPECT_EQ(figures.at("a-phone.jpg").mid(0, 4), QStringList({"3000", "4000", "200", "300"}));
     EXPECT_EQ(figures.at("c-small.gif").mid(2, 2), QStringList({"", ""})) << "no stored dpi";

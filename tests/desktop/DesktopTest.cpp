@@ -116,9 +116,7 @@ TEST_P(Keyboard, ReachesTheMenusAndTheHelp)
         EXPECT_EQ(dialogs.opened[0], programDir.filePath("Help.chm"));
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         break;
-    case Outcome::InfoShown:
-        EXPECT_TRUE(WaitFor([this] { return dialogs.infoBoxes == 1; }));
-        break;
+    case Outcome::InfoShown: EXPECT_TRUE(WaitFor([this] { return dialogs.infoBoxes == 1; })); break;
     case Outcome::WindowClosed:
         EXPECT_TRUE(WaitFor([this] { return !window->isVisible(); }));
         EXPECT_EQ(window->result(), QDialog::Rejected);
@@ -154,9 +152,9 @@ TEST_F(OnScreen, WindowIsCentredOnItsScreenWithItsFrame)
     };
     const bool placed = WaitFor(centredInside);
     const QRect frame = window->frameGeometry();
-    EXPECT_TRUE(placed) << "frame at " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-                        << frame.height() << " (window at " << window->geometry().x() << ","
-                        << window->geometry().y() << ") on " << available.width() << "x" << available.height();
+    EXPECT_TRUE(placed) << "frame at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+                        << " (window at " << window->geometry().x() << "," << window->geometry().y() << ") on "
+                        << available.width() << "x" << available.height();
     EXPECT_EQ(available.size() * window->devicePixelRatio(), QSize(1920, 1080));
 }
 
@@ -267,11 +265,10 @@ TEST_P(OpenedFromTheDesktop, OneProcessWithTheWindowsForTheFiles)
     EXPECT_EQ(titles, GetParam().titles);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, OpenedFromTheDesktop,
-    ::testing::Values(OpenCase{"OnePicture", 1, {"Pixmetra"}},
-                      OpenCase{"TwoPictures", 2, {QStringLiteral("Druckprüfung"), "Pixmetra"}}),
-    [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, OpenedFromTheDesktop,
+                         ::testing::Values(OpenCase{"OnePicture", 1, {"Pixmetra"}},
+                                           OpenCase{"TwoPictures", 2, {QStringLiteral("Druckprüfung"), "Pixmetra"}}),
+                         [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pixmetra::test

@@ -241,7 +241,7 @@ TEST_F(HelpWindowTest, EscapeClosesTheHelpAndNotTheForm)
             }
             QPointer<HelpWindow> help = windows.front();
             QWidget* target = std::string(focus) == "browser" ? static_cast<QWidget*>(help->Browser())
-                                                               : static_cast<QWidget*>(help->Contents());
+                                                              : static_cast<QWidget*>(help->Contents());
             target->setFocus();
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QApplication::sendEvent(target, &press);
