@@ -169,7 +169,8 @@ TEST_F(PaperPresetMenuTest, TurnsThePaperToTheChosenPicture)
         ASSERT_NE(menu, nullptr);
         const QAction* shown = PresetsOf(menu)->findChild<QAction*>("foto-10x15");
         ASSERT_NE(shown, nullptr);
-        const QString sides = QString("(%1 x %2 cm)").arg(c.paperH, c.paperV).replace('.', ',');
+        // The menu shows the sides as the form then holds them.
+        const QString sides = QString("(%1 x %2 cm)").arg(c.paperH, c.paperV);
         EXPECT_TRUE(shown->text().endsWith(sides)) << shown->text().toStdString();
         menu->close();
         Choose(IDC_PAPER_H, "foto-10x15");
