@@ -36,8 +36,9 @@ QString FirstFolder()
 }
 
 // Qt reads the patterns out of the shown name and would keep the "; "
-// separators in them, so the real patterns go on the model.
-void SetFilter(QFileDialog& dialog, const std::vector<FilterEntry>& filter)
+// separators in them, so the real patterns go on the model. The entry shown
+// first is the one at index shown.
+void SetFilter(QFileDialog& dialog, const std::vector<FilterEntry>& filter, std::size_t shown = 0)
 {
     QStringList names;
     for (const FilterEntry& entry : filter)
@@ -53,10 +54,15 @@ void SetFilter(QFileDialog& dialog, const std::vector<FilterEntry>& filter)
     };
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, applyPatterns);
     if (!names.isEmpty()) {
-        dialog.selectNameFilter(names.front());
-        applyPatterns(names.front());
+        const QString first = names.value(qsizetype(shown), names.front());
+        dialog.selectNameFilter(first);
+        applyPatterns(first);
     }
 }
+
+// The form's filter lists its three historic formats first and every
+// format it reads second; a set of photos wants the second.
+constexpr std::size_t kEveryPictureEntry = 1;
 
 // QFileDialog opens a marked folder on "Öffnen"; this one takes it, so that
 // one dialog chooses pictures or a whole folder.
@@ -110,7 +116,7 @@ std::vector<QString> DesktopDialogs::ChoosePrintCheckSet(QWidget* owner, const s
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    SetFilter(dialog, filter);
+    SetFilter(dialog, filter, kEveryPictureEntry);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     const QStringList chosen = dialog.selectedFiles();

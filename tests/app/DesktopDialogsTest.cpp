@@ -172,9 +172,11 @@ TEST(DesktopDialogs, PrintCheckDialogTakesSeveralPicturesOrAFolder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QString title;
+        QString shownFilter;
         QFileDialog::FileMode mode = QFileDialog::AnyFile;
         WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
             title = dialog.windowTitle();
+            shownFilter = dialog.selectedNameFilter();
             mode = dialog.fileMode();
             dialog.setDirectory(dir.path());
             if (c.typed.isEmpty())
@@ -192,6 +194,7 @@ TEST(DesktopDialogs, PrintCheckDialogTakesSeveralPicturesOrAFolder)
         EXPECT_EQ(dialogs.ChoosePrintCheckSet(nullptr, ParseFileFilter(kImageFilter)), c.chosen);
         EXPECT_TRUE(title.startsWith(QStringLiteral("Druckprüfung"))) << title.toStdString();
         EXPECT_EQ(mode, QFileDialog::ExistingFiles);
+        EXPECT_TRUE(shownFilter.startsWith("Alle Bilder (")) << "every format, not the first three";
     }
     // Cancelled: nothing.
     WhenOpen<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });

@@ -170,8 +170,7 @@ TEST_F(HelpWindowTest, ContentsListTheTopicsAndOpenThemWhenClicked)
         names << top->child(i)->text(0);
     EXPECT_EQ(names, (QStringList{"Die drei Modi der Berechnung", "Der CCD-Typ", "Die drei Optionen",
                                   "Die Vorschau und ihre Schnittlinien", "Eingaben und Meldungen",
-                                  QStringLiteral("Papierformate und Druckprüfung"),
-                                  "Drucken, Druckvorschau, Drucker einrichten"}));
+                                  QStringLiteral("Papierformate und Druckprüfung"), "Drucken und Druckvorschau"}));
 
     // The printing page says what the three print entries of "Datei" do.
     QTreeWidgetItem* printing = top->child(6);
