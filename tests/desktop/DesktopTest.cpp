@@ -4,6 +4,8 @@
 // class as docks see it.
 #include "app/CPixmetraApp.h"
 #include "app/PixmetraWindow.h"
+#include "app/help/HelpWindow.h"
+#include "app/printcheck/PrintCheckWindow.h"
 #include "tests/app/FakeDialogs.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -73,7 +76,7 @@ protected:
 };
 
 // What a row of keys leads to.
-enum class Outcome { DateiOpen, OptionenOpen, QuestionOpen, HelpShown, InfoShown, WindowClosed };
+enum class Outcome { DateiOpen, OptionenOpen, QuestionOpen, HelpShown, InfoShown, PrintCheckAsked, WindowClosed };
 
 struct KeyCase {
     const char* name;
@@ -117,6 +120,11 @@ TEST_P(Keyboard, ReachesTheMenusAndTheHelp)
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         break;
     case Outcome::InfoShown: EXPECT_TRUE(WaitFor([this] { return dialogs.infoBoxes == 1; })); break;
+    case Outcome::PrintCheckAsked:
+        // The fake file dialog answers nothing, so no check opens.
+        EXPECT_TRUE(WaitFor([this] { return dialogs.filtersAsked.size() == 1; }));
+        EXPECT_TRUE(window->isVisible());
+        break;
     case Outcome::WindowClosed:
         EXPECT_TRUE(WaitFor([this] { return !window->isVisible(); }));
         EXPECT_EQ(window->result(), QDialog::Rejected);
@@ -134,9 +142,34 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"F1OpensTheHelp", {"F1"}, Outcome::HelpShown},
                       KeyCase{"HilfeByItsLetter", {"alt+question", "h"}, Outcome::HelpShown},
                       KeyCase{"InfoByItsLetter", {"alt+question", "i"}, Outcome::InfoShown},
+                      KeyCase{"DruckpruefungByItsLetter", {"alt+d", "p"}, Outcome::PrintCheckAsked},
                       KeyCase{"BeendenByItsLetter", {"alt+d", "b"}, Outcome::WindowClosed},
                       KeyCase{"BeendenFromF10", {"F10", "b"}, Outcome::WindowClosed}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+// Escape typed on the X server into the print check or the help window
+// closes that window; the form stays open behind it.
+TEST_F(OnScreen, EscapeClosesThePrintCheckAndTheHelpButNotTheForm)
+{
+    QTemporaryDir pictures;
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(pictures.filePath("bild.png")));
+    // One after the other, each as it comes up, as a user opens them.
+    const std::function<QWidget*()> opens[] = {
+        [&]() -> QWidget* { return window->OpenPrintCheck({pictures.path().toStdString()}); },
+        [] { return static_cast<QWidget*>(help::HelpWindow::Show(QStringLiteral(PIXMETRA_HELP_SOURCE))); },
+    };
+    for (const auto& open : opens) {
+        QPointer<QWidget> shown = open();
+        ASSERT_FALSE(shown.isNull());
+        ASSERT_TRUE(WaitFor([shown] { return shown && shown->isActiveWindow(); }))
+            << shown->windowTitle().toStdString() << " never got the focus";
+        Press("Escape");
+        EXPECT_TRUE(WaitFor([shown] { return shown.isNull() || !shown->isVisible(); })) << "Escape left it open";
+        EXPECT_TRUE(window->isVisible()) << "the form stays";
+    }
+}
 
 // Run at QT_SCALE_FACTOR 1 and 2: the frame the window manager draws lies
 // centred on the screen, title bar included.
