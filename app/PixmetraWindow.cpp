@@ -99,7 +99,7 @@ PrintCheckWindow* PixmetraWindow::OpenPrintCheck(const std::vector<std::string>&
 
 void PixmetraWindow::ChoosePrintCheck()
 {
-    const std::vector<QString> chosen = m_dialogs.ChoosePrintCheckSet(this, ParseFileFilter(kImageFilter));
+    const std::vector<QString> chosen = m_dialogs.ChoosePrintCheckSet(this, ParseFileFilter(ImageFilter()));
     if (chosen.empty())
         return;
     std::vector<std::string> paths;

@@ -191,14 +191,14 @@ TEST(DesktopDialogs, PrintCheckDialogTakesSeveralPicturesOrAFolder)
                 dialog.reject();
         });
         DesktopDialogs dialogs;
-        EXPECT_EQ(dialogs.ChoosePrintCheckSet(nullptr, ParseFileFilter(kImageFilter)), c.chosen);
+        EXPECT_EQ(dialogs.ChoosePrintCheckSet(nullptr, ParseFileFilter(ImageFilter())), c.chosen);
         EXPECT_TRUE(title.startsWith(QStringLiteral("Druckprüfung"))) << title.toStdString();
         EXPECT_EQ(mode, QFileDialog::ExistingFiles);
         EXPECT_TRUE(shownFilter.startsWith("Alle Bilder (")) << "every format, not the first three";
     }
     // Cancelled: nothing.
     WhenOpen<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
-    EXPECT_TRUE(DesktopDialogs().ChoosePrintCheckSet(nullptr, ParseFileFilter(kImageFilter)).empty());
+    EXPECT_TRUE(DesktopDialogs().ChoosePrintCheckSet(nullptr, ParseFileFilter(ImageFilter())).empty());
 }
 
 TEST(DesktopDialogs, FileDialogOpensInTheFolderOfTheLastChosenFile)

@@ -393,8 +393,8 @@ TEST_F(PrintCheckWindowTest, TheFileMenuEntryOpensItForTheChosenFilesOrFolder)
     // Cancelled: nothing opens.
     entry->trigger();
     ASSERT_EQ(dialogs.filtersAsked.size(), 1u);
-    EXPECT_EQ(dialogs.filtersAsked.front().size(), ParseFileFilter(kImageFilter).size()) << "the form's filter";
-    EXPECT_EQ(dialogs.filtersAsked.front().front().name, ParseFileFilter(kImageFilter).front().name);
+    EXPECT_EQ(dialogs.filtersAsked.front().size(), ParseFileFilter(ImageFilter()).size()) << "the form's filter";
+    EXPECT_EQ(dialogs.filtersAsked.front().front().name, ParseFileFilter(ImageFilter()).front().name);
     EXPECT_EQ(window->findChild<PrintCheckWindow*>(), nullptr);
 
     dialogs.setAnswers.push_back({pictures + "/c-small.gif", pictures + "/h-notes.txt"});
