@@ -60,9 +60,9 @@ QPageLayout PageLayoutFor(const PrintArguments& print, const SheetLayout& sheet)
 {
     if (!print.page)
         return SheetPageLayout(sheet);
-    const QPageSize size(QSizeF(print.page->widthCm * kMillimetresPerCentimetre,
-                                print.page->heightCm * kMillimetresPerCentimetre),
-                         QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    const QPageSize size(
+        QSizeF(print.page->widthCm * kMillimetresPerCentimetre, print.page->heightCm * kMillimetresPerCentimetre),
+        QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
     return TurnedLikeSheet(QPageLayout(size, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter), sheet);
 }
 
@@ -95,7 +95,7 @@ int ToPdf(const PrintArguments& print, const SheetJob& job, const Errors& errors
     const std::optional<PrintPicture> picture = Decode(job, print.resolution.value_or(kPdfDpi), errors);
     if (!picture)
         return kExitCalculationError;
-    if (const std::string failure = WriteSheetPdf(*print.pdf, *page, *picture); !failure.empty()) {
+    if (const std::string failure = WriteSheetPdf(*print.pdf, *page, *picture, PipeTarget::Stream); !failure.empty()) {
         errors.Complain("--pdf", failure, false);
         return kExitCalculationError;
     }
@@ -113,7 +113,8 @@ int ToPrinter(const PrintArguments& print, const SheetJob& job, const Errors& er
     printer.setPrinterName(queue);
     if (print.resolution)
         printer.setResolution(*print.resolution);
-    printer.setDocName(QStringLiteral("Pixmetra - ") + QFileInfo(QFile::decodeName(job.picturePath.c_str())).fileName());
+    printer.setDocName(QStringLiteral("Pixmetra - ") +
+                       QFileInfo(QFile::decodeName(job.picturePath.c_str())).fileName());
     printer.setFullPage(true);
     const QPageLayout wanted = PageLayoutFor(print, job.sheet);
     printer.setPageLayout(wanted);
@@ -207,6 +208,9 @@ int main(int argc, char** argv)
     // Qt's image plugins, and no display or runtime folder to be there.
     std::unique_ptr<QCoreApplication> app;
     if (print.printer) {
+        // Nothing is shown: without a display (ssh, cron, a print server), or
+        // with one that has gone, the platform of a desktop would abort.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
