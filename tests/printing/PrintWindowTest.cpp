@@ -11,7 +11,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QLocale>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -325,18 +327,124 @@ TEST_F(PrintWindowTest, QtsPreviewDialogShowsTheSheet)
     EXPECT_GT(grey, shown.width() / 4 / 5);
 }
 
+// Under a German locale for the length of a test.
+class GermanLocale {
+public:
+    GermanLocale() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    ~GermanLocale() { QLocale::setDefault(m_previous); }
+
+private:
+    QLocale m_previous;
+};
+
 TEST_F(PrintWindowTest, PageSetUpOpensOnThePlannedPaper)
 {
-    // Before any calculation: whatever page the printer has.
+    const GermanLocale german;
+    // Before any calculation: the locale's paper, A4.
     Command(ID_MENU_PRINT_SETUP)->trigger();
     EXPECT_EQ(printDialogs.pageSetups, 1);
     PlanPrint("13", "18");
     Command(ID_MENU_PRINT_SETUP)->trigger();
     ASSERT_EQ(printDialogs.pagesShown.size(), 2u);
+    const QRectF before = printDialogs.pagesShown[0].fullRect(QPageLayout::Millimeter);
+    EXPECT_EQ(printDialogs.pagesShown[0].pageSize().id(), QPageSize::A4);
+    EXPECT_NEAR(before.width(), 210, 0.1);
+    EXPECT_NEAR(before.height(), 297, 0.1);
     const QRectF shown = printDialogs.pagesShown[1].fullRect(QPageLayout::Millimeter);
     // The 3000 x 2000 picture turns the paper to 18 x 13.
     EXPECT_NEAR(shown.width(), 180, 0.1);
     EXPECT_NEAR(shown.height(), 130, 0.1);
+    // A planned paper of a standard size opens by its name, which the
+    // dialog lists.
+    PlanPrint("21", "29.7");
+    Command(ID_MENU_PRINT_SETUP)->trigger();
+    ASSERT_EQ(printDialogs.pagesShown.size(), 3u);
+    EXPECT_EQ(printDialogs.pagesShown[2].pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(printDialogs.pagesShown[2].orientation(), QPageLayout::Landscape);
+}
+
+// Qt's page set-up as the window opens it, answered with OK untouched.
+bool QtPageSetUpWithOk(QWidget* owner, QPrinter& printer)
+{
+    QTimer::singleShot(300, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        QDialogButtonBox* buttons = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    return DesktopPrintDialogs().SetUpPage(owner, printer);
+}
+
+struct SetUpRow {
+    const char* name;
+    QString paperH, paperV;  // the plan when the page is set up
+    std::function<bool(QWidget*, QPrinter&)> setUp;
+    QString nextH, nextV;              // the plan printed next; empty: the same
+    double pageWidthMm, pageHeightMm;  // the page printed on
+};
+
+void PrintTo(const SetUpRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class PageSetUpThenPrint : public PrintWindowTest, public ::testing::WithParamInterface<SetUpRow> {};
+
+TEST_P(PageSetUpThenPrint, OkNeverBreaksAPrint)
+{
+    const SetUpRow& row = GetParam();
+    const GermanLocale german;
+    PlanPrint(row.paperH, row.paperV);
+    printDialogs.onPageSetup = [&](QPrinter& printer) { return row.setUp(window.get(), printer); };
+    Command(ID_MENU_PRINT_SETUP)->trigger();
+    if (!row.nextH.isEmpty())
+        PlanPrint(row.nextH, row.nextV);
+    for (const char* name : {"first.pdf", "second.pdf"}) {
+        const std::string pdf = PdfPath(name);
+        printDialogs.onPrint = PrintToFile(pdf);
+        Command(ID_MENU_PRINT)->trigger();
+        ASSERT_TRUE(dialogs.warnings.empty()) << dialogs.warnings[0].text.toStdString();
+        const PdfPageSize page = PdfPage(pdf);
+        EXPECT_NEAR(page.widthMm, row.pageWidthMm, 0.1) << name;
+        EXPECT_NEAR(page.heightMm, row.pageHeightMm, 0.1) << name;
+    }
+}
+
+bool Unchanged(QWidget*, QPrinter&)
+{
+    return true;
+}
+
+bool PicksA4(QWidget*, QPrinter& printer)
+{
+    return printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+}
+
+// 3000 x 2000 pixels: the paper stands as wide as the picture.
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PageSetUpThenPrint,
+    ::testing::Values(SetUpRow{"QtsDialogOnTheA4Plan", "21", "29.7", QtPageSetUpWithOk, "", "", 297, 210},
+                      SetUpRow{"QtsDialogOnAnUnlistedPaper", "13", "18", QtPageSetUpWithOk, "", "", 180, 130},
+                      SetUpRow{"QtsDialogThenTheA4Plan", "13", "18", QtPageSetUpWithOk, "21", "29.7", 297, 210},
+                                    SetUpRow{"UnchangedThenTheA4Plan", "13", "18", Unchanged, "21", "29.7", 297, 210},
+                      // A page the user picked stays for the next plan.
+                      SetUpRow{"UsersA4StaysForTheNextPlan", "13", "18", PicksA4, "15", "10", 210, 297}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrintWindowTest, PageSetUpIsTitledAsItsMenuEntry)
+{
+    Reopen();  // with Qt's own dialogs
+    QString title;
+    QTimer::singleShot(300, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        dialog->close();
+    });
+    Command(ID_MENU_PRINT_SETUP)->trigger();
+    EXPECT_EQ(title, "Drucker einrichten");
+    EXPECT_EQ(Command(ID_MENU_PRINT_SETUP)->text().remove('&'), title + " ...");
 }
 
 TEST_F(PrintWindowTest, PaperLargerThanThePageIsRefusedInGerman)
