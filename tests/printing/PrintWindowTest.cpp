@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QProgressDialog>
@@ -23,7 +24,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
+#include <unistd.h>
 
 namespace pixmetra::test {
 namespace {
@@ -190,6 +196,81 @@ TEST_F(PrintWindowTest, PrintToFileWritesThePlannedSheet)
     const Span across = InkAlongRow(render, 600, 60);
     EXPECT_NEAR(across.first, 25, 0.2);
     EXPECT_NEAR(across.last, 175, 0.2);
+}
+
+// Print to file onto what is no plain file: refused in German at once (the
+// window waits on no pipe), and the target stays what it was.
+TEST_F(PrintWindowTest, PrintToFileNeverReplacesASpecialFile)
+{
+    PlanPrint("20", "10");
+    const std::string fifo = PdfPath("pipe.pdf");
+    const std::string device = PdfPath("full");
+    const std::string folder = PdfPath("folder.pdf");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    struct Target {
+        const char* name;
+        std::string path;
+        mode_t kind;
+        const char* reason;
+    };
+    std::vector<Target> targets = {
+        {"FIFO", fifo, S_IFIFO, "ist keine gewöhnliche Datei (Gerät, Pipe oder Socket)"},
+        {"folder", folder, S_IFDIR, "ist ein Ordner"},
+    };
+    // Like /dev/full; without the right to make a node, the pipe and the folder.
+    if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0)
+        targets.push_back({"device", device, S_IFCHR, "ist keine gewöhnliche Datei (Gerät, Pipe oder Socket)"});
+    for (const Target& t : targets) {
+        dialogs.warnings.clear();
+        printDialogs.onPrint = PrintToFile(t.path);
+        const auto start = std::chrono::steady_clock::now();
+        Command(ID_MENU_PRINT)->trigger();
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0) << t.name;
+        ASSERT_EQ(dialogs.warnings.size(), 1u) << t.name;
+        EXPECT_EQ(dialogs.warnings[0].caption, "Drucken");
+        EXPECT_EQ(dialogs.warnings[0].text.toStdString(),
+                  "Die Datei lässt sich nicht anlegen: " + t.path + ": " + t.reason);
+        struct stat info {};
+        ASSERT_EQ(lstat(t.path.c_str(), &info), 0) << t.name;
+        EXPECT_EQ(info.st_mode & S_IFMT, t.kind) << t.name << " was replaced";
+    }
+    ::unlink(device.c_str());
+    ::unlink(fifo.c_str());
+    ::rmdir(folder.c_str());
+}
+
+// A write that fails half-way (here the file size limit, as a full disk
+// would) is told, and the PDF printed before stays whole.
+TEST_F(PrintWindowTest, FailedWriteKeepsTheEarlierPdf)
+{
+    PlanPrint("20", "10");
+    const std::string pdf = PdfPath("sheet.pdf");
+    printDialogs.onPrint = PrintToFile(pdf);
+    Command(ID_MENU_PRINT)->trigger();
+    ASSERT_TRUE(dialogs.warnings.empty());
+    QFile earlier(QString::fromStdString(pdf));
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    const QByteArray before = earlier.readAll();
+    earlier.close();
+    ASSERT_GT(before.size(), 8192);
+
+    PlanPrint("15", "10");
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const rlimit small{8192, old.rlim_max};
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Command(ID_MENU_PRINT)->trigger();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+
+    ASSERT_EQ(dialogs.warnings.size(), 1u);
+    EXPECT_EQ(dialogs.warnings[0].text.toStdString(),
+              "Die Datei lässt sich nicht schreiben: " + pdf + ": die Datei wird zu gross für den Datenträger");
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(earlier.readAll() == before) << "the earlier PDF changed";
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 // A decode that takes long: the progress dialog comes up with "Abbrechen",
@@ -427,7 +508,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SetUpRow{"QtsDialogOnTheA4Plan", "21", "29.7", QtPageSetUpWithOk, "", "", 297, 210},
                       SetUpRow{"QtsDialogOnAnUnlistedPaper", "13", "18", QtPageSetUpWithOk, "", "", 180, 130},
                       SetUpRow{"QtsDialogThenTheA4Plan", "13", "18", QtPageSetUpWithOk, "21", "29.7", 297, 210},
-                                    SetUpRow{"UnchangedThenTheA4Plan", "13", "18", Unchanged, "21", "29.7", 297, 210},
+                      SetUpRow{"UnchangedThenTheA4Plan", "13", "18", Unchanged, "21", "29.7", 297, 210},
                       // A page the user picked stays for the next plan.
                       SetUpRow{"UsersA4StaysForTheNextPlan", "13", "18", PicksA4, "15", "10", 210, 297}),
     [](const auto& info) { return std::string(info.param.name); });
