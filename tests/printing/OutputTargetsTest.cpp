@@ -151,6 +151,17 @@ TEST_F(OutputTargets, FifoGetsTheWholePdfAsAStream)
     EXPECT_EQ(streamed, Contents(file));
 }
 
+// "--pdf /dev/stdout" into a pipe: the PDF alone, without the result rows
+// after its end.
+TEST_F(OutputTargets, StdoutGetsThePdfAlone)
+{
+    const CommandRun run = RunCommand(PIXMETRA_PRINT_PATH, PrintArgs("/dev/stdout", m_picture));
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string file = Path("sheet.pdf");
+    ASSERT_EQ(RunCommand(PIXMETRA_PRINT_PATH, PrintArgs(file, m_picture)).status, 0);
+    EXPECT_TRUE(run.out == Contents(file)) << run.out.substr(0, 100);
+}
+
 TEST_F(OutputTargets, FifoWithoutReaderIsGivenUp)
 {
     const std::string fifo = Path("sheet.pdf");

@@ -268,7 +268,7 @@ TEST_F(PrintFiles, PrinterWithoutDisplayAnswersItself)
         std::vector<std::string> environment;  // env's arguments before the program
     };
     for (const Case& c : {
-             Case{"none", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM"}},
+             Case{"none", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", "-u", "XDG_RUNTIME_DIR"}},
              Case{"gone", {"-u", "WAYLAND_DISPLAY", "DISPLAY=:99.7", "QT_QPA_PLATFORM=xcb"}},
          }) {
         std::vector<std::string> args = c.environment;
@@ -276,9 +276,8 @@ TEST_F(PrintFiles, PrinterWithoutDisplayAnswersItself)
                                  "no-such-queue", picture});
         const CommandRun run = RunCommand("env", args);
         EXPECT_EQ(run.status, 1) << c.name << ": " << run.err;
-        EXPECT_NE(run.err.find("pixmetra-print: --printer: kein Drucker dieses Namens: no-such-queue\n"),
-                  std::string::npos)
-            << c.name << ": " << run.err;
+        // Only the tool's own line, none of Qt's about the missing session.
+        EXPECT_EQ(run.err, "pixmetra-print: --printer: kein Drucker dieses Namens: no-such-queue\n") << c.name;
     }
 }
 

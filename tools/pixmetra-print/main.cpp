@@ -26,6 +26,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +37,20 @@ using namespace pixmetra::cli;
 void Print(const std::string& text)
 {
     std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void QuietUnlessFatal(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg)
+        std::fputs((message.toStdString() + "\n").c_str(), stderr);
+}
+
+bool SameFileAsStdout(const std::string& path)
+{
+    struct stat named {
+    }, out{};
+    return ::stat(path.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 && named.st_dev == out.st_dev &&
+           named.st_ino == out.st_ino;
 }
 
 struct Errors {
@@ -159,8 +175,10 @@ int Run(const Arguments& args, const PrintArguments& print, const Errors& errors
         return kExitCalculationError;
     }
     const SheetJob job{path, *sheet, print.cropMarks};
+    // "--pdf /dev/stdout" streams the PDF; the rows would follow its end.
+    const bool pdfOnStdout = print.pdf && SameFileAsStdout(*print.pdf);
     const int status = print.pdf ? ToPdf(print, job, errors) : ToPrinter(print, job, errors);
-    if (status != 0)
+    if (status != 0 || pdfOnStdout)
         return status;
     const PictureFile file{path, h.width, h.height, h.orientation};
     switch (args.output) {
@@ -211,7 +229,11 @@ int main(int argc, char** argv)
         // Nothing is shown: without a display (ssh, cron, a print server), or
         // with one that has gone, the platform of a desktop would abort.
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Qt's notes on the session it starts in (no runtime folder under
+        // cron) are no message of the tool's.
+        const QtMessageHandler previous = qInstallMessageHandler(QuietUnlessFatal);
         app = std::make_unique<QGuiApplication>(argc, argv);
+        qInstallMessageHandler(previous);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
