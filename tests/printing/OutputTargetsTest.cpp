@@ -162,6 +162,33 @@ TEST_F(OutputTargets, StdoutGetsThePdfAlone)
     EXPECT_TRUE(run.out == Contents(file)) << run.out.substr(0, 100);
 }
 
+// A reader that goes away half-way (a viewer closed early): an error, not
+// the end of the program by SIGPIPE.
+TEST_F(OutputTargets, ReaderLeavingEarlyIsAnError)
+{
+    const std::string fifo = Path("sheet.pdf");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    // A pipe of one page, so the sheet cannot go into it in one write.
+    ASSERT_GT(fcntl(fd, F_SETPIPE_SZ, 4096), 0);
+    std::thread reader([fd] {
+        pollfd wait{fd, POLLIN, 0};
+        for (int i = 0; i < 600 && ::poll(&wait, 1, 100) == 0; ++i) {
+        }
+        char first[100];
+        const ssize_t got = ::read(fd, first, sizeof first);
+        EXPECT_GT(got, 0) << "the PDF never came";
+        ::close(fd);
+    });
+    const CommandRun run = RunCommand(PIXMETRA_PRINT_PATH, PrintArgs(fifo, m_picture));
+    reader.join();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "pixmetra-print: --pdf: Die Datei lässt sich nicht schreiben: " + fifo +
+                           ": der Leser der Pipe hat vor dem Ende aufgehört\n");
+    EXPECT_EQ(KindOf(fifo), mode_t(S_IFIFO));
+}
+
 TEST_F(OutputTargets, FifoWithoutReaderIsGivenUp)
 {
     const std::string fifo = Path("sheet.pdf");
