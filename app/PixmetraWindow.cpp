@@ -97,6 +97,17 @@ PrintCheckWindow* PixmetraWindow::OpenPrintCheck(const std::vector<std::string>&
     return check;
 }
 
+void PixmetraWindow::ChoosePrintCheck()
+{
+    const std::vector<QString> chosen = m_dialogs.ChoosePrintCheckSet(this, ParseFileFilter(ImageFilter()));
+    if (chosen.empty())
+        return;
+    std::vector<std::string> paths;
+    for (const QString& path : chosen)
+        paths.push_back(QFile::encodeName(path).toStdString());
+    OpenPrintCheck(paths);
+}
+
 bool PixmetraWindow::TakePicture(const std::string& path)
 {
     // The form takes a picture only while "Bild wählen" is offered.
@@ -127,6 +138,10 @@ void PixmetraWindow::ConnectCommands()
         if (command == res::ID_MENU_PRINT || command == res::ID_MENU_PRINT_PREVIEW ||
             command == res::ID_MENU_PRINT_SETUP)
             continue;  // the print commands' own
+        if (command == res::ID_MENU_PRINT_CHECK) {
+            connect(action, &QAction::triggered, this, [this] { ChoosePrintCheck(); });
+            continue;
+        }
         connect(action, &QAction::triggered, this, [this, command] {
             // "Beenden" is not the dialog's: it ends the window like Cancel.
             if (!m_dlg->OnCommand(command) && command == ID_APP_EXIT)

@@ -31,7 +31,7 @@ test_packages=(
     xvfb openbox xdotool x11-utils shared-mime-info
     poppler-utils cups printer-driver-cups-pdf
     libgs-common
-    fp-utils
+    fp-utils librsvg2-bin
 )
 testing=false
 if [ "${1:-}" = "--test" ]; then

@@ -9,6 +9,9 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QImage>
+#include <QPixmap>
+
+#include <utility>
 
 namespace pixmetra::help {
 namespace {
@@ -165,10 +168,12 @@ QVariant HelpBrowser::Image(const std::string& path)
     const auto bytes = m_book.Read(path, kMaxImageFileBytes);
     if (!bytes)
         return Refused(QTextDocument::ImageResource);
-    const QImage image = DecodeBookImage(Bytes(*bytes), m_imageBytesLeft);
+    QImage image = DecodeBookImage(Bytes(*bytes), m_imageBytesLeft);
     if (image.isNull())
         return Refused(QTextDocument::ImageResource);
-    return image;
+    // The text engine draws a picture as a pixmap and would convert an
+    // image into a second copy; the pixmap takes over the image's pixels.
+    return QPixmap::fromImage(std::move(image));
 }
 
 }  // namespace pixmetra::help

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QLocale>
+#include <QPageSize>
 #include <QWidget>
 
 #include <chrono>
@@ -35,6 +37,39 @@ bool ResultsStand(const CalculatorRecord& r)
     return r.m_bResultValid && !r.m_strPaperH.empty() && !r.m_strImagePath.empty();
 }
 
+// A menu entry's text as a window title: "Drucker &einrichten ..." is
+// "Drucker einrichten".
+QString TitleOfEntry(QString text)
+{
+    text.remove(QLatin1Char('&'));
+    if (text.endsWith(QStringLiteral(" ...")))
+        text.chop(4);
+    return text.trimmed();
+}
+
+// The paper of the user's locale, as Qt's page set-up lists it: Letter in
+// the United States, A4 under a German (or any metric) locale.
+QPageLayout LocalePaper()
+{
+    const bool letter = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
+    return QPageLayout(QPageSize(letter ? QPageSize::Letter : QPageSize::A4), QPageLayout::Portrait, QMarginsF(),
+                       QPageLayout::Millimeter);
+}
+
+// The page by its standard name when it has one (the planned 21 x 29.7 cm
+// is A4), so that the page set-up, which lists only named papers, finds it
+// instead of falling back on its first paper.
+QPageLayout Named(const QPageLayout& page)
+{
+    const QPageSize named(page.pageSize().size(QPageSize::Millimeter), QPageSize::Millimeter, QString(),
+                          QPageSize::FuzzyMatch);
+    if (named.id() == QPageSize::Custom)
+        return page;
+    QPageLayout layout = page;
+    layout.setPageSize(named);
+    return SamePage(layout, page) ? layout : page;
+}
+
 }  // namespace
 
 std::optional<SheetJob> PrintableSheet(const CalculatorRecord& r)
@@ -53,7 +88,7 @@ PrintCommands::PrintCommands(QWidget& owner, UserDialogs& messages, QAction& pri
       m_messages(messages),
       m_print(print),
       m_preview(preview),
-      m_desktopDialogs(std::make_unique<DesktopPrintDialogs>()),
+      m_desktopDialogs(std::make_unique<DesktopPrintDialogs>(TitleOfEntry(setUp.text()))),
       m_dialogs(m_desktopDialogs.get()),
       m_decode([](const SheetJob& job, double dpi, PrintProgress& progress) {
           return DecodeForPrint(job.picturePath, job.sheet, dpi, dpi, &progress, job.planned ? &*job.planned : nullptr);
@@ -174,10 +209,16 @@ void PrintCommands::Preview()
 
 void PrintCommands::SetUpPage()
 {
-    if (!m_pageChosen && m_job)
-        m_printer.setPageLayout(SheetPageLayout(m_job->sheet));
-    if (m_dialogs->SetUpPage(&m_owner, m_printer))
-        m_pageChosen = true;
+    // It opens on the page a print would use: the one chosen before, else
+    // the planned paper, else the locale's paper.
+    if (!m_pageChosen)
+        m_printer.setPageLayout(Named(m_job ? SheetPageLayout(m_job->sheet) : LocalePaper()));
+    const QPageLayout opened = m_printer.pageLayout();
+    if (!m_dialogs->SetUpPage(&m_owner, m_printer))
+        return;
+    // OK on the page it opened on is no choice: the next plan's paper still
+    // counts.
+    m_pageChosen = m_pageChosen || !SamePage(m_printer.pageLayout(), opened);
 }
 
 }  // namespace pixmetra

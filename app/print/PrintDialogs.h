@@ -2,7 +2,10 @@
 // tests answer them without a modal loop.
 #pragma once
 
+#include <QString>
+
 #include <functional>
+#include <utility>
 
 class QPrinter;
 class QWidget;
@@ -23,9 +26,17 @@ public:
 // QPrintDialog, QPageSetupDialog and QPrintPreviewDialog.
 class DesktopPrintDialogs : public PrintDialogs {
 public:
+    DesktopPrintDialogs() = default;
+    // The page set-up carries the name of the menu entry that opens it,
+    // not Qt's own.
+    explicit DesktopPrintDialogs(QString setUpTitle) : m_setUpTitle(std::move(setUpTitle)) {}
+
     bool ChoosePrinter(QWidget* owner, QPrinter& printer) override;
     bool SetUpPage(QWidget* owner, QPrinter& printer) override;
     void ShowPreview(QWidget* owner, QPrinter& printer, const std::function<void(QPrinter&)>& paint) override;
+
+private:
+    QString m_setUpTitle;
 };
 
 }  // namespace pixmetra

@@ -1,7 +1,6 @@
 #include "app/print/SheetPdf.h"
 
 #include <QColorSpace>
-#include <QSaveFile>
 
 #include <charconv>
 #include <csetjmp>
@@ -142,7 +141,8 @@ std::string ContentStream(const SheetPage& sheetPage, const PrintPicture& pictur
 
 }  // namespace
 
-std::string WriteSheetPdf(const std::string& path, const SheetPage& sheetPage, const PrintPicture& picture)
+std::string WriteSheetPdf(const std::string& path, const SheetPage& sheetPage, const PrintPicture& picture,
+                          PipeTarget pipes)
 {
     JpegSink jpeg;
     if (!EncodeJpeg(picture.pixels, jpeg))
@@ -172,13 +172,8 @@ std::string WriteSheetPdf(const std::string& path, const SheetPage& sheetPage, c
     pdf.Add(std::string("<</Producer (Pixmetra) /Title (Pixmetra)>>\n"));
     pdf.EndObject();
 
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return "Die Datei lässt sich nicht anlegen: " + file.errorString().toStdString();
     const QByteArray bytes = pdf.Finish(1);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return "Die Datei lässt sich nicht schreiben: " + file.errorString().toStdString();
-    return "";
+    return WriteOutputFile(path, bytes.constData(), std::size_t(bytes.size()), pipes);
 }
 
 }  // namespace pixmetra

@@ -4,6 +4,7 @@
 // decoded pixels, and the crop marks as thin black lines.
 #pragma once
 
+#include "app/print/OutputFile.h"
 #include "app/print/SheetOutput.h"
 
 #include <string>
@@ -12,7 +13,10 @@ namespace pixmetra {
 
 inline constexpr int kPdfJpegQuality = 95;
 
-// The failure in German; empty on success.
-std::string WriteSheetPdf(const std::string& path, const SheetPage& page, const PrintPicture& picture);
+// The failure in German; empty on success. The file is written as
+// WriteOutputFile writes it: never onto a device, and into a FIFO only as
+// pipes allows.
+std::string WriteSheetPdf(const std::string& path, const SheetPage& page, const PrintPicture& picture,
+                          PipeTarget pipes);
 
 }  // namespace pixmetra

@@ -36,7 +36,7 @@ std::string PrintPage(QPrinter& printer, const SheetPage& page, const PrintPictu
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && printer.paintEngine() != nullptr &&
                         printer.paintEngine()->type() == QPaintEngine::Pdf && !printer.outputFileName().isEmpty();
     if (toFile)
-        return WriteSheetPdf(printer.outputFileName().toStdString(), page, picture);
+        return WriteSheetPdf(printer.outputFileName().toStdString(), page, picture, PipeTarget::Refuse);
     QPainter painter;
     if (!painter.begin(&printer))
         return "Der Drucker lässt sich nicht ansprechen.";

@@ -38,7 +38,8 @@ PreparedPage PreparePage(const SheetJob& job, const QPageLayout& layout);
 double PrintDpi(const QPrinter& printer);
 
 // Paints on the printer, which must be set to the page's layout with a full
-// page; a printer that prints to a PDF file gets the PDF written directly.
+// page; a printer that prints to a PDF file gets the PDF written directly,
+// never into a pipe, where the window would wait on its reader.
 // The failure in German; empty on success.
 std::string PrintPage(QPrinter& printer, const SheetPage& page, const PrintPicture& picture);
 

@@ -146,6 +146,14 @@ void Run(State& state)
     static constexpr int kStartY[7] = {0, 0, 4, 0, 2, 0, 1};
     static constexpr int kStepX[7] = {8, 8, 4, 4, 2, 2, 1};
     static constexpr int kStepY[7] = {8, 8, 8, 4, 4, 2, 2};
+    const auto rowsOf = [height](int pass) {
+        return kStartY[pass] < int(height) ? (int(height) - kStartY[pass] + kStepY[pass] - 1) / kStepY[pass] : 0;
+    };
+    long long allRows = 0;
+    for (int pass = 0; pass < 7; ++pass) {
+        allRows += kStartX[pass] < int(width) ? rowsOf(pass) : 0;
+    }
+    long long rowsRead = 0;
     for (int pass = 0; pass < 7; ++pass) {
         if (kStartX[pass] >= int(width)) {
             continue;  // libpng gives no rows for an empty pass
@@ -154,6 +162,7 @@ void Run(State& state)
         for (int y = kStartY[pass]; y < int(height); y += kStepY[pass]) {
             png_read_row(png, state.row.data(), nullptr);
             consumer.Pixels(kStartX[pass], y, state.row.data(), columns, kStepX[pass]);
+            Report(state.reader.operation, ++rowsRead, allRows);
         }
     }
     state.finished = consumer.End(state.failure);

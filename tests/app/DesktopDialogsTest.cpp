@@ -15,6 +15,7 @@
 #include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -147,6 +148,57 @@ TEST(DesktopDialogs, AllFilesListsFilesWithoutADotToo)
     EXPECT_EQ(images, (QStringList{"foto.jpg"}));
     EXPECT_EQ(shownFilter, "Alle Dateien (*.*)");
     EXPECT_EQ(all, (QStringList{"LIESMICH", "foto.jpg", "text.txt"}));
+}
+
+// "Druckprüfung ...": pictures marked together, or a folder marked and taken
+// with "Öffnen" where the plain dialog would open it; a double click still
+// looks inside.
+TEST(DesktopDialogs, PrintCheckDialogTakesSeveralPicturesOrAFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Auftrag"));
+    WriteFile(dir.filePath("a.jpg"));
+    WriteFile(dir.filePath("b.gif"));
+    struct Case {
+        const char* name;
+        QString typed;  // in the name box; empty: the folder marked in the list
+        std::vector<QString> chosen;
+    };
+    const Case cases[] = {
+        {"two pictures", "\"a.jpg\" \"b.gif\"", {dir.filePath("a.jpg"), dir.filePath("b.gif")}},
+        {"a folder marked", "", {dir.filePath("Auftrag")}},
+        {"a folder typed", "Auftrag", {dir.filePath("Auftrag")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString title;
+        QString shownFilter;
+        QFileDialog::FileMode mode = QFileDialog::AnyFile;
+        WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+            title = dialog.windowTitle();
+            shownFilter = dialog.selectedNameFilter();
+            mode = dialog.fileMode();
+            dialog.setDirectory(dir.path());
+            if (c.typed.isEmpty())
+                dialog.selectFile(dir.filePath("Auftrag"));
+            else
+                dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(c.typed);
+            QPushButton* open = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
+            ASSERT_NE(open, nullptr);
+            ASSERT_TRUE(open->isEnabled());
+            open->click();
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        DesktopDialogs dialogs;
+        EXPECT_EQ(dialogs.ChoosePrintCheckSet(nullptr, ParseFileFilter(ImageFilter())), c.chosen);
+        EXPECT_TRUE(title.startsWith(QStringLiteral("Druckprüfung"))) << title.toStdString();
+        EXPECT_EQ(mode, QFileDialog::ExistingFiles);
+        EXPECT_TRUE(shownFilter.startsWith("Alle Bilder (")) << "every format, not the first three";
+    }
+    // Cancelled: nothing.
+    WhenOpen<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+    EXPECT_TRUE(DesktopDialogs().ChoosePrintCheckSet(nullptr, ParseFileFilter(ImageFilter())).empty());
 }
 
 TEST(DesktopDialogs, FileDialogOpensInTheFolderOfTheLastChosenFile)

@@ -67,11 +67,10 @@ struct ListCheck {
 // A list of formats starts with the table's first two names; a list of a
 // row's endings with its first two, upper case ("DNG, NEF"). Each must go on
 // as the table does, so that a list missing or adding a format is caught.
-ListCheck CheckLists(const std::string& text)
+ListCheck CheckLists(const std::string& text, const std::string& names = FormatNamesText())
 {
     ListCheck check;
     const std::vector<PictureFormat>& table = FormatTable();
-    const std::string names = FormatNamesText();
     const std::string start = std::string(table[0].listedAs) + ", " + table[1].listedAs;
     for (std::size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1)) {
         if (text.compare(at, names.size(), names) == 0)
@@ -94,11 +93,19 @@ ListCheck CheckLists(const std::string& text)
     return check;
 }
 
-std::string FaultText(const ListCheck& check)
+// The table's list as the English man pages write it.
+std::string EnglishNamesText()
+{
+    std::string names = FormatNamesText();
+    names = std::regex_replace(names, std::regex(" oder "), " or ");
+    return std::regex_replace(names, std::regex("Kamera-RAW"), "camera RAW");
+}
+
+std::string FaultText(const ListCheck& check, const std::string& names = FormatNamesText())
 {
     std::string text;
     for (const std::string& fault : check.faults)
-        text += "\n  \"" + fault + "...\" is not \"" + FormatNamesText() + "\" or a row's endings";
+        text += "\n  \"" + fault + "...\" is not \"" + names + "\" or a row's endings";
     return text;
 }
 
@@ -141,8 +148,10 @@ TEST_P(Documents, NameExactlyTheTablesFormats)
         if (!file.is_regular_file() || extension != (c.html ? ".html" : ".1"))
             continue;
         const std::string page = ReadText(file.path());
-        const ListCheck check = CheckLists(c.html ? HtmlText(page) : ManText(page));
-        EXPECT_TRUE(check.faults.empty()) << file.path() << FaultText(check);
+        const bool english = file.path().parent_path().filename() == "en";
+        const std::string names = english ? EnglishNamesText() : FormatNamesText();
+        const ListCheck check = CheckLists(c.html ? HtmlText(page) : ManText(page), names);
+        EXPECT_TRUE(check.faults.empty()) << file.path() << FaultText(check, names);
         if (file.path().filename() == c.file) {
             seen = true;
             EXPECT_GE(check.formatLists, 1) << file.path() << " names no list of formats";

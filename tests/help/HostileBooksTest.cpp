@@ -62,10 +62,10 @@ QByteArray Repeat(const QByteArray& text, int times)
     return out;
 }
 
-QByteArray Png(int width, int height)
+QByteArray Png(int width, int height, QImage::Format format = QImage::Format_RGB32)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(QColor(90, 140, 200));
+    QImage image(width, height, format);
+    image.fill(QColor(90, 140, 200, 160));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -173,6 +173,15 @@ std::vector<BookCase> Cases()
                      },
                      // Each showing decodes what one picture at its limits may take.
                      8.0});
+    // 8000 x 8000 with alpha is within the picture limits: 244 MiB decoded,
+    // which the text engine must not copy again to show it.
+    cases.push_back({"8000-square-rgba-png", Expect::Shown,
+                     [](const std::string& outside) {
+                         return BookFiles{{"gross.png", Png(8000, 8000, QImage::Format_ARGB32)},
+                                          {"index.html", Page(outside, "<p><img src=\"gross.png\"></p>")}};
+                     },
+                     // Each showing decodes the whole picture again.
+                     12.0});
     cases.push_back({"style-sheets-over-the-budget", Expect::Shown, [](const std::string& outside) {
                          BookFiles files;
                          QByteArray links;

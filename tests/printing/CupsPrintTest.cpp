@@ -22,9 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <set>
 
 namespace pixmetra::test {
@@ -134,6 +134,18 @@ TEST_F(CupsPrint, FromPixmetraPrint)
     const CommandRun run = RunCommand(PIXMETRA_PRINT_PATH, {"--mode", "paper-pixels", "--paper", "15x15", "--printer",
                                                             Queue().toStdString(), photo.toStdString()});
     ASSERT_EQ(run.status, 0) << run.err;
+    CheckPrintedSheet(NextPdf(before, Marker()));
+}
+
+// As from ssh, cron or a print server: no display of any kind.
+TEST_F(CupsPrint, FromPixmetraPrintWithoutADisplay)
+{
+    const std::set<QString> before = PdfsIn(OutputFolder());
+    const CommandRun run = RunCommand("env", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                                              PIXMETRA_PRINT_PATH, "--mode", "paper-pixels", "--paper", "15x15",
+                                              "--printer", Queue().toStdString(), photo.toStdString()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind(photo.toStdString() + ":\nPapiergrösse: 15.00 x 15.00 cm\n", 0), 0u) << run.out;
     CheckPrintedSheet(NextPdf(before, Marker()));
 }
 

@@ -257,6 +257,30 @@ TEST_F(PrintFiles, ErrorsNameTheProgramAndTheOptionOrFile)
     }
 }
 
+// Without a display, or with one that is gone, the printer path still runs
+// to its own answer instead of Qt's abort.
+TEST_F(PrintFiles, PrinterWithoutDisplayAnswersItself)
+{
+    const QByteArray jpeg = JpegOf(LinedPicture(300, 200));
+    const std::string picture = Write("photo.jpg", std::vector<std::uint8_t>(jpeg.begin(), jpeg.end()));
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment;  // env's arguments before the program
+    };
+    for (const Case& c : {
+             Case{"none", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", "-u", "XDG_RUNTIME_DIR"}},
+             Case{"gone", {"-u", "WAYLAND_DISPLAY", "DISPLAY=:99.7", "QT_QPA_PLATFORM=xcb"}},
+         }) {
+        std::vector<std::string> args = c.environment;
+        args.insert(args.end(), {PIXMETRA_PRINT_PATH, "--mode", "paper-pixels", "--paper", "10x15", "--printer",
+                                 "no-such-queue", picture});
+        const CommandRun run = RunCommand("env", args);
+        EXPECT_EQ(run.status, 1) << c.name << ": " << run.err;
+        // Only the tool's own line, none of Qt's about the missing session.
+        EXPECT_EQ(run.err, "pixmetra-print: --printer: kein Drucker dieses Namens: no-such-queue\n") << c.name;
+    }
+}
+
 TEST(PixmetraPrint, HelpAndVersion)
 {
     const CommandRun help = RunPrint({"--help"});

@@ -11,7 +11,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -21,7 +24,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
+#include <unistd.h>
 
 namespace pixmetra::test {
 namespace {
@@ -190,6 +198,81 @@ TEST_F(PrintWindowTest, PrintToFileWritesThePlannedSheet)
     EXPECT_NEAR(across.last, 175, 0.2);
 }
 
+// Print to file onto what is no plain file: refused in German at once (the
+// window waits on no pipe), and the target stays what it was.
+TEST_F(PrintWindowTest, PrintToFileNeverReplacesASpecialFile)
+{
+    PlanPrint("20", "10");
+    const std::string fifo = PdfPath("pipe.pdf");
+    const std::string device = PdfPath("full");
+    const std::string folder = PdfPath("folder.pdf");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    struct Target {
+        const char* name;
+        std::string path;
+        mode_t kind;
+        const char* reason;
+    };
+    std::vector<Target> targets = {
+        {"FIFO", fifo, S_IFIFO, "ist keine gewöhnliche Datei (Gerät, Pipe oder Socket)"},
+        {"folder", folder, S_IFDIR, "ist ein Ordner"},
+    };
+    // Like /dev/full; without the right to make a node, the pipe and the folder.
+    if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0)
+        targets.push_back({"device", device, S_IFCHR, "ist keine gewöhnliche Datei (Gerät, Pipe oder Socket)"});
+    for (const Target& t : targets) {
+        dialogs.warnings.clear();
+        printDialogs.onPrint = PrintToFile(t.path);
+        const auto start = std::chrono::steady_clock::now();
+        Command(ID_MENU_PRINT)->trigger();
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0) << t.name;
+        ASSERT_EQ(dialogs.warnings.size(), 1u) << t.name;
+        EXPECT_EQ(dialogs.warnings[0].caption, "Drucken");
+        EXPECT_EQ(dialogs.warnings[0].text.toStdString(),
+                  "Die Datei lässt sich nicht anlegen: " + t.path + ": " + t.reason);
+        struct stat info {};
+        ASSERT_EQ(lstat(t.path.c_str(), &info), 0) << t.name;
+        EXPECT_EQ(info.st_mode & S_IFMT, t.kind) << t.name << " was replaced";
+    }
+    ::unlink(device.c_str());
+    ::unlink(fifo.c_str());
+    ::rmdir(folder.c_str());
+}
+
+// A write that fails half-way (here the file size limit, as a full disk
+// would) is told, and the PDF printed before stays whole.
+TEST_F(PrintWindowTest, FailedWriteKeepsTheEarlierPdf)
+{
+    PlanPrint("20", "10");
+    const std::string pdf = PdfPath("sheet.pdf");
+    printDialogs.onPrint = PrintToFile(pdf);
+    Command(ID_MENU_PRINT)->trigger();
+    ASSERT_TRUE(dialogs.warnings.empty());
+    QFile earlier(QString::fromStdString(pdf));
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    const QByteArray before = earlier.readAll();
+    earlier.close();
+    ASSERT_GT(before.size(), 8192);
+
+    PlanPrint("15", "10");
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const rlimit small{8192, old.rlim_max};
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Command(ID_MENU_PRINT)->trigger();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+
+    ASSERT_EQ(dialogs.warnings.size(), 1u);
+    EXPECT_EQ(dialogs.warnings[0].text.toStdString(),
+              "Die Datei lässt sich nicht schreiben: " + pdf + ": die Datei wird zu gross für den Datenträger");
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(earlier.readAll() == before) << "the earlier PDF changed";
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
 // A decode that takes long: the progress dialog comes up with "Abbrechen",
 // the window keeps painting meanwhile, and "Abbrechen" stops the decode
 // with nothing printed and nothing to warn about.
@@ -325,18 +408,124 @@ TEST_F(PrintWindowTest, QtsPreviewDialogShowsTheSheet)
     EXPECT_GT(grey, shown.width() / 4 / 5);
 }
 
+// Under a German locale for the length of a test.
+class GermanLocale {
+public:
+    GermanLocale() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    ~GermanLocale() { QLocale::setDefault(m_previous); }
+
+private:
+    QLocale m_previous;
+};
+
 TEST_F(PrintWindowTest, PageSetUpOpensOnThePlannedPaper)
 {
-    // Before any calculation: whatever page the printer has.
+    const GermanLocale german;
+    // Before any calculation: the locale's paper, A4.
     Command(ID_MENU_PRINT_SETUP)->trigger();
     EXPECT_EQ(printDialogs.pageSetups, 1);
     PlanPrint("13", "18");
     Command(ID_MENU_PRINT_SETUP)->trigger();
     ASSERT_EQ(printDialogs.pagesShown.size(), 2u);
+    const QRectF before = printDialogs.pagesShown[0].fullRect(QPageLayout::Millimeter);
+    EXPECT_EQ(printDialogs.pagesShown[0].pageSize().id(), QPageSize::A4);
+    EXPECT_NEAR(before.width(), 210, 0.1);
+    EXPECT_NEAR(before.height(), 297, 0.1);
     const QRectF shown = printDialogs.pagesShown[1].fullRect(QPageLayout::Millimeter);
     // The 3000 x 2000 picture turns the paper to 18 x 13.
     EXPECT_NEAR(shown.width(), 180, 0.1);
     EXPECT_NEAR(shown.height(), 130, 0.1);
+    // A planned paper of a standard size opens by its name, which the
+    // dialog lists.
+    PlanPrint("21", "29.7");
+    Command(ID_MENU_PRINT_SETUP)->trigger();
+    ASSERT_EQ(printDialogs.pagesShown.size(), 3u);
+    EXPECT_EQ(printDialogs.pagesShown[2].pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(printDialogs.pagesShown[2].orientation(), QPageLayout::Landscape);
+}
+
+// Qt's page set-up as the window opens it, answered with OK untouched.
+bool QtPageSetUpWithOk(QWidget* owner, QPrinter& printer)
+{
+    QTimer::singleShot(300, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        QDialogButtonBox* buttons = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    return DesktopPrintDialogs().SetUpPage(owner, printer);
+}
+
+struct SetUpRow {
+    const char* name;
+    QString paperH, paperV;  // the plan when the page is set up
+    std::function<bool(QWidget*, QPrinter&)> setUp;
+    QString nextH, nextV;              // the plan printed next; empty: the same
+    double pageWidthMm, pageHeightMm;  // the page printed on
+};
+
+void PrintTo(const SetUpRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class PageSetUpThenPrint : public PrintWindowTest, public ::testing::WithParamInterface<SetUpRow> {};
+
+TEST_P(PageSetUpThenPrint, OkNeverBreaksAPrint)
+{
+    const SetUpRow& row = GetParam();
+    const GermanLocale german;
+    PlanPrint(row.paperH, row.paperV);
+    printDialogs.onPageSetup = [&](QPrinter& printer) { return row.setUp(window.get(), printer); };
+    Command(ID_MENU_PRINT_SETUP)->trigger();
+    if (!row.nextH.isEmpty())
+        PlanPrint(row.nextH, row.nextV);
+    for (const char* name : {"first.pdf", "second.pdf"}) {
+        const std::string pdf = PdfPath(name);
+        printDialogs.onPrint = PrintToFile(pdf);
+        Command(ID_MENU_PRINT)->trigger();
+        ASSERT_TRUE(dialogs.warnings.empty()) << dialogs.warnings[0].text.toStdString();
+        const PdfPageSize page = PdfPage(pdf);
+        EXPECT_NEAR(page.widthMm, row.pageWidthMm, 0.1) << name;
+        EXPECT_NEAR(page.heightMm, row.pageHeightMm, 0.1) << name;
+    }
+}
+
+bool Unchanged(QWidget*, QPrinter&)
+{
+    return true;
+}
+
+bool PicksA4(QWidget*, QPrinter& printer)
+{
+    return printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+}
+
+// 3000 x 2000 pixels: the paper stands as wide as the picture.
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PageSetUpThenPrint,
+    ::testing::Values(SetUpRow{"QtsDialogOnTheA4Plan", "21", "29.7", QtPageSetUpWithOk, "", "", 297, 210},
+                      SetUpRow{"QtsDialogOnAnUnlistedPaper", "13", "18", QtPageSetUpWithOk, "", "", 180, 130},
+                      SetUpRow{"QtsDialogThenTheA4Plan", "13", "18", QtPageSetUpWithOk, "21", "29.7", 297, 210},
+                      SetUpRow{"UnchangedThenTheA4Plan", "13", "18", Unchanged, "21", "29.7", 297, 210},
+                      // A page the user picked stays for the next plan.
+                      SetUpRow{"UsersA4StaysForTheNextPlan", "13", "18", PicksA4, "15", "10", 210, 297}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrintWindowTest, PageSetUpIsTitledAsItsMenuEntry)
+{
+    Reopen();  // with Qt's own dialogs
+    QString title;
+    QTimer::singleShot(300, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        dialog->close();
+    });
+    Command(ID_MENU_PRINT_SETUP)->trigger();
+    EXPECT_EQ(title, "Drucker einrichten");
+    EXPECT_EQ(Command(ID_MENU_PRINT_SETUP)->text().remove('&'), title + " ...");
 }
 
 TEST_F(PrintWindowTest, PaperLargerThanThePageIsRefusedInGerman)

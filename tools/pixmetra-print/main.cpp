@@ -26,6 +26,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +37,20 @@ using namespace pixmetra::cli;
 void Print(const std::string& text)
 {
     std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void QuietUnlessFatal(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg)
+        std::fputs((message.toStdString() + "\n").c_str(), stderr);
+}
+
+bool SameFileAsStdout(const std::string& path)
+{
+    struct stat named {
+    }, out{};
+    return ::stat(path.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 && named.st_dev == out.st_dev &&
+           named.st_ino == out.st_ino;
 }
 
 struct Errors {
@@ -95,7 +111,7 @@ int ToPdf(const PrintArguments& print, const SheetJob& job, const Errors& errors
     const std::optional<PrintPicture> picture = Decode(job, print.resolution.value_or(kPdfDpi), errors);
     if (!picture)
         return kExitCalculationError;
-    if (const std::string failure = WriteSheetPdf(*print.pdf, *page, *picture); !failure.empty()) {
+    if (const std::string failure = WriteSheetPdf(*print.pdf, *page, *picture, PipeTarget::Stream); !failure.empty()) {
         errors.Complain("--pdf", failure, false);
         return kExitCalculationError;
     }
@@ -159,8 +175,10 @@ int Run(const Arguments& args, const PrintArguments& print, const Errors& errors
         return kExitCalculationError;
     }
     const SheetJob job{path, *sheet, print.cropMarks};
+    // "--pdf /dev/stdout" streams the PDF; the rows would follow its end.
+    const bool pdfOnStdout = print.pdf && SameFileAsStdout(*print.pdf);
     const int status = print.pdf ? ToPdf(print, job, errors) : ToPrinter(print, job, errors);
-    if (status != 0)
+    if (status != 0 || pdfOnStdout)
         return status;
     const cli::PictureFile file{path, h.width, h.height, h.orientation};
     switch (args.output) {
@@ -208,7 +226,14 @@ int main(int argc, char** argv)
     // Qt's image plugins, and no display or runtime folder to be there.
     std::unique_ptr<QCoreApplication> app;
     if (print.printer) {
+        // Nothing is shown: without a display (ssh, cron, a print server), or
+        // with one that has gone, the platform of a desktop would abort.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Qt's notes on the session it starts in (no runtime folder under
+        // cron) are no message of the tool's.
+        const QtMessageHandler previous = qInstallMessageHandler(QuietUnlessFatal);
         app = std::make_unique<QGuiApplication>(argc, argv);
+        qInstallMessageHandler(previous);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
