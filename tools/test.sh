@@ -21,7 +21,13 @@ export PIXMETRA_BUDGET_SCALE=${PIXMETRA_BUDGET_SCALE:-2}
 configure() {  # dir, extra cmake args...
     local dir=$1; shift
     cmake -S . -B "$dir" -G Ninja -DPIXMETRA_WERROR=ON "$@"
-    cmake --build "$dir" -j "$jobs"
+}
+
+build() {  # dir, targets... (none: all)
+    local dir=$1; shift
+    local targets=()
+    for target in "$@"; do targets+=(--target "$target"); done
+    cmake --build "$dir" -j "$jobs" "${targets[@]}"
 }
 
 echo "== CUPS test queue"
@@ -33,6 +39,7 @@ trap 'tools/cups-pdf-queue.sh stop "$cups_dir"' EXIT
 
 echo "== plain build"
 configure build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build build/test
 (cd build/test && ctest -j "$jobs" --timeout 600)
 
 echo "== Debian package"
@@ -42,11 +49,14 @@ rm -f build/test/pixmetra_*.deb
 packaging/check-package.sh build/test/pixmetra_*.deb
 
 echo "== Release build (warnings are errors at -O3 too)"
-# Built only: the plain run above already ran the tests.
-configure build/release-check -DCMAKE_BUILD_TYPE=Release -DPIXMETRA_BENCH=OFF
+# The program and its tools only: the plain run above built and ran the
+# tests, and what is shipped is what the optimiser must not warn about.
+configure build/release-check -DCMAKE_BUILD_TYPE=Release -DPIXMETRA_BENCH=OFF -DPIXMETRA_TESTS=OFF
+build build/release-check
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure build/asan -DCMAKE_BUILD_TYPE=Debug -DPIXMETRA_SANITIZE=ON -DPIXMETRA_BENCH=OFF
+build build/asan
 (cd build/asan && \
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
@@ -55,15 +65,31 @@ configure build/asan -DCMAKE_BUILD_TYPE=Debug -DPIXMETRA_SANITIZE=ON -DPIXMETRA_
 
 echo "== ThreadSanitizer (threaded tests)"
 configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DPIXMETRA_TSAN=ON -DPIXMETRA_BENCH=OFF
+# Only the programs of the tests it runs.
+build build/tsan thread_tests
 (cd build/tsan && \
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$root/tests/tsan.supp \
     ctest -j "$jobs" --timeout 600 -L threads)
 
-echo "== fuzzers (${fuzz_seconds} s each)"
+echo "== fuzzers (${fuzz_seconds} s each, side by side)"
 CXX=clang++ configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXMETRA_FUZZ=ON \
     -DPIXMETRA_TESTS=ON -DPIXMETRA_BENCH=OFF
-for target in gif header load help; do
-    "$root/fuzz/run-fuzzer.sh" "$target" build/fuzz "$fuzz_seconds"
+# The fuzzers and the tests' seed writers they start from, nothing else.
+fuzzers=(gif header load help)
+build build/fuzz "${fuzzers[@]/%/_fuzzer}"
+pids=()
+for target in "${fuzzers[@]}"; do
+    "$root/fuzz/run-fuzzer.sh" "$target" build/fuzz "$fuzz_seconds" > "build/fuzz/$target.log" 2>&1 &
+    pids+=($!)
 done
+fuzz_failed=0
+for i in "${!fuzzers[@]}"; do
+    if ! wait "${pids[$i]}"; then
+        fuzz_failed=1
+        echo "== ${fuzzers[$i]} fuzzer failed:"
+    fi
+    tail -n 20 "build/fuzz/${fuzzers[$i]}.log"
+done
+[ "$fuzz_failed" -eq 0 ]
 
 echo "== all tests passed"
