@@ -117,8 +117,11 @@ void OnProgress(heif_progress_step, int step, void* user)
     static_cast<Job*>(user)->step = step;
 }
 
-// Decodes still running. At the program's end it waits a while for them,
-// so that none is inside libheif while libheif's own state is freed.
+// Decodes still running. A cancelled decode finishes on its own: a new one
+// waits for it, so that at most one whole picture is being decoded at a
+// time however often a load is started and cancelled. At the program's end
+// it waits a while for them, so that none is inside libheif while
+// libheif's own state is freed.
 class Running {
 public:
     static Running& Decodes()
@@ -127,10 +130,16 @@ public:
         return running;
     }
 
-    void Start()
+    // False when cancelled says so before the decode before has ended.
+    bool Start(const std::function<bool()>& cancelled, std::chrono::milliseconds poll)
     {
-        const std::lock_guard<std::mutex> lock(m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_ended.wait_for(lock, poll, [this] { return m_nCount == 0; })) {
+            if (cancelled && cancelled())
+                return false;
+        }
         ++m_nCount;
+        return true;
     }
 
     void Stop()
@@ -140,11 +149,13 @@ public:
         m_ended.notify_all();
     }
 
-    ~Running()
+    bool WaitUntilIdle(std::chrono::milliseconds wait)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_ended.wait_for(lock, std::chrono::seconds(10), [this] { return m_nCount == 0; });
+        return m_ended.wait_for(lock, wait, [this] { return m_nCount == 0; });
     }
+
+    ~Running() { WaitUntilIdle(std::chrono::seconds(10)); }
 
 private:
     Running() = default;
@@ -242,6 +253,11 @@ std::unique_ptr<HeifSource> HeifSource::Start(std::shared_ptr<heif::Job> job, Lo
     return std::unique_ptr<HeifSource>(new HeifSource(std::move(job)));
 }
 
+bool HeifSource::WaitUntilIdle(std::chrono::milliseconds wait)
+{
+    return heif::Running::Decodes().WaitUntilIdle(wait);
+}
+
 std::int64_t HeifSource::StoredPixels() const
 {
     return std::int64_t(heif_image_handle_get_ispe_width(m_job->handle.get())) *
@@ -277,7 +293,8 @@ LoadResult HeifSource::Decode(heif_colorspace colourspace, heif_chroma chroma, c
     if (watch.cancelled && watch.cancelled())
         return LoadFailed(LoadFailure::Cancelled);
     std::shared_ptr<heif::Job> job = m_job;
-    heif::Running::Decodes().Start();
+    if (!heif::Running::Decodes().Start(watch.cancelled, heif::kCancelPoll))
+        return LoadFailed(LoadFailure::Cancelled);
     try {
         std::thread([job, colourspace, chroma] {
             const heif::Options options(heif_decoding_options_alloc());

@@ -5,11 +5,13 @@
 // libheif cannot stop in the middle of a decode, so it decodes on a thread
 // of its own that holds everything it touches: the file, libheif's context
 // and the reader's place. A cancelled read returns at once; the decode
-// finishes on its own and its picture is dropped.
+// finishes on its own and its picture is dropped. One decode runs at a
+// time: the next waits for a cancelled one to finish.
 #pragma once
 
 #include "picture/decode/PixelSource.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <libheif/heif.h>
@@ -42,6 +44,10 @@ public:
     // Rows upright, RowLayout::Rgba. A picture's thumbnail that covers
     // request.cover stands in for it unless request.exact.
     LoadResult Read(const RowRequest& request, RowConsumer& consumer, Operation* operation) override;
+
+    // Waits up to wait until no decode runs, a cancelled one's included;
+    // false when one still does.
+    static bool WaitUntilIdle(std::chrono::milliseconds wait);
 
     // The pixels the file stores for its primary image, before any cut.
     std::int64_t StoredPixels() const;
