@@ -6,10 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -35,10 +33,8 @@ struct Job {
     std::atomic<long long> step{0};
     std::atomic<long long> steps{1};
 
-    // The decode's outcome, under mutex.
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool done = false;
+    // The decode's outcome, written before done is set, read after.
+    std::atomic<bool> done{false};
     Image image;
     bool failed = false;
 
@@ -117,6 +113,24 @@ void OnProgress(heif_progress_step, int step, void* user)
     static_cast<Job*>(user)->step = step;
 }
 
+// How often a waiting caller looks whether it is cancelled.
+constexpr std::chrono::milliseconds kCancelPoll{2};
+
+// Waits, polling, for at most wait or until done() says so; what done
+// reads is an atomic the other thread releases.
+template <typename Done>
+bool WaitFor(std::chrono::milliseconds wait, Done done)
+{
+    const auto until = std::chrono::steady_clock::now() + wait;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(kCancelPoll, until - std::chrono::steady_clock::now()));
+    }
+    return true;
+}
+
 // Decodes still running. A cancelled decode finishes on its own: a new one
 // waits for it, so that at most one whole picture is being decoded at a
 // time however often a load is started and cancelled. At the program's end
@@ -131,28 +145,23 @@ public:
     }
 
     // False when cancelled says so before the decode before has ended.
-    bool Start(const std::function<bool()>& cancelled, std::chrono::milliseconds poll)
+    bool Start(const std::function<bool()>& cancelled)
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        while (!m_ended.wait_for(lock, poll, [this] { return m_nCount == 0; })) {
+        for (;;) {
+            int idle = 0;
+            if (m_nCount.compare_exchange_weak(idle, 1, std::memory_order_acq_rel))
+                return true;
             if (cancelled && cancelled())
                 return false;
+            std::this_thread::sleep_for(kCancelPoll);
         }
-        ++m_nCount;
-        return true;
     }
 
-    void Stop()
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        --m_nCount;
-        m_ended.notify_all();
-    }
+    void Stop() { m_nCount.store(0, std::memory_order_release); }
 
     bool WaitUntilIdle(std::chrono::milliseconds wait)
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_ended.wait_for(lock, wait, [this] { return m_nCount == 0; });
+        return WaitFor(wait, [this] { return m_nCount.load(std::memory_order_acquire) == 0; });
     }
 
     ~Running() { WaitUntilIdle(std::chrono::seconds(10)); }
@@ -160,13 +169,8 @@ public:
 private:
     Running() = default;
 
-    std::mutex m_mutex;
-    std::condition_variable m_ended;
-    int m_nCount = 0;
+    std::atomic<int> m_nCount{0};
 };
-
-// How often a waiting caller looks whether it is cancelled.
-constexpr std::chrono::milliseconds kCancelPoll{2};
 
 std::unique_ptr<HeifSource> Refused(LoadResult& why, LoadFailure failure)
 {
@@ -293,10 +297,10 @@ LoadResult HeifSource::Decode(heif_colorspace colourspace, heif_chroma chroma, c
     if (watch.cancelled && watch.cancelled())
         return LoadFailed(LoadFailure::Cancelled);
     std::shared_ptr<heif::Job> job = m_job;
-    if (!heif::Running::Decodes().Start(watch.cancelled, heif::kCancelPoll))
+    if (!heif::Running::Decodes().Start(watch.cancelled))
         return LoadFailed(LoadFailure::Cancelled);
     try {
-        std::thread([job, colourspace, chroma] {
+        std::thread([job, colourspace, chroma]() mutable {
             const heif::Options options(heif_decoding_options_alloc());
             heif_image* image = nullptr;
             bool failed = !options;
@@ -307,21 +311,18 @@ LoadResult HeifSource::Decode(heif_colorspace colourspace, heif_chroma chroma, c
                 failed = heif_decode_image(job->handle.get(), &image, colourspace, chroma, options.get()).code !=
                          heif_error_Ok;
             }
-            {
-                const std::lock_guard<std::mutex> lock(job->mutex);
-                job->image.reset(image);
-                job->failed = failed || image == nullptr;
-                job->done = true;
-                job->ended.notify_all();
-            }
+            job->image.reset(image);
+            job->failed = failed || image == nullptr;
+            job->done.store(true, std::memory_order_release);
+            // A dropped decode's context is freed here, before it counts as ended.
+            job.reset();
             heif::Running::Decodes().Stop();
         }).detach();
     } catch (const std::system_error&) {
         heif::Running::Decodes().Stop();
         return LoadFailed(LoadFailure::OverLimits);
     }
-    std::unique_lock<std::mutex> lock(job->mutex);
-    while (!job->ended.wait_for(lock, heif::kCancelPoll, [&job] { return job->done; })) {
+    while (!heif::WaitFor(heif::kCancelPoll, [&job] { return job->done.load(std::memory_order_acquire); })) {
         if (watch.progress)
             watch.progress(job->step.load(), job->steps.load());
         if (watch.cancelled && watch.cancelled())
@@ -330,7 +331,6 @@ LoadResult HeifSource::Decode(heif_colorspace colourspace, heif_chroma chroma, c
     if (job->failed)
         return LoadFailed(LoadFailure::Undecodable);
     const heif::Image image = std::move(job->image);
-    lock.unlock();
     if (watch.progress)
         watch.progress(job->steps.load(), job->steps.load());
     return use(*image);
