@@ -5,6 +5,7 @@
 #include "picture/decode/HeifDecoder.h"
 #include "picture/decode/HeifSource.h"
 #include "picture/decode/LoadCancel.h"
+#include "picture/decode/PrintDecode.h"
 #include "picture/header/ImageHeader.h"
 #include "tests/picture/support/HeifFixtures.h"
 #include "tests/picture/support/PictureFiles.h"
@@ -93,12 +94,14 @@ constexpr int kCutTop = 100 - 30;
 const QColor kKept(40, 200, 40);
 const QColor kCut(30, 30, 220);
 
-QByteArray CroppedHeic()
+// quarterTurns: anticlockwise, after the cut.
+QByteArray CroppedHeic(int quarterTurns = 0)
 {
     QImage framed(1600, 1200, QImage::Format_RGB32);
     framed.fill(kCut);
     QPainter(&framed).fillRect(kCutLeft, kCutTop, 1500, 1000, kKept);
-    return WithCleanAperture(EncodeHeic(framed), 1500, 1000, 20, -30);
+    const QByteArray heic = EncodeHeic(framed);
+    return WithCleanAperture(quarterTurns != 0 ? WithTurn(heic, quarterTurns) : heic, 1500, 1000, 20, -30);
 }
 
 QImage WithAlpha()
@@ -184,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FactsCase{"Plain", [] { return EncodeHeic(TwoColourImage(60, 40, Qt::red, Qt::blue)); },
                               QSize(60, 40), false},
                     FactsCase{"Alpha", [] { return EncodeHeic(WithAlpha()); }, QSize(64, 48), true},
-                    FactsCase{"Cropped", CroppedHeic, QSize(1500, 1000), false},
+                    FactsCase{"Cropped", [] { return CroppedHeic(); }, QSize(1500, 1000), false},
                     FactsCase{"Grid", [] { return GridHeic(TwoColourImage(256, 256, Qt::red, Qt::blue), 4, 3); },
                               QSize(1024, 768), false}),
     [](const testing::TestParamInfo<FactsCase>& info) { return info.param.name; });
@@ -215,6 +218,50 @@ TEST(HeifCleanAperture, CountsAndShowsTheCutPicture)
     for (const QPoint at : {QPoint(1, 1), QPoint(298, 1), QPoint(1, 198), QPoint(298, 198)})
         EXPECT_TRUE(Near(shown.pixel(at), kKept, 24)) << "squeezed in at " << at.x() << ", " << at.y();
 }
+
+struct PrintCase {
+    const char* name;
+    int quarterTurns;
+    int orientation;
+    QSize upright;
+};
+
+class HeifCutPrint : public testing::TestWithParam<PrintCase> {};
+
+// Printing gets the cut picture too, its stored rows as the header counts
+// them, for the print to turn once by the header's orientation.
+TEST_P(HeifCutPrint, PrintsOnlyTheCleanAperture)
+{
+    const PrintCase& c = GetParam();
+    PictureFiles files;
+    const std::string path = files.Write(CroppedHeic(c.quarterTurns), "print.heic");
+    const HeaderResult header = ReadImageHeaderFile(path);
+    ASSERT_TRUE(header) << header.reason;
+    EXPECT_EQ(header.header.orientation, c.orientation);
+    EXPECT_EQ(QSize(UprightWidth(header.header), UprightHeight(header.header)), c.upright);
+
+    CAnimatedPicture picture;
+    ASSERT_EQ(picture.Load(path), 1) << picture.LastLoad().reason;
+    EXPECT_EQ(QSize(picture.GetSize().cx, picture.GetSize().cy), c.upright) << "the window counts as pixmetra-calc";
+
+    // The whole picture on a sheet of its own shape, a dot a pixel.
+    SheetLayout sheet;
+    sheet.width = c.upright.width() * 25.4 / 254.0;
+    sheet.height = c.upright.height() * 25.4 / 254.0;
+    sheet.picture = sheet.printed = MmRect{0, 0, sheet.width, sheet.height};
+    const PrintPicture printed = DecodeForPrint(path, sheet, 254, 254);
+    ASSERT_TRUE(printed) << printed.failure;
+    EXPECT_EQ(printed.orientation, c.orientation);
+    EXPECT_EQ(printed.pixels.size(), QSize(1500, 1000)) << "as stored, cut";
+    for (const QPoint at : {QPoint(2, 2), QPoint(1497, 2), QPoint(2, 997), QPoint(1497, 997), QPoint(750, 500)})
+        EXPECT_TRUE(Near(printed.pixels.pixel(at), kKept, 24)) << at.x() << ", " << at.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, HeifCutPrint,
+                         testing::Values(PrintCase{"Upright", 0, 1, QSize(1500, 1000)},
+                                         PrintCase{"TurnedRight", 3, 6, QSize(1000, 1500)},
+                                         PrintCase{"HalfTurn", 2, 3, QSize(1500, 1000)}),
+                         [](const testing::TestParamInfo<PrintCase>& info) { return info.param.name; });
 
 // A thumbnail stands in when it covers what is asked for and the rows
 // need not be exact; printing always gets the picture.

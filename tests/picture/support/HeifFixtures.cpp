@@ -118,9 +118,10 @@ QByteArray WithCleanAperture(const QByteArray& heic, std::uint32_t width, std::u
     }
     const std::uint32_t primary = U16At(heic, pitm->start + 12);
     // The new property's index: one after the last in ipco.
-    int properties = 0;
+    std::vector<QByteArray> types;
     for (int at = ipco->start + 8; at < ipco->end; at += int(U32At(heic, at)))
-        ++properties;
+        types.push_back(heic.mid(at + 4, 4));
+    const int properties = int(types.size());
     const QByteArray clap = Box("clap", U32(width) + U32(1) + U32(height) + U32(1) + U32(std::uint32_t(horizontal)) +
                                             U32(1) + U32(std::uint32_t(vertical)) + U32(1));
     // ipma version 0, 1-byte indices: the primary item's entry gets one more.
@@ -139,11 +140,18 @@ QByteArray WithCleanAperture(const QByteArray& heic, std::uint32_t width, std::u
         ADD_FAILURE() << "the primary item has no properties";
         return {};
     }
-    const int countEnd = countAt + 1 + std::uint8_t(heic[countAt]);
+    // The clean aperture comes before any turn.
+    int insertAt = countAt + 1 + std::uint8_t(heic[countAt]);
+    for (int a = countAt + 1; a < countAt + 1 + std::uint8_t(heic[countAt]); ++a) {
+        const int index = (std::uint8_t(heic[a]) & 0x7F) - 1;
+        if (index >= 0 && index < properties &&
+            (types[std::size_t(index)] == "irot" || types[std::size_t(index)] == "imir")) {
+            insertAt = a;
+            break;
+        }
+    }
     out[countAt] = char(std::uint8_t(heic[countAt]) + 1);
-    // The clean aperture comes before any other transformation; heif-enc
-    // writes none, so appending it keeps the order.
-    out.insert(countEnd, char(0x80 | (properties + 1)));
+    out.insert(insertAt, char(0x80 | (properties + 1)));
     out.insert(ipco->end, clap);
     const int grown = clap.size() + 1;
     PutU32(out, ipco->start, U32At(heic, ipco->start) + std::uint32_t(clap.size()));
@@ -179,6 +187,20 @@ QByteArray WithCleanAperture(const QByteArray& heic, std::uint32_t width, std::u
         }
     }
     return out;
+}
+
+QByteArray WithTurn(const QByteArray& heic, int quarterTurns)
+{
+    QByteArray bytes = heic;
+    const int at = bytes.indexOf("pixi") - 4;
+    if (at < 0 || bytes.mid(at, 4) != QByteArray("\0\0\0\x10", 4)) {
+        ADD_FAILURE() << "heif-enc wrote no pixi property of 16 bytes";
+        return {};
+    }
+    QByteArray irot("\0\0\0\x10irot", 8);
+    irot.append(char(quarterTurns)).append(7, '\0');
+    bytes.replace(at, 16, irot);
+    return bytes;
 }
 
 QByteArray GridHeic(const QImage& tile, int columns, int rows)

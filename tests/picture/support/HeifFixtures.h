@@ -16,10 +16,16 @@ namespace pixmetra::test {
 QByteArray EncodeHeic(const QImage& image, int quality = 90, int thumbnail = 0);
 
 // heic with a clap property of width x height, its centre offset by
-// (horizontal, vertical) pixels, added to the primary item: the boxes
-// around it grow and the data offsets move with them.
+// (horizontal, vertical) pixels, added to the primary item before any
+// turn, as HEIF orders them: the boxes around it grow and the data offsets
+// move with them.
 QByteArray WithCleanAperture(const QByteArray& heic, std::uint32_t width, std::uint32_t height,
                              std::int32_t horizontal = 0, std::int32_t vertical = 0);
+
+// heic turned by quarterTurns anticlockwise: heif-enc's pixi property (16
+// bytes) becomes an irot of the same size, its angle followed by padding
+// its parsers skip.
+QByteArray WithTurn(const QByteArray& heic, int quarterTurns);
 
 // A grid of columns x rows tiles, each tile the HEVC picture heif-enc
 // writes for tile (its own copy in the file, as a camera stores them).
