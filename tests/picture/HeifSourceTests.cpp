@@ -10,7 +10,10 @@
 #include "tests/picture/support/HeifFixtures.h"
 #include "tests/picture/support/PictureFiles.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QProgressDialog>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -379,6 +382,37 @@ TEST_F(HeifCancel, WindowLoadEndsByItsFlag)
             continue;
         EXPECT_EQ(failure.failure, LoadFailure::Cancelled) << afterMs << " ms";
         EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(returned - cancelledAt).count(), 100);
+    }
+}
+
+// "Abbrechen" in the window's progress dialog while the grid loads: the
+// load ends at once, wherever the click comes, and nothing crashes when
+// the dropped decode finishes later.
+TEST_F(HeifCancel, WindowAnswersAbbrechenAtOnce)
+{
+    for (const int afterMs : {0, 40, 250}) {
+        ASSERT_TRUE(HeifSource::WaitUntilIdle(std::chrono::seconds(30)));
+        CAnimatedPicture picture;
+        picture.SetLoadProgressDelay(std::chrono::milliseconds(0));
+        Clock::time_point clicked;
+        bool shown = false;
+        QTimer::singleShot(afterMs, [&] {
+            auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            shown = dialog != nullptr;
+            clicked = Clock::now();
+            if (dialog)
+                dialog->cancel();
+        });
+        const LoadResult result = picture.LoadPicture(s_path, QSize(800, 600));
+        const Clock::time_point returned = Clock::now();
+        if (!shown) {
+            // The load was over before the click: only a late one may miss.
+            EXPECT_GE(afterMs, 250);
+            continue;
+        }
+        EXPECT_EQ(result.failure, LoadFailure::Cancelled) << afterMs << " ms";
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(returned - clicked).count(), 500);
+        EXPECT_EQ(picture.StillPicture(), nullptr);
     }
 }
 
