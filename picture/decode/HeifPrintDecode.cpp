@@ -58,11 +58,11 @@ private:
     bool m_full = true;
 };
 
-// Where stored pixel (x, y) of a width x height picture lies once the
-// picture is upright by orientation.
+// Where stored pixel (x, y) of a stored picture of width x height lies
+// once the picture is upright by orientation.
 struct Upright {
     int orientation = 1;
-    int width = 0;
+    int width = 0;  // the stored picture's
     int height = 0;
 
     void Place(int x, int y, int& u, int& v) const
@@ -100,8 +100,13 @@ PrintPicture DecodeHeifForPrint(int descriptor, const DecodeTarget& target, int 
         return Failed(kTooLarge);
     const PictureFacts& facts = source->Facts();
     const bool sides = orientation >= 5 && orientation <= 8;
-    const Upright upright{orientation, sides ? facts.stored.height() : facts.stored.width(),
-                          sides ? facts.stored.width() : facts.stored.height()};
+    const QSize stored = sides ? facts.stored.transposed() : facts.stored;
+    // Without a clean aperture the rows are decoded as stored, as libheif
+    // keeps them, with no turned copy beside them; a cut picture is
+    // decoded cut and upright, and its stored rows gathered from it.
+    const bool asStored = source->StoredSize() == stored;
+    const QSize decodedSize = asStored ? stored : facts.stored;
+    const Upright upright{asStored ? 1 : orientation, stored.width(), stored.height()};
     if (upright.width < target.crop.left + target.crop.width || upright.height < target.crop.top + target.crop.height)
         return Failed(kCannotDecode);
     // 8-bit pictures as Y'CbCr 4:2:0 planes (what phones and encoders
@@ -120,7 +125,7 @@ PrintPicture DecodeHeifForPrint(int descriptor, const DecodeTarget& target, int 
     PrintPicture result;
     const LoadResult decoded = source->Decode(
         planes ? heif_colorspace_YCbCr : heif_colorspace_RGB, planes ? heif_chroma_420 : heif_chroma_interleaved_RGB,
-        watch, [&](const heif_image& image) {
+        asStored, watch, [&](const heif_image& image) {
             const heif_channel first = planes ? heif_channel_Y : heif_channel_interleaved;
             int stride = 0;
             const std::uint8_t* pixels = heif_image_get_plane_readonly(&image, first, &stride);
@@ -132,8 +137,8 @@ PrintPicture DecodeHeifForPrint(int descriptor, const DecodeTarget& target, int 
                 planes ? heif_image_get_plane_readonly(&image, heif_channel_Cr, &crStride) : nullptr;
             const int width = heif_image_get_width(&image, first);
             const int height = heif_image_get_height(&image, first);
-            if (pixels == nullptr || (planes && (cb == nullptr || cr == nullptr)) || width != facts.stored.width() ||
-                height != facts.stored.height()) {
+            if (pixels == nullptr || (planes && (cb == nullptr || cr == nullptr)) ||
+                QSize(width, height) != decodedSize) {
                 result = Failed(kCannotDecode);
                 return LoadFailed(LoadFailure::Undecodable);
             }

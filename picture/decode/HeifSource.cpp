@@ -264,8 +264,14 @@ bool HeifSource::WaitUntilIdle(std::chrono::milliseconds wait)
 
 std::int64_t HeifSource::StoredPixels() const
 {
-    return std::int64_t(heif_image_handle_get_ispe_width(m_job->handle.get())) *
-           heif_image_handle_get_ispe_height(m_job->handle.get());
+    const QSize stored = StoredSize();
+    return std::int64_t(stored.width()) * stored.height();
+}
+
+QSize HeifSource::StoredSize() const
+{
+    return QSize(heif_image_handle_get_ispe_width(m_job->handle.get()),
+                 heif_image_handle_get_ispe_height(m_job->handle.get()));
 }
 
 bool HeifSource::EightBit() const
@@ -284,7 +290,7 @@ std::optional<heif_color_profile_nclx> HeifSource::Nclx() const
     return copy;
 }
 
-LoadResult HeifSource::Decode(heif_colorspace colourspace, heif_chroma chroma, const Watch& watch,
+LoadResult HeifSource::Decode(heif_colorspace colourspace, heif_chroma chroma, bool asStored, const Watch& watch,
                               const std::function<LoadResult(const heif_image&)>& use)
 {
     if (m_bRead)
@@ -300,7 +306,7 @@ LoadResult HeifSource::Decode(heif_colorspace colourspace, heif_chroma chroma, c
     if (!heif::Running::Decodes().Start(watch.cancelled))
         return LoadFailed(LoadFailure::Cancelled);
     try {
-        std::thread([job, colourspace, chroma]() mutable {
+        std::thread([job, colourspace, chroma, asStored]() mutable {
             const heif::Options options(heif_decoding_options_alloc());
             heif_image* image = nullptr;
             bool failed = !options;
@@ -308,6 +314,7 @@ LoadResult HeifSource::Decode(heif_colorspace colourspace, heif_chroma chroma, c
                 options->start_progress = heif::StartProgress;
                 options->on_progress = heif::OnProgress;
                 options->progress_user_data = job.get();
+                options->ignore_transformations = asStored ? 1 : 0;
                 failed = heif_decode_image(job->handle.get(), &image, colourspace, chroma, options.get()).code !=
                          heif_error_Ok;
             }
@@ -405,8 +412,8 @@ LoadResult HeifSource::ReadWatched(const RowRequest& request, RowConsumer& consu
     Watch decoding;
     decoding.cancelled = watch.cancelled;
     decoding.progress = [&report](long long done, long long all) { report(done, 2 * all); };
-    return Decode(heif_colorspace_RGB, alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, decoding,
-                  [&](const heif_image& image) {
+    return Decode(heif_colorspace_RGB, alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, false,
+                  decoding, [&](const heif_image& image) {
                       int stride = 0;
                       const std::uint8_t* pixels =
                           heif_image_get_plane_readonly(&image, heif_channel_interleaved, &stride);

@@ -51,6 +51,7 @@ public:
 
     // The pixels the file stores for its primary image, before any cut.
     std::int64_t StoredPixels() const;
+    QSize StoredSize() const;
 
     // How a read is watched by a caller that has no Operation of its own.
     struct Watch {
@@ -61,11 +62,12 @@ public:
     // Read, cancelled and told how far it is through watch.
     LoadResult ReadWatched(const RowRequest& request, RowConsumer& consumer, const Watch& watch);
 
-    // The primary image decoded upright in colourspace and chroma, handed
-    // to use on the caller's thread while it lives: for printing, which
-    // gathers its stored rows from the planes. A cancelled decode fails
-    // with LoadFailure::Cancelled without calling use.
-    LoadResult Decode(heif_colorspace colourspace, heif_chroma chroma, const Watch& watch,
+    // The primary image decoded upright in colourspace and chroma (or, as
+    // stored, its ispe size, neither cut nor turned), handed to use on the
+    // caller's thread while it lives: for printing, which gathers its
+    // stored rows from the planes. A cancelled decode fails with
+    // LoadFailure::Cancelled without calling use.
+    LoadResult Decode(heif_colorspace colourspace, heif_chroma chroma, bool asStored, const Watch& watch,
                       const std::function<LoadResult(const heif_image&)>& use);
 
     // Its luma and chroma are 8 bits deep.
