@@ -8,29 +8,28 @@ namespace pixmetra {
 const char* const kProgramUsage = "Aufruf: pixmetra [--] [BILD...|ORDNER]\n"
                                   "       pixmetra -h|--help|--version\n";
 
-const char* const kProgramHelp =
-    "Aufruf: pixmetra [--] [BILD...|ORDNER]\n"
-    "       pixmetra -h|--help|--version\n"
-    "\n"
-    "Pixmetra plant Fotoabzüge: für jede Seite eines Bildes verbindet es die Pixel,\n"
-    "die Auflösung in dpi und die Papiergrösse in cm, passt ein Bild mit weissem\n"
-    "Rand oder beschnitten aufs Papier und zeigt Papier, Bild und Schnittlinien in\n"
-    "einer Vorschau.\n"
-    "\n"
-    "Mit BILD öffnet sich das Fenster in der Betriebsart \"Papiergrösse und Pixel\"\n"
-    "mit diesem Bild gewählt, wie \"OK\" und \"Bild wählen\" es täten: die Pixel des\n"
-    "Bildes stehen in den Eingaben, das Bild in der Vorschau. Mehrere Bilder oder\n"
-    "ein ORDNER öffnen daneben das Fenster \"Druckprüfung\": je Bild eine Zeile mit\n"
-    "seinen Pixeln, dem grössten Papier ab einer Mindestauflösung und für ein\n"
-    "gewähltes Papier Auflösung, Bewertung und Rand oder Beschnitt.\n"
-    "\n"
-    "Optionen:\n"
-    "  -h, --help   diese Hilfe anzeigen\n"
-    "  --version    die Version anzeigen\n"
-    "  --           beendet die Optionen; was folgt, ist ein BILD\n"
-    "\n"
-    "Rückgabewerte: 0 das Fenster wurde geschlossen, oder --help oder --version;\n"
-    "2 falscher Aufruf. Jede Meldung beginnt mit \"pixmetra: \".\n";
+const char* const kProgramHelp = "Aufruf: pixmetra [--] [BILD...|ORDNER]\n"
+                                 "       pixmetra -h|--help|--version\n"
+                                 "\n"
+                                 "Pixmetra plant Fotoabzüge: für jede Seite eines Bildes verbindet es die Pixel,\n"
+                                 "die Auflösung in dpi und die Papiergrösse in cm, passt ein Bild mit weissem\n"
+                                 "Rand oder beschnitten aufs Papier und zeigt Papier, Bild und Schnittlinien in\n"
+                                 "einer Vorschau.\n"
+                                 "\n"
+                                 "Mit BILD öffnet sich das Fenster im Modus \"Papiergrösse und Pixel\" mit\n"
+                                 "diesem Bild gewählt, wie \"OK\" und \"Bild wählen\" es täten: die Pixel des\n"
+                                 "Bildes stehen in den Eingaben, das Bild in der Vorschau. Mehrere Bilder oder\n"
+                                 "ein ORDNER öffnen daneben das Fenster \"Druckprüfung\": je Bild eine Zeile mit\n"
+                                 "seinen Pixeln, dem grössten Papier ab einer Mindestauflösung und für ein\n"
+                                 "gewähltes Papier Auflösung, Bewertung und Rand oder Beschnitt.\n"
+                                 "\n"
+                                 "Optionen:\n"
+                                 "  -h, --help   diese Hilfe anzeigen\n"
+                                 "  --version    die Version anzeigen\n"
+                                 "  --           beendet die Optionen; was folgt, ist ein BILD\n"
+                                 "\n"
+                                 "Rückgabewerte: 0 das Fenster wurde geschlossen, oder --help oder --version;\n"
+                                 "2 falscher Aufruf. Jede Meldung beginnt mit \"pixmetra: \".\n";
 
 namespace {
 
@@ -39,11 +38,32 @@ namespace {
 const std::set<std::string>& QtOptionsWithValue()
 {
     static const std::set<std::string> options = {
-        "platform", "platformpluginpath", "platformtheme", "plugin",     "qmljsdebugger", "qwindowgeometry",
-        "qwindowicon", "qwindowtitle",  "session",       "display",    "geometry",      "name",
-        "title",    "visual",             "style",         "stylesheet", "fn",            "font",
-        "bg",       "background",         "fg",            "foreground", "btn",           "button",
-        "ncols",    "cmap",
+        "platform",
+        "platformpluginpath",
+        "platformtheme",
+        "plugin",
+        "qmljsdebugger",
+        "qwindowgeometry",
+        "qwindowicon",
+        "qwindowtitle",
+        "session",
+        "display",
+        "geometry",
+        "name",
+        "title",
+        "visual",
+        "style",
+        "stylesheet",
+        "fn",
+        "font",
+        "bg",
+        "background",
+        "fg",
+        "foreground",
+        "btn",
+        "button",
+        "ncols",
+        "cmap",
     };
     return options;
 }

@@ -25,10 +25,10 @@ Sides SidesOf(const PaperPreset& preset, bool landscape)
     return landscape ? Sides{preset.heightCm, preset.widthCm} : Sides{preset.widthCm, preset.heightCm};
 }
 
-// The menu speaks German: a decimal comma, though the edit takes a point.
+// With the decimal point the edit takes, so a size can be typed as shown.
 QString ShownSide(double cm)
 {
-    return QString::fromStdString(PaperSideText(cm)).replace('.', ',');
+    return QString::fromStdString(PaperSideText(cm));
 }
 
 }  // namespace
@@ -71,8 +71,7 @@ QMenu* PaperPresetMenu::MenuFor(QLineEdit& edit)
 QString PaperPresetMenu::PresetText(const PaperPreset& preset, bool landscape)
 {
     const Sides sides = SidesOf(preset, landscape);
-    return QString::fromUtf8(preset.title) + " (" + ShownSide(sides.width) + " x " + ShownSide(sides.height) +
-           " cm)";
+    return QString::fromUtf8(preset.title) + " (" + ShownSide(sides.width) + " x " + ShownSide(sides.height) + " cm)";
 }
 
 void PaperPresetMenu::Fill(const PaperPreset& preset)

@@ -1,18 +1,18 @@
 #include "app/PixmetraWindow.h"
 
 #include "app/PaperPresetMenu.h"
-#include "app/printcheck/PrintCheckWindow.h"
 #include "app/PictureDrop.h"
 #include "app/RatingMarks.h"
 #include "app/WidestResultTexts.h"
 #include "app/WindowPlacement.h"
 #include "app/print/PrintCommands.h"
-#include "calculator/Texts.h"
+#include "app/printcheck/PrintCheckWindow.h"
 #include "app/toolkit/ControlPlacement.h"
 #include "app/toolkit/RadioButtons.h"
 #include "app/toolkit/ResourceIcons.h"
 #include "app/toolkit/TextFitting.h"
 #include "app/toolkit/WidgetControlAccess.h"
+#include "calculator/Texts.h"
 #include "picture/control/CAnimatedPicture.h"
 #include "res/ControlIds.h"
 #include "res/Templates.h"
@@ -64,6 +64,7 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
     m_print = std::make_unique<PrintCommands>(*this, m_dialogs, *m_built.commandsById.at(res::ID_MENU_PRINT),
                                               *m_built.commandsById.at(res::ID_MENU_PRINT_PREVIEW),
                                               *m_built.commandsById.at(res::ID_MENU_PRINT_SETUP));
+    m_print->SetLoadedFile([this] { return m_picture->LoadedFile(); });
     ConnectCommands();
     new PictureDrop(
         *this, [this] { return Control(res::IDC_CHOOSE_IMAGE)->isEnabled(); },
@@ -81,8 +82,8 @@ PixmetraWindow::~PixmetraWindow() = default;
 
 PrintCheckWindow* PixmetraWindow::OpenPrintCheck(const std::vector<std::string>& paths)
 {
-    auto* check =
-        new PrintCheckWindow(paths, m_dialogs, [this](const std::string& path) { return TakePicture(path); }, this);
+    auto* check = new PrintCheckWindow(
+        paths, m_dialogs, [this](const std::string& path) { return TakePicture(path); }, this);
     // A window of its own: on the form's screen, inside it at any scale, and
     // centred rather than where the window manager drops a new window.
     check->show();
@@ -94,6 +95,17 @@ PrintCheckWindow* PixmetraWindow::OpenPrintCheck(const std::vector<std::string>&
     check->raise();
     check->activateWindow();
     return check;
+}
+
+void PixmetraWindow::ChoosePrintCheck()
+{
+    const std::vector<QString> chosen = m_dialogs.ChoosePrintCheckSet(this, ParseFileFilter(ImageFilter()));
+    if (chosen.empty())
+        return;
+    std::vector<std::string> paths;
+    for (const QString& path : chosen)
+        paths.push_back(QFile::encodeName(path).toStdString());
+    OpenPrintCheck(paths);
 }
 
 bool PixmetraWindow::TakePicture(const std::string& path)
@@ -126,6 +138,10 @@ void PixmetraWindow::ConnectCommands()
         if (command == res::ID_MENU_PRINT || command == res::ID_MENU_PRINT_PREVIEW ||
             command == res::ID_MENU_PRINT_SETUP)
             continue;  // the print commands' own
+        if (command == res::ID_MENU_PRINT_CHECK) {
+            connect(action, &QAction::triggered, this, [this] { ChoosePrintCheck(); });
+            continue;
+        }
         connect(action, &QAction::triggered, this, [this, command] {
             // "Beenden" is not the dialog's: it ends the window like Cancel.
             if (!m_dlg->OnCommand(command) && command == ID_APP_EXIT)

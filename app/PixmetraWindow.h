@@ -53,6 +53,8 @@ protected:
 
 private:
     void ConnectCommands();
+    // "Druckprüfung ...": the set from a file dialog into a window of its own.
+    void ChoosePrintCheck();
     void MatchPictureCanvasToButtons();
     void PlaceOnScreen();
     // Runs a command of the form, then lets the print commands follow it.

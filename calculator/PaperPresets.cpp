@@ -12,6 +12,8 @@ const std::vector<PaperPreset>& PaperPresets()
     // Lab sizes as one large lab publishes them; where it publishes none, the
     // roll width with the nominal length, as its 15 x 20 is cut.
     static const std::vector<PaperPreset> presets = {
+        // Passport photos are cut from a lab print, so they keep their nominal size.
+        {"pass-35x45", G::Photo, "Passbild 35 x 45 mm", 3.5, 4.5, 0},
         {"foto-9x13", G::Photo, "Foto 9 x 13", 8.9, 12.7, 3.5},
         {"foto-10x15", G::Photo, "Foto 10 x 15", 10.2, 15.2, 4},
         {"foto-13x18", G::Photo, "Foto 13 x 18", 12.7, 17.8, 5},
@@ -23,6 +25,7 @@ const std::vector<PaperPreset>& PaperPresets()
         {"foto-50x70", G::Photo, "Foto 50 x 70", 50.8, 70.0, 20},
         {"foto-50x75", G::Photo, "Foto 50 x 75", 50.8, 76.2, 20},
         {"foto-60x90", G::Photo, "Foto 60 x 90", 61.0, 90.0, 24},
+        {"2x2in", G::Inch, "Passbild 2 x 2 Zoll", 5.08, 5.08, 0},
         {"4x6in", G::Inch, "4 x 6 Zoll", 10.16, 15.24, 0},
         {"5x7in", G::Inch, "5 x 7 Zoll", 12.7, 17.78, 0},
         {"8x10in", G::Inch, "8 x 10 Zoll", 20.32, 25.4, 0},

@@ -5,6 +5,7 @@
 #include "calculator/Texts.h"
 #include "calculator/Transfer.h"
 #include "form/StartupControls.h"
+#include "picture/formats/FormatLists.h"
 #include "res/ControlIds.h"
 
 #include <array>
@@ -18,6 +19,16 @@ using namespace res;
 constexpr unsigned kSystemCommandMask = 0xFFF0u;
 
 }  // namespace
+
+std::string ImageFilter()
+{
+    std::string patterns;
+    for (const std::string& pattern : PicturePatterns())
+        patterns += (patterns.empty() ? "" : "; ") + pattern;
+    return "Bildformate (*.jpg; *.bmp; *.gif)|*.jpg; *.jpeg; *.jpe; *.jfif; *.bmp; *.gif|"
+           "Alle Bilder (" +
+           patterns + ")|" + patterns + "|Alle Dateien (*.*)|*.*||";
+}
 
 CPixmetraDlg::CPixmetraDlg(DialogToolkit& toolkit, PictureControl& picture) : m_picture(picture), m_toolkit(toolkit)
 {
@@ -95,7 +106,7 @@ void CPixmetraDlg::OnApplyMode()
 
 void CPixmetraDlg::OnChooseImage()
 {
-    ChooseImage([this] { return m_toolkit.ChooseFileToOpen(kImageFilter); });
+    ChooseImage([this] { return m_toolkit.ChooseFileToOpen(ImageFilter()); });
 }
 
 void CPixmetraDlg::OnImageDropped(const std::string& path)

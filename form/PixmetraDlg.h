@@ -25,15 +25,10 @@ using res::IDOK;
 inline constexpr int kSystemMenuInfoString = res::IDS_INFO_ENTRY;
 inline constexpr const char* kStartAnimation = "animation.gif";
 inline constexpr const char* kHelpFileName = "Help.chm";
-// The first entry keeps its name and takes every spelling of a JPEG's
-// ending; the second lists every format the picture control reads.
-inline constexpr const char* kImageFilter =
-    "Bildformate (*.jpg; *.bmp; *.gif)|*.jpg; *.jpeg; *.jpe; *.jfif; *.bmp; *.gif|"
-    "Alle Bilder (*.jpg; *.jpeg; *.jpe; *.jfif; *.png; *.gif; *.bmp; *.tif; *.tiff; *.webp; *.heic; *.heif; "
-    "*.avif; *.dng; *.nef; *.cr2; *.cr3; *.arw; *.raf; *.orf; *.rw2; *.pef)|"
-    "*.jpg; *.jpeg; *.jpe; *.jfif; *.png; *.gif; *.bmp; *.tif; *.tiff; *.webp; *.heic; *.heif; *.avif; "
-    "*.dng; *.nef; *.cr2; *.cr3; *.arw; *.raf; *.orf; *.rw2; *.pef|"
-    "Alle Dateien (*.*)|*.*||";
+// The open-file dialog's filter. The first entry keeps its name and takes
+// every spelling of a JPEG's ending; the second lists every ending of the
+// format table.
+std::string ImageFilter();
 
 class CPixmetraDlg : public CalculatorRecord, public PreviewState, private CalculatorForm, private PreviewHost {
 public:

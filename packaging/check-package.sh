@@ -2,8 +2,8 @@
 # Checks a built pixmetra .deb: lintian finds no error and no warning, its
 # file list, its dependencies against the libraries its programs load (each
 # named once), the desktop entry and metainfo with the desktop's validators,
-# the man pages, and that the unpacked program comes up offscreen and stays
-# up until it is told to quit.
+# the German and English man pages, and that the unpacked program comes up
+# offscreen and stays up until it is told to quit.
 # Usage: packaging/check-package.sh PACKAGE.deb
 set -euo pipefail
 deb=$(readlink -f "$1")
@@ -33,6 +33,10 @@ expected=(
     ./usr/share/doc/pixmetra/copyright
     ./usr/share/lintian/overrides/pixmetra
     ./usr/share/metainfo/$app.metainfo.xml
+    ./usr/share/man/de/man1/pixmetra.1.gz
+    ./usr/share/man/de/man1/pixmetra-calc.1.gz
+    ./usr/share/man/de/man1/pixmetra-gifinfo.1.gz
+    ./usr/share/man/de/man1/pixmetra-print.1.gz
     ./usr/share/man/man1/pixmetra.1.gz
     ./usr/share/man/man1/pixmetra-calc.1.gz
     ./usr/share/man/man1/pixmetra-gifinfo.1.gz
@@ -86,10 +90,20 @@ grep -q 'xml:lang="de"' "$root/usr/share/metainfo/$app.metainfo.xml" || fail "me
 [[ "$(file -b "$root/usr/share/pixmetra/screenshots/pixmetra-window.png")" == "PNG image data"* ]] ||
     fail "screenshot is no PNG"
 
+# The German pages for a German locale, the English ones for every other;
+# each renders without a warning.
 for page in pixmetra pixmetra-calc pixmetra-gifinfo pixmetra-print; do
-    text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/usr/share/man/man1/$page.1.gz" 2>&1)
-    grep -qE "^ +$page +- " <<<"$text" || fail "man page of $page has no name line"
-    [ "$(wc -l <<<"$text")" -gt 15 ] || fail "man page of $page holds no help text"
+    for dir in de/man1 man1; do
+        file=$root/usr/share/man/$dir/$page.1.gz
+        text=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$file" 2>"$scratch/man.err")
+        [ ! -s "$scratch/man.err" ] || { cat "$scratch/man.err" >&2; fail "man warns on $dir/$page"; }
+        grep -qE "^ +$page +- " <<<"$text" || fail "man page $dir/$page has no name line"
+        [ "$(wc -l <<<"$text")" -gt 15 ] || fail "man page $dir/$page holds no help text"
+    done
+    grep -qx 'BESCHREIBUNG' <<<"$(MANWIDTH=80 man -l "$root/usr/share/man/de/man1/$page.1.gz")" ||
+        fail "de/man1/$page is not the German page"
+    grep -qx 'DESCRIPTION' <<<"$(MANWIDTH=80 man -l "$root/usr/share/man/man1/$page.1.gz")" ||
+        fail "man1/$page is not the English page"
 done
 
 # The unpacked tools run.

@@ -10,6 +10,7 @@ const MenuTemplate& MainMenuTemplate()
         {
             {K::Popup, 0, "&Datei"},
             {K::Command, ID_MENU_WIZARD, "&Assistent starten", true},
+            {K::Command, ID_MENU_PRINT_CHECK, "Druck&prüfung ..."},
             {K::Separator, 0, ""},
             {K::Command, ID_MENU_PRINT, "&Drucken ...", true},
             {K::Command, ID_MENU_PRINT_PREVIEW, "Druck&vorschau", true},

@@ -31,6 +31,8 @@ enum CommandId : int {
     ID_MENU_PRINT = 40008,
     ID_MENU_PRINT_PREVIEW = 40009,
     ID_MENU_PRINT_SETUP = 40010,
+    // Opens a "Druckprüfung" for the files or the folder chosen.
+    ID_MENU_PRINT_CHECK = 40011,
     ID_APP_EXIT = 57665,
 };
 

@@ -30,7 +30,8 @@ test_packages=(
     desktop-file-utils appstream file man-db lintian
     xvfb openbox xdotool x11-utils shared-mime-info
     poppler-utils cups printer-driver-cups-pdf
-    fp-utils
+    libgs-common
+    fp-utils librsvg2-bin
 )
 testing=false
 if [ "${1:-}" = "--test" ]; then

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and running need (nothing when it is there), builds
-# Pixmetra and its two command-line tools in build/release, and starts the
+# Pixmetra and its command-line tools (pixmetra-calc, pixmetra-print,
+# pixmetra-gifinfo) in build/release, and starts the
 # program, which finds its start animation and help beside itself in its
 # build folder. Arguments go to the program (tools/run.sh BILD opens a
 # picture, named from the folder run.sh was started in).

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
@@ -64,12 +65,12 @@ void PlaceOnScreen(QWidget& window, const QWidget* asking)
 
 }  // namespace
 
-HelpWindow* HelpWindow::Show(const QString& path)
+HelpWindow* HelpWindow::Show(const QString& path, const QString& page)
 {
     const QString canonical = QFileInfo(path).absoluteFilePath();
     QPointer<HelpWindow>& open = OpenWindow();
     if (open && open->m_path == canonical) {
-        open->ShowDefaultTopic();
+        open->ShowPage(page);
         open->show();
         open->raise();
         open->activateWindow();
@@ -86,6 +87,7 @@ HelpWindow* HelpWindow::Show(const QString& path)
     if (asking)
         window->setWindowIcon(asking->windowIcon());
     PlaceOnScreen(*window, asking);
+    window->ShowPage(page);
     open = window;
     window->show();
     window->raise();
@@ -146,6 +148,27 @@ HelpWindow::~HelpWindow() = default;
 void HelpWindow::ShowDefaultTopic()
 {
     m_browser->setSource(TopicUrl(m_archive->DefaultTopic()));
+}
+
+void HelpWindow::ShowPage(const QString& page)
+{
+    if (page.isEmpty()) {
+        ShowDefaultTopic();
+        return;
+    }
+    const auto path = ResolveInBook("/", page.toStdString());
+    m_browser->setSource(path ? TopicUrl(*path) : TopicUrl(m_archive->DefaultTopic()));
+}
+
+// Escape closes the help only; the form it was opened from stays.
+void HelpWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void HelpWindow::FillContents()

@@ -23,10 +23,10 @@ struct ContentsEntry;
 class HelpWindow : public QWidget {
     Q_OBJECT
 public:
-    // Shows the book at its default topic, reusing the open window of the
-    // same file. Returns nothing, and shows nothing, when the file cannot
-    // be read as a help book.
-    static HelpWindow* Show(const QString& path);
+    // Shows the book at page, or at its default topic when page is empty,
+    // reusing the open window of the same file. Returns nothing, and shows
+    // nothing, when the file cannot be read as a help book.
+    static HelpWindow* Show(const QString& path, const QString& page = {});
     ~HelpWindow() override;
 
     HelpBrowser* Browser() const { return m_browser; }
@@ -37,6 +37,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     HelpWindow(std::unique_ptr<ChmArchive> archive, const QString& path);
@@ -46,6 +47,7 @@ private:
     void OpenContentsItem(QTreeWidgetItem* item);
     void MarkCurrentTopic(const QUrl& topic);
     void UpdateTitle();
+    void ShowPage(const QString& page);
 
     std::unique_ptr<ChmArchive> m_archive;
     QString m_path;

@@ -4,26 +4,31 @@
 #include "app/print/PrintDialogs.h"
 #include "app/print/SheetPainter.h"
 #include "calculator/Calculate.h"
+#include "picture/control/RunWithProgress.h"
 #include "res/ControlIds.h"
 
 #include <QAction>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
-#include <QProgressDialog>
-#include <QTimer>
 #include <QWidget>
 
-#include <thread>
+#include <chrono>
 
 namespace pixmetra {
 namespace {
 
 // A decode that takes longer than this shows its progress.
-constexpr int kProgressAfterMs = 500;
-constexpr int kProgressPollMs = 30;
-constexpr int kProgressSteps = 1000;
+constexpr std::chrono::milliseconds kProgressAfter{500};
+
+// A reason that does not name the picture gets its name in front.
+std::string NamingThePicture(const std::string& path, const std::string& reason)
+{
+    const std::string name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName().toStdString();
+    if (name.empty() || reason.find(name) != std::string::npos)
+        return reason;
+    return "„" + name + "“: " + reason;
+}
 
 bool ResultsStand(const CalculatorRecord& r)
 {
@@ -51,7 +56,7 @@ PrintCommands::PrintCommands(QWidget& owner, UserDialogs& messages, QAction& pri
       m_desktopDialogs(std::make_unique<DesktopPrintDialogs>()),
       m_dialogs(m_desktopDialogs.get()),
       m_decode([](const SheetJob& job, double dpi, PrintProgress& progress) {
-          return DecodeForPrint(job.picturePath, job.sheet, dpi, dpi, &progress);
+          return DecodeForPrint(job.picturePath, job.sheet, dpi, dpi, &progress, job.planned ? &*job.planned : nullptr);
       })
 {
     m_print.setShortcut(QKeySequence::Print);
@@ -70,6 +75,11 @@ void PrintCommands::AfterCommand(unsigned command, const CalculatorRecord& recor
 {
     if (command == unsigned(res::IDC_CALCULATE)) {
         m_job = PrintableSheet(record);
+        if (m_job && m_loadedFile) {
+            const std::optional<PictureOrigin> loaded = m_loadedFile();
+            if (loaded && loaded->name.toStdString() == m_job->picturePath)
+                m_job->planned = loaded->identity;
+        }
     } else if (!ResultsStand(record)) {
         m_job.reset();
     }
@@ -101,41 +111,17 @@ std::optional<SheetPage> PrintCommands::PlaceOnPrinter(const QPageLayout& page)
 
 std::optional<PrintPicture> PrintCommands::DecodeWithProgress(double dpi)
 {
-    PrintProgress progress;
     PrintPicture picture;
-    std::atomic<bool> finished{false};
     const SheetJob job = *m_job;
-    std::thread worker([&] {
-        picture = m_decode(job, dpi, progress);
-        finished = true;
-    });
-    QProgressDialog dialog(QStringLiteral("Das Bild wird für den Druck vorbereitet ..."), QStringLiteral("Abbrechen"),
-                           0, kProgressSteps, &m_owner);
-    dialog.setWindowTitle(QString::fromUtf8(kPrintCaption));
-    dialog.setWindowModality(Qt::WindowModal);
-    dialog.setMinimumDuration(kProgressAfterMs);
-    dialog.setAutoClose(false);
-    dialog.setAutoReset(false);
-    dialog.setValue(0);
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (dialog.wasCanceled())
-            progress.cancel = true;
-        const long long total = std::max(1LL, progress.total.load());
-        dialog.setValue(int(progress.done.load() * kProgressSteps / total));
-        if (finished)
-            loop.quit();
-    });
-    poll.start(kProgressPollMs);
-    if (!finished)
-        loop.exec();
-    worker.join();
-    dialog.hide();
-    if (picture.cancelled)
+    Operation operation;
+    RunWithProgress(
+        &m_owner, ProgressShown{QStringLiteral("Das Bild wird für den Druck vorbereitet ..."), kProgressAfter, true},
+        [&](Operation& running) { picture = m_decode(job, dpi, running); }, operation);
+    // The progress dialog is gone: the message takes the mouse and the keys.
+    if (picture.cancelled || operation.Cancelled())
         return std::nullopt;
     if (!picture) {
-        Warn(picture.failure);
+        Warn(NamingThePicture(job.picturePath, picture.failure));
         return std::nullopt;
     }
     return picture;
@@ -148,7 +134,8 @@ void PrintCommands::Print()
     const QPageLayout wanted = WantedPage();
     m_printer.setFullPage(true);
     m_printer.setPageLayout(wanted);
-    m_printer.setDocName(QStringLiteral("Pixmetra - ") + QFileInfo(QFile::decodeName(m_job->picturePath.c_str())).fileName());
+    m_printer.setDocName(QStringLiteral("Pixmetra - ") +
+                         QFileInfo(QFile::decodeName(m_job->picturePath.c_str())).fileName());
     if (!m_dialogs->ChoosePrinter(&m_owner, m_printer))
         return;
     const std::optional<SheetPage> page = PlaceOnPrinter(CheckedPrinterPage(m_printer, wanted));

@@ -4,9 +4,9 @@
 // picture, kept until the results are cleared.
 #pragma once
 
-#include "picture/decode/PrintDecode.h"
 #include "app/print/SheetPrint.h"
 #include "calculator/CalculatorRecord.h"
+#include "picture/decode/PrintDecode.h"
 
 #include <QPrinter>
 
@@ -35,6 +35,10 @@ public:
     // slow one.
     using Decoder = std::function<PrintPicture(const SheetJob& job, double dpi, PrintProgress& progress)>;
     void SetDecoder(Decoder decoder) { m_decode = std::move(decoder); }
+    // Which version of which file the form's picture was loaded from, so a
+    // print refuses a file changed since "Berechnen".
+    using LoadedFile = std::function<std::optional<PictureOrigin>()>;
+    void SetLoadedFile(LoadedFile loaded) { m_loadedFile = std::move(loaded); }
 
     // After each command of the form: a successful "Berechnen" with a
     // picture makes its sheet the one to print; cleared results drop it.
@@ -67,6 +71,7 @@ private:
     bool m_pageChosen = false;
     std::optional<SheetJob> m_job;
     Decoder m_decode;
+    LoadedFile m_loadedFile;
 };
 
 // The sheet a record can be printed with: after a calculation that gave

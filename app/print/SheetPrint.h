@@ -7,6 +7,7 @@
 
 #include <QPageLayout>
 
+#include <optional>
 #include <string>
 
 class QPrinter;
@@ -18,6 +19,8 @@ struct SheetJob {
     std::string picturePath;
     SheetLayout sheet;
     bool cropMarks = true;
+    // The version of the file the plan was made from, where known.
+    std::optional<FileIdentity> planned = std::nullopt;
 };
 
 // A PDF has no margins and places any pixel; this is the pixel density a

@@ -17,9 +17,10 @@ namespace {
 // Below every real figure, so unread files sort together.
 constexpr double kNoFigure = -1.0;
 
-QString German(const std::string& number)
+// With a decimal point, as the form reads a number typed into it.
+QString Number(const std::string& number)
 {
-    return QString::fromStdString(number).replace('.', ',');
+    return QString::fromStdString(number);
 }
 
 QString Pair(int h, int v)
@@ -31,7 +32,7 @@ QString StoredDpiText(const std::optional<StoredDpi>& dpi)
 {
     if (!dpi)
         return "keine";
-    return German(FormatUpToHundredths(dpi->h)) + " x " + German(FormatUpToHundredths(dpi->v));
+    return Number(FormatUpToHundredths(dpi->h)) + " x " + Number(FormatUpToHundredths(dpi->v));
 }
 
 }  // namespace
@@ -125,7 +126,7 @@ QString PrintCheckModel::Text(const CheckedPicture& row, const Derived& derived,
     case kRating: return QString::fromUtf8(PrintQualityText(RateResolution(fit.LowestDpi())));
     case kShare: {
         const double share = fit.cut ? fit.cutPercent : fit.borderPercent;
-        QString text = German(PercentText(share)) + " %";
+        QString text = Number(PercentText(share)) + " %";
         if (fit.sides != FitSides::None)
             text += QString(" ") + QString::fromUtf8(FitSidesText(fit.sides));
         return text;
@@ -165,7 +166,12 @@ QVariant PrintCheckModel::data(const QModelIndex& index, int role) const
     case kSortRole: return SortKey(row, derived, index.column());
     case kPathRole: return QByteArray::fromStdString(row.path);
     case Qt::ToolTipRole:
-        return index.column() == kName ? QFile::decodeName(QByteArray::fromStdString(row.path)) : QVariant();
+        if (index.column() == kName)
+            return QFile::decodeName(QByteArray::fromStdString(row.path));
+        // The note column may be cut short to keep the table in the window.
+        if (index.column() == kReason && !row.reason.empty())
+            return QString::fromStdString(row.reason);
+        return {};
     case Qt::BackgroundRole:
         if (index.column() == kRating && row.Read())
             return RatingBackground(RateResolution(derived.fit.LowestDpi()));
@@ -181,6 +187,33 @@ QVariant PrintCheckModel::data(const QModelIndex& index, int role) const
         return {};
     default: return {};
     }
+}
+
+QStringList PrintCheckModel::FigureHeaders() const
+{
+    const QString share = m_settings.cut ? "Beschnitt %" : "weisser Rand %";
+    return {"Breite Pixel", "Höhe Pixel", "gespeicherte dpi H", "gespeicherte dpi V", "dpi H", "dpi V", share};
+}
+
+QStringList PrintCheckModel::Figures(int row) const
+{
+    QStringList fields(FigureHeaders().size());
+    if (row < 0 || row >= rowCount())
+        return fields;
+    const CheckedPicture& picture = m_rows[std::size_t(row)];
+    if (!picture.Read())
+        return fields;
+    const PrintFit& fit = m_derived[std::size_t(row)].fit;
+    fields[0] = QString::number(picture.width);
+    fields[1] = QString::number(picture.height);
+    if (picture.storedDpi) {
+        fields[2] = Number(FormatUpToHundredths(picture.storedDpi->h));
+        fields[3] = Number(FormatUpToHundredths(picture.storedDpi->v));
+    }
+    fields[4] = QString::number(fit.dpiH);
+    fields[5] = QString::number(fit.dpiV);
+    fields[6] = Number(PercentText(fit.cut ? fit.cutPercent : fit.borderPercent));
+    return fields;
 }
 
 QVariant PrintCheckModel::headerData(int section, Qt::Orientation orientation, int role) const

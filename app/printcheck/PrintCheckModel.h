@@ -9,6 +9,7 @@
 #include "calculator/QualityRating.h"
 
 #include <QAbstractTableModel>
+#include <QStringList>
 
 #include <vector>
 
@@ -33,6 +34,11 @@ public:
     void Append(std::vector<CheckedPicture> rows);
     void SetSettings(const Settings& settings);
     const Settings& CurrentSettings() const { return m_settings; }
+
+    // The figures beside the shown texts of a CSV line, as numbers a
+    // spreadsheet reads: pixels, stored and printed dpi per axis, the share.
+    QStringList FigureHeaders() const;
+    QStringList Figures(int row) const;  // empty fields for a file without a picture
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

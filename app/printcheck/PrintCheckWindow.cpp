@@ -3,14 +3,17 @@
 #include "app/UserDialogs.h"
 #include "calculator/InputLimits.h"
 #include "calculator/PaperPresets.h"
+#include "form/PixmetraDlg.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QTableView>
@@ -34,10 +37,17 @@ constexpr int kRowsMeasured = 100;
 constexpr unsigned kMostReaders = 4;
 const char* const kDefaultPaper = "foto-10x15";
 
+// With a decimal point, so that a size can be typed into the form as shown.
 QString Shown(double cm)
 {
-    return QString::fromStdString(PaperSideText(cm)).replace('.', ',');
+    return QString::fromStdString(PaperSideText(cm));
 }
+
+// A long file name is cut short to leave the note this many characters, so
+// that the table needs no sideways scrolling; it keeps at least the second
+// count, whole in its tool tip.
+constexpr int kNoteChars = 12;
+constexpr int kLeastNameChars = 16;
 
 unsigned ReaderThreads()
 {
@@ -114,11 +124,16 @@ PrintCheckWindow::PrintCheckWindow(const std::vector<std::string>& paths, UserDi
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // The note takes what the other columns leave and is cut short with
+    // "...", its whole text in the tool tip: no sideways scrolling.
+    m_table->horizontalHeader()->setSectionResizeMode(PrintCheckModel::kReason, QHeaderView::Stretch);
+    m_table->setTextElideMode(Qt::ElideRight);
     m_table->setWordWrap(false);
     // Widths from the first rows only: measuring ten thousand would stall the window.
     m_table->horizontalHeader()->setResizeContentsPrecision(kRowsMeasured);
 
     m_progress = new QProgressBar;
+    m_progress->setFormat("%p %");
     m_cancel = new QPushButton("Abbrechen");
     m_save = new QPushButton("Als CSV speichern ...");
     m_status = new QLabel;
@@ -147,6 +162,10 @@ PrintCheckWindow::PrintCheckWindow(const std::vector<std::string>& paths, UserDi
     connect(m_table, &QTableView::activated, this, [this](const QModelIndex& index) { Activated(index); });
     SettingsChanged();
 
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this,
+            [this] { m_dialogs.ShowHelpPage(m_dialogs.ProgramFolder() + '/' + kHelpFileName, "druckpruefung.html"); });
+
     m_reader = std::make_unique<PrintCheckReader>();
     m_reader->Start(paths, m_model.CurrentSettings().ccdType, ReaderThreads());
     m_status->setText("Ordner werden durchsucht ...");
@@ -168,7 +187,7 @@ void PrintCheckWindow::Poll()
     const bool first = m_model.rowCount() == 0;
     m_model.Append(m_reader->TakeRows());
     if (first && m_model.rowCount() > 0)
-        m_table->resizeColumnsToContents();
+        FitColumns();
     const std::size_t total = m_reader->Total();
     m_progress->setRange(0, total == 0 && !finished ? 0 : static_cast<int>(total));
     m_progress->setValue(static_cast<int>(m_reader->Done()));
@@ -179,9 +198,51 @@ void PrintCheckWindow::Poll()
     m_poll->stop();
     m_cancel->setEnabled(false);
     m_progress->hide();
-    m_table->resizeColumnsToContents();
+    FitColumns();
     m_status->setText(QString(m_reader->Cancelled() ? "abgebrochen: %1 Dateien gelesen" : "%1 Dateien gelesen")
                           .arg(m_model.rowCount()));
+}
+
+void PrintCheckWindow::FitColumns()
+{
+    m_table->resizeColumnsToContents();
+    m_nameWidth = m_table->columnWidth(PrintCheckModel::kName);
+    FitNameColumn();
+}
+
+void PrintCheckWindow::FitNameColumn()
+{
+    if (m_nameWidth == 0)
+        return;
+    int others = 0;
+    for (int column = 0; column < PrintCheckModel::kColumnCount; ++column) {
+        if (column != PrintCheckModel::kName && column != PrintCheckModel::kReason)
+            others += m_table->columnWidth(column);
+    }
+    const int glyph = m_table->fontMetrics().averageCharWidth();
+    // The header keeps a stretched column at least at its default width.
+    const QHeaderView* header = m_table->horizontalHeader();
+    const int note =
+        std::max({kNoteChars * glyph, header->sectionSizeHint(PrintCheckModel::kReason), header->defaultSectionSize()});
+    const int room = m_table->viewport()->width() - others - note;
+    m_table->setColumnWidth(PrintCheckModel::kName, std::min(m_nameWidth, std::max(room, kLeastNameChars * glyph)));
+}
+
+void PrintCheckWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FitNameColumn();
+}
+
+// Escape closes this window only; the form stays.
+void PrintCheckWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PrintCheckWindow::SettingsChanged()
@@ -209,14 +270,22 @@ std::vector<QStringList> PrintCheckWindow::ShownRows() const
     return rows;
 }
 
+std::vector<QStringList> PrintCheckWindow::CsvRows() const
+{
+    std::vector<QStringList> rows = ShownRows();
+    rows.front() << m_model.FigureHeaders();
+    for (int row = 0; row < m_sorted->rowCount(); ++row)
+        rows[std::size_t(row) + 1] << m_model.Figures(m_sorted->mapToSource(m_sorted->index(row, 0)).row());
+    return rows;
+}
+
 void PrintCheckWindow::SaveCsv()
 {
     const std::optional<QString> path = m_dialogs.SaveFile(this, "druckpruefung.csv", "CSV-Dateien (*.csv)");
     if (!path)
         return;
     QFile file(*path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(CsvText(ShownRows())) < 0 ||
-        !file.flush()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(CsvText(CsvRows())) < 0 || !file.flush()) {
         m_dialogs.Warning(this, "Fehler", "Die Datei lässt sich nicht schreiben: " + *path);
         return;
     }

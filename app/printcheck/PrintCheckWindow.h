@@ -1,7 +1,8 @@
 // "Druckprüfung": a window of its own for a whole set of pictures, opened
-// by dropping several files or a folder on the main window. One row per
-// file, read off the window's thread; sortable, saved as CSV, and a double
-// click hands a picture to the main form.
+// from the "Datei" menu or by dropping several files or a folder on the main
+// window. One row per file, read off the window's thread; sortable, saved as
+// CSV, and a double click hands a picture to the main form. Escape closes
+// it, F1 opens its help page.
 #pragma once
 
 #include "app/printcheck/PrintCheckModel.h"
@@ -39,15 +40,26 @@ class PrintCheckWindow : public QWidget {
                          std::function<bool(const std::string&)> takePicture, QWidget* parent = nullptr);
     ~PrintCheckWindow() override;
 
-    // The rows as shown, in the shown order, headers first: what "Als CSV speichern ..." writes.
+    // The rows as shown, in the shown order, headers first.
     std::vector<QStringList> ShownRows() const;
+    // What "Als CSV speichern ..." writes: the shown rows, each followed by
+    // its figures as plain numbers.
+    std::vector<QStringList> CsvRows() const;
     bool Reading() const;
 
     QTableView* Table() const { return m_table; }
     PrintCheckModel& Model() { return m_model; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void Poll();
+    // Every column as wide as its contents, the file name as far as the
+    // table's width leaves room for the note.
+    void FitColumns();
+    void FitNameColumn();
     void SettingsChanged();
     void SaveCsv();
     void Activated(const QModelIndex& index);
@@ -66,6 +78,7 @@ private:
     QPushButton* m_save = nullptr;
     QLabel* m_status = nullptr;
     QTimer* m_poll = nullptr;
+    int m_nameWidth = 0;  // what the file names ask for
 };
 
 // The text of a CSV file: one line per row, fields quoted where needed.

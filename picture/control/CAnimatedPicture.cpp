@@ -1,6 +1,6 @@
 #include "picture/control/CAnimatedPicture.h"
 
-#include "picture/control/LoadInBackground.h"
+#include "picture/control/RunWithProgress.h"
 #include "picture/decode/PictureLimits.h"
 
 #include <QPaintEvent>
@@ -69,16 +69,17 @@ LoadResult CAnimatedPicture::LoadPicture(const std::string& path, std::optional<
         m_lastLoad = ReshowAnimation(displaySize);
         return m_lastLoad;
     }
-    m_lastLoad =
-        LoadPrepared(displaySize, [&file](const PictureDisplay& display, std::shared_ptr<DecodedPicture> previous) {
-            return PreparePicture(*file, display, std::move(previous));
-        });
+    m_lastLoad = LoadPrepared(displaySize, [&file](const PictureDisplay& display,
+                                                   std::shared_ptr<DecodedPicture> previous, Operation* operation) {
+        return PreparePicture(*file, display, std::move(previous), operation);
+    });
     if (m_lastLoad && IsAnimation()) {
         m_animationOrigin = origin;
     }
     if (m_lastLoad.failure == LoadFailure::Cancelled) {
         m_cancelledOrigin = origin;
     }
+    m_loadedFile = m_lastLoad ? std::optional<PictureOrigin>(origin) : std::nullopt;
     return m_lastLoad;
 }
 
@@ -102,10 +103,10 @@ int CAnimatedPicture::LoadFromMemoryAt(const QByteArray& data, std::optional<QSi
         m_lastLoad = ReshowAnimation(displaySize);
         return m_lastLoad ? 1 : 0;
     }
-    m_lastLoad =
-        LoadPrepared(displaySize, [&data](const PictureDisplay& display, std::shared_ptr<DecodedPicture> previous) {
-            return PreparePicture(data, display, std::move(previous));
-        });
+    m_lastLoad = LoadPrepared(displaySize, [&data](const PictureDisplay& display,
+                                                   std::shared_ptr<DecodedPicture> previous, Operation* operation) {
+        return PreparePicture(data, display, std::move(previous), operation);
+    });
     // Only a load that succeeded lends its frames to the next load of its bytes.
     if (m_lastLoad && IsAnimation()) {
         m_baAnimationData = data;
@@ -127,12 +128,13 @@ LoadResult CAnimatedPicture::LoadPrepared(std::optional<QSize> displaySize, cons
         display.screen = shownOn->size();
     }
     PreparedPicture prepared;
-    std::atomic<bool> cancel{false};
+    Operation operation;
     m_bLoading = true;
-    LoadInBackground(
-        this, [&] { prepared = prepare(display, std::move(previous)); }, cancel, m_loadProgressDelay);
+    RunWithProgress(
+        this, ProgressShown{QString::fromUtf8(kLoadProgressText), m_loadProgressDelay, false},
+        [&](Operation& running) { prepared = prepare(display, std::move(previous), &running); }, operation);
     m_bLoading = false;
-    if (cancel && prepared.result) {
+    if (operation.Cancelled() && prepared.result) {
         prepared = PreparedPicture();  // "Abbrechen" came as the decode ended
         prepared.result = LoadFailed(LoadFailure::Cancelled);
     }

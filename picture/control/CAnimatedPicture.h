@@ -7,11 +7,11 @@
 #include "picture/PictureControl.h"
 #include "picture/control/AnimationPlayer.h"
 #include "picture/control/DecodedPicture.h"
-#include "picture/control/LoadInBackground.h"
+#include "picture/control/PicturePreparation.h"
+#include "picture/control/RunWithProgress.h"
+#include "picture/control/StopEvent.h"
 #include "picture/decode/LoadResult.h"
 #include "picture/decode/PictureFile.h"
-#include "picture/control/PicturePreparation.h"
-#include "picture/control/StopEvent.h"
 
 #include <QColor>
 #include <QImage>
@@ -70,6 +70,9 @@ public:
     // True when it keeps a file's bytes: only a load from memory does.
     bool KeepsFileBytes() const { return !m_baAnimationData.isEmpty() || (m_pPicture && m_pPicture->KeepsFileBytes()); }
     std::shared_ptr<const DecodedPicture> StillPicture() const { return m_pPicture; }
+    // The file of the last load that succeeded, which version of it; none
+    // after a load from memory or a failed one.
+    const std::optional<PictureOrigin>& LoadedFile() const { return m_loadedFile; }
 
     // A copy of the canvas as it stands (the player's while it animates);
     // null while it has no pixels.
@@ -88,7 +91,8 @@ private slots:
     void ShowCanvas(const QImage& canvas, quint64 run);
 
 private:
-    using Preparation = std::function<PreparedPicture(const PictureDisplay&, std::shared_ptr<DecodedPicture>)>;
+    using Preparation =
+        std::function<PreparedPicture(const PictureDisplay&, std::shared_ptr<DecodedPicture>, Operation*)>;
     int LoadFromMemoryAt(const QByteArray& data, std::optional<QSize> displaySize);
     LoadResult LoadPrepared(std::optional<QSize> displaySize, const Preparation& prepare);
     LoadResult ReshowAnimation(std::optional<QSize> displaySize);
@@ -117,6 +121,7 @@ private:
     // a file, of which only its name and identity are kept.
     QByteArray m_baAnimationData;
     std::optional<PictureOrigin> m_animationOrigin;
+    std::optional<PictureOrigin> m_loadedFile;
     std::optional<PictureOrigin> m_cancelledOrigin;  // the file whose load "Abbrechen" ended
     LoadResult m_lastLoad;
     AnimationPlayer m_player;  // the frames, their canvas and the worker

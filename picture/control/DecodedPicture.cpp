@@ -1,5 +1,6 @@
 #include "picture/control/DecodedPicture.h"
 
+#include "picture/decode/ColourStep.h"
 #include "picture/decode/HeifDecoder.h"
 #include "picture/decode/JpegDecoder.h"
 #include "picture/decode/LoadCancel.h"
@@ -27,16 +28,16 @@ namespace {
 // ended, so that a long decode of Qt's ends at its next read.
 class CancellableBuffer : public QBuffer {
 public:
-    CancellableBuffer() : m_pCancel(CurrentLoadCancel()) {}
+    explicit CancellableBuffer(const Operation* operation) : m_pOperation(operation) {}
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
-        return LoadCancelled(m_pCancel) ? -1 : QBuffer::readData(data, maxSize);
+        return Cancelled(m_pOperation) ? -1 : QBuffer::readData(data, maxSize);
     }
 
 private:
-    const std::atomic<bool>* m_pCancel;
+    const Operation* m_pOperation;
 };
 
 // Smooth scaling works on 32-bit pixels; scaling a 1-bit or indexed picture
@@ -87,7 +88,7 @@ LoadResult JpegLoadFailure(JpegFailure failure)
 
 // Qt's reader over device: the picture whole, in a format that scales
 // smoothly, or null with the reason.
-QImage ReadWhole(QIODevice& device, LoadResult& failure)
+QImage ReadWhole(QIODevice& device, LoadResult& failure, const Operation* operation)
 {
     QImageReader reader(&device);
     // Pixels as stored: only a JPEG's EXIF orientation turns a picture,
@@ -96,7 +97,7 @@ QImage ReadWhole(QIODevice& device, LoadResult& failure)
     reader.setAllocationLimit(kMaxDecodeMiB);
     QImage image = reader.read();
     if (image.isNull()) {
-        failure = LoadFailed(LoadCancelled()                                          ? LoadFailure::Cancelled
+        failure = LoadFailed(Cancelled(operation)                                     ? LoadFailure::Cancelled
                              : reader.error() == QImageReader::UnsupportedFormatError ? LoadFailure::NotAPicture
                                                                                       : LoadFailure::Undecodable);
         return QImage();
@@ -105,7 +106,7 @@ QImage ReadWhole(QIODevice& device, LoadResult& failure)
         failure = LoadFailed(LoadFailure::OverLimits);
         return QImage();
     }
-    image = ToScalable(std::move(image));
+    image = ToScalable(InSrgbImage(std::move(image)));
     if (image.isNull()) {
         failure = LoadFailed(LoadFailure::OverLimits);
     }
@@ -126,8 +127,7 @@ QImage KeptForCover(QImage image, QSize cover)
     if (cover.isEmpty() || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)) {
         return image;
     }
-    const int factor =
-        BoxShrink::FactorFor(image.width(), image.height(), 2 * cover.width(), 2 * cover.height());
+    const int factor = BoxShrink::FactorFor(image.width(), image.height(), 2 * cover.width(), 2 * cover.height());
     if (factor < 2) {
         return image;
     }
@@ -190,7 +190,7 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromRows(const ScaledStill& rows
 }
 
 std::shared_ptr<DecodedPicture> DecodedPicture::FromData(const QByteArray& data, std::optional<QSize> displaySize,
-                                                         qreal pixelRatio, LoadResult* why)
+                                                         qreal pixelRatio, LoadResult* why, Operation* operation)
 {
     LoadResult ignored;
     LoadResult& failure = why ? *why : ignored;
@@ -203,10 +203,10 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromData(const QByteArray& data,
         return std::shared_ptr<DecodedPicture>(
             new DecodedPicture(data, std::nullopt, decoded.size, std::move(decoded.image), true));
     }
-    CancellableBuffer buffer;
+    CancellableBuffer buffer(operation);
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    QImage image = ReadWhole(buffer, failure);
+    QImage image = ReadWhole(buffer, failure, operation);
     if (image.isNull()) {
         return nullptr;
     }
@@ -215,7 +215,8 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromData(const QByteArray& data,
 }
 
 std::shared_ptr<DecodedPicture> DecodedPicture::FromFile(const PictureFile& file, std::optional<QSize> displaySize,
-                                                         qreal pixelRatio, LoadResult* why, int orientation)
+                                                         qreal pixelRatio, LoadResult* why, int orientation,
+                                                         Operation* operation)
 {
     LoadResult ignored;
     LoadResult& failure = why ? *why : ignored;
@@ -232,9 +233,9 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromFile(const PictureFile& file
             failure = JpegLoadFailure(decoded.failure);
             return nullptr;
         }
-        return std::shared_ptr<DecodedPicture>(new DecodedPicture(
-            QByteArray(), file.Origin(), decoded.size, KeptForCover(std::move(decoded.image), coverFor(decoded.size)),
-            true));
+        return std::shared_ptr<DecodedPicture>(
+            new DecodedPicture(QByteArray(), file.Origin(), decoded.size,
+                               KeptForCover(std::move(decoded.image), coverFor(decoded.size)), true));
     }
     const std::optional<ImageFormat> format = FormatFromSignature(head, static_cast<std::size_t>(got));
     if (format == ImageFormat::Tiff || format == ImageFormat::Raw) {
@@ -263,7 +264,7 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromFile(const PictureFile& file
     if (const ScaledStillDecoder decoder = format ? RowDecoderFor(*format) : nullptr) {
         // Row by row into the size shown: the whole picture never exists.
         const std::optional<ScaledStill> rows =
-            decoder(file, UprightCover(displaySize, pixelRatio, orientation), failure);
+            decoder(file, UprightCover(displaySize, pixelRatio, orientation), failure, operation);
         if (rows) {
             return FromRows(*rows, decoder, file.Origin(), orientation, failure);
         }
@@ -275,7 +276,7 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromFile(const PictureFile& file
     }
     QSize size;
     const std::function<QSize(QSize)> coverFor = CoverFor(displaySize, pixelRatio);
-    QImage image = DecodeWhole(file, heif, orientation, coverFor, size, failure);
+    QImage image = DecodeWhole(file, heif, orientation, coverFor, size, failure, operation);
     if (image.isNull()) {
         return nullptr;
     }
@@ -290,14 +291,15 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromFile(const PictureFile& file
 }
 
 QImage DecodedPicture::DecodeWhole(const PictureFile& file, bool heif, int orientation,
-                                   const std::function<QSize(QSize)>& coverFor, QSize& natural, LoadResult& failure)
+                                   const std::function<QSize(QSize)>& coverFor, QSize& natural, LoadResult& failure,
+                                   Operation* operation)
 {
     if (heif) {
         // Shrunk from libheif's rows: the cover is known from the header.
         return DecodeHeif(file, coverFor, natural, failure);
     }
-    PictureFileDevice device(file);
-    QImage image = ReadWhole(device, failure);
+    PictureFileDevice device(file, operation);
+    QImage image = ReadWhole(device, failure, operation);
     if (!image.isNull() && orientation != 1) {
         image = UprightImage(image, orientation);
         if (image.isNull()) {
@@ -386,12 +388,13 @@ QImage DecodedPicture::DecodeAgain(const QSize& cover) const
     if (m_bWhole) {
         LoadResult failure;
         QSize natural;
-        return DecodeWhole(*file, m_bHeif, m_nOrientation, [cover](QSize) { return cover; }, natural, failure);
+        return DecodeWhole(
+            *file, m_bHeif, m_nOrientation, [cover](QSize) { return cover; }, natural, failure, nullptr);
     }
     if (m_rowDecoder) {
         LoadResult failure;
         const std::optional<ScaledStill> rows = m_rowDecoder(
-            *file, [cover, this](QSize) { return UprightSize(cover, m_nOrientation); }, failure);
+            *file, [cover, this](QSize) { return UprightSize(cover, m_nOrientation); }, failure, nullptr);
         if (!rows || rows->image.isNull()) {
             return QImage();
         }

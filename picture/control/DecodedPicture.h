@@ -5,6 +5,7 @@
 
 #include "picture/decode/JpegDecoder.h"
 #include "picture/decode/LoadResult.h"
+#include "picture/decode/Operation.h"
 #include "picture/decode/PictureFile.h"
 #include "picture/decode/ScaledStill.h"
 #include "picture/header/ImageHeader.h"
@@ -33,7 +34,8 @@ public:
     // decoded within the limits; why, when given, then gets the reason.
     static std::shared_ptr<DecodedPicture> FromData(const QByteArray& data,
                                                     std::optional<QSize> displaySize = std::nullopt,
-                                                    qreal pixelRatio = 1.0, LoadResult* why = nullptr);
+                                                    qreal pixelRatio = 1.0, LoadResult* why = nullptr,
+                                                    Operation* operation = nullptr);
 
     // The same from a file, read through bounded reads and never whole. The
     // picture keeps the file's name and identity, not its bytes.
@@ -42,7 +44,7 @@ public:
     static std::shared_ptr<DecodedPicture> FromFile(const PictureFile& file,
                                                     std::optional<QSize> displaySize = std::nullopt,
                                                     qreal pixelRatio = 1.0, LoadResult* why = nullptr,
-                                                    int orientation = 1);
+                                                    int orientation = 1, Operation* operation = nullptr);
 
     // The decoder with which FromFile reads pictures of this format a row
     // (or tile) at a time into the size shown, so that their size is not
@@ -111,7 +113,8 @@ private:
     // Qt's reader or libheif, upright, kept about as large as coverFor asks
     // of the natural size it sets.
     static QImage DecodeWhole(const PictureFile& file, bool heif, int orientation,
-                              const std::function<QSize(QSize)>& coverFor, QSize& natural, LoadResult& failure);
+                              const std::function<QSize(QSize)>& coverFor, QSize& natural, LoadResult& failure,
+                              Operation* operation);
     bool Covers(const QSize& size) const;
     QImage DecodeAgain(const QSize& cover) const;
     QImage FrameAt(const QSize& size) const;
@@ -119,9 +122,9 @@ private:
     QByteArray m_data;                      // decoded from memory
     std::optional<PictureOrigin> m_origin;  // decoded from a file
     QSize m_size;
-    bool m_bJpeg = false;  // decoded scaled: a larger draw decodes again
+    bool m_bJpeg = false;                       // decoded scaled: a larger draw decodes again
     ScaledStillDecoder m_rowDecoder = nullptr;  // decoded scaled from its rows, turned by m_nOrientation
-    bool m_bWhole = false;  // decoded whole by Qt's reader or libheif, turned by m_nOrientation
+    bool m_bWhole = false;                      // decoded whole by Qt's reader or libheif, turned by m_nOrientation
     bool m_bHeif = false;
     int m_nOrientation = 1;
     std::optional<QRect> m_frameRect;  // set when the pixels are one frame on a larger screen

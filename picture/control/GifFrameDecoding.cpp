@@ -1,7 +1,6 @@
 #include "picture/control/GifFrameDecoding.h"
 
 #include "picture/control/DecodedPicture.h"
-#include "picture/decode/LoadCancel.h"
 #include "picture/decode/PictureFile.h"
 #include "picture/gif/GifFrameDecoder.h"
 #include "picture/shrink/BoxShrink.h"
@@ -68,12 +67,12 @@ unsigned AvailableCores()
 
 // Decodes every job into its own slot, the jobs taken in turn by a pool of
 // threads; the caller's thread is one of them.
-void DecodeAll(const std::uint8_t* data, std::uint32_t length, std::vector<FrameJob>& jobs, unsigned threads)
+void DecodeAll(const std::uint8_t* data, std::uint32_t length, std::vector<FrameJob>& jobs, unsigned threads,
+               const Operation* cancel)
 {
     std::atomic<std::size_t> nextJob{0};
-    const std::atomic<bool>* cancel = CurrentLoadCancel();
     const auto work = [&] {
-        for (std::size_t i = nextJob++; i < jobs.size() && !LoadCancelled(cancel); i = nextJob++) {
+        for (std::size_t i = nextJob++; i < jobs.size() && !Cancelled(cancel); i = nextJob++) {
             jobs[i].frame.pPicture = DecodeFrame(data, length, jobs[i]);
         }
     };
@@ -99,7 +98,7 @@ void DecodeAll(const std::uint8_t* data, std::uint32_t length, std::vector<Frame
 }  // namespace
 
 std::vector<PictureFrame> DecodeGifFrames(const std::uint8_t* data, std::uint32_t length, const GifHeader& header,
-                                          const GifFrameLimits& limits, unsigned threads)
+                                          const GifFrameLimits& limits, unsigned threads, const Operation* operation)
 {
     std::vector<FrameJob> jobs;
     const std::int64_t describable = std::int64_t{length} * kMaxFramePixelsPerFileByte * kBytesPerFramePixel;
@@ -129,7 +128,7 @@ std::vector<PictureFrame> DecodeGifFrames(const std::uint8_t* data, std::uint32_
     }
 
     // Every frame kept is reserved above, so the pool never holds more.
-    DecodeAll(data, length, jobs, threads);
+    DecodeAll(data, length, jobs, threads, operation);
     std::vector<PictureFrame> frames;
     for (FrameJob& each : jobs) {
         if (each.frame.pPicture) {
@@ -258,7 +257,7 @@ private:
 
 std::optional<ScaledStill> ShrinkGifStill(const std::uint8_t* data, std::uint32_t length, const GifHeader& header,
                                           const std::function<QSize(QSize)>& coverFor, bool onlyWhenLarger,
-                                          LoadResult& failure)
+                                          LoadResult& failure, const Operation* operation)
 {
     ScaledStill still;
     still.stored = QSize(header.nScreenWidth, header.nScreenHeight);
@@ -308,14 +307,14 @@ std::optional<ScaledStill> ShrinkGifStill(const std::uint8_t* data, std::uint32_
     const int top = std::min(frame.nTop, screenHeight);
     const std::size_t width = static_cast<std::size_t>(layout.nWidth);
 
-    const std::atomic<bool>* cancel = CurrentLoadCancel();
+    const Operation* cancel = operation;
     const auto addFrameRow = [&](std::int32_t y, const std::uint8_t* row) {
         shrink->AddRow(top + y, left, row, layout.nWidth, colours, image);
-        return !LoadCancelled(cancel);
+        return !Cancelled(cancel);
     };
     const auto keepRow = [&](std::int32_t y, const std::uint8_t* row) {
         std::memcpy(indices.data() + std::size_t(y) * width, row, width);
-        return !LoadCancelled(cancel);
+        return !Cancelled(cancel);
     };
     bool decoded =
         DecodeGifImageRows(data, length, layout, keepIndices ? GifRowSink(keepRow) : GifRowSink(addFrameRow));
@@ -323,7 +322,7 @@ std::optional<ScaledStill> ShrinkGifStill(const std::uint8_t* data, std::uint32_
         decoded = addFrameRow(y, indices.data() + std::size_t(y) * width);
     }
     if (!decoded) {
-        failure = LoadFailed(LoadCancelled(cancel) ? LoadFailure::Cancelled : LoadFailure::NoFrames);
+        failure = LoadFailed(Cancelled(cancel) ? LoadFailure::Cancelled : LoadFailure::NoFrames);
         return still;
     }
     shrink->Finish(image);
@@ -332,7 +331,7 @@ std::optional<ScaledStill> ShrinkGifStill(const std::uint8_t* data, std::uint32_
 }
 
 std::optional<ScaledStill> DecodeGifStillRows(const PictureFile& file, const std::function<QSize(QSize)>& coverFor,
-                                              LoadResult& failure)
+                                              LoadResult& failure, Operation* operation)
 {
     const std::optional<QByteArray> data = file.ReadGif(&failure);
     if (!data) {
@@ -353,7 +352,7 @@ std::optional<ScaledStill> DecodeGifStillRows(const PictureFile& file, const std
         failure = LoadFailed(LoadFailure::OverLimits);
         return ScaledStill();
     }
-    return ShrinkGifStill(bytes, length, header, coverFor, false, failure);
+    return ShrinkGifStill(bytes, length, header, coverFor, false, failure, operation);
 }
 
 }  // namespace pixmetra

@@ -3,8 +3,9 @@
 // table, the transparent index an entry with alpha 0.
 #pragma once
 
-#include "picture/decode/LoadResult.h"
 #include "picture/control/PictureFrame.h"
+#include "picture/decode/LoadResult.h"
+#include "picture/decode/Operation.h"
 #include "picture/decode/PictureLimits.h"
 #include "picture/decode/ScaledStill.h"
 #include "picture/gif/GifScanner.h"
@@ -42,7 +43,8 @@ struct GifFrameLimits {
 // are decoded side by side on up to threads threads (0: one per core); the
 // result is the same for any number, and all have ended when this returns.
 std::vector<PictureFrame> DecodeGifFrames(const std::uint8_t* data, std::uint32_t length, const GifHeader& header,
-                                          const GifFrameLimits& limits = {}, unsigned threads = 0);
+                                          const GifFrameLimits& limits = {}, unsigned threads = 0,
+                                          const Operation* operation = nullptr);
 
 // A one-frame GIF's frame on its logical screen, shrunk by the largest whole
 // factor whose result still covers coverFor(screen) and made straight from
@@ -56,11 +58,11 @@ std::vector<PictureFrame> DecodeGifFrames(const std::uint8_t* data, std::uint32_
 // says why, as it does for a cancelled load.
 std::optional<ScaledStill> ShrinkGifStill(const std::uint8_t* data, std::uint32_t length, const GifHeader& header,
                                           const std::function<QSize(QSize)>& coverFor, bool onlyWhenLarger,
-                                          LoadResult& failure);
+                                          LoadResult& failure, const Operation* operation = nullptr);
 
 // The same from a file, for a larger draw of a still made that way: a
 // ScaledStillDecoder.
 std::optional<ScaledStill> DecodeGifStillRows(const PictureFile& file, const std::function<QSize(QSize)>& coverFor,
-                                              LoadResult& failure);
+                                              LoadResult& failure, Operation* operation = nullptr);
 
 }  // namespace pixmetra

@@ -1,7 +1,6 @@
 #include "picture/control/PicturePreparation.h"
 
 #include "picture/control/GifFrameDecoding.h"
-#include "picture/decode/LoadCancel.h"
 #include "picture/decode/PictureLimits.h"
 #include "picture/gif/GifScanner.h"
 #include "picture/header/ImageHeader.h"
@@ -21,12 +20,12 @@ PreparedPicture Failed(LoadResult result, bool isGif = false)
 }
 
 PreparedPicture PrepareStill(const QByteArray& data, std::optional<QSize> displaySize, qreal pixelRatio,
-                             std::shared_ptr<DecodedPicture> previous)
+                             std::shared_ptr<DecodedPicture> previous, Operation* operation)
 {
     PreparedPicture prepared;
     if (!previous || !previous->Serves(data, displaySize, pixelRatio)) {
         previous.reset();  // released before the new decode needs its memory
-        previous = DecodedPicture::FromData(data, displaySize, pixelRatio, &prepared.result);
+        previous = DecodedPicture::FromData(data, displaySize, pixelRatio, &prepared.result, operation);
     }
     if (!previous) {
         return prepared;
@@ -44,7 +43,7 @@ PreparedPicture PrepareStill(const QByteArray& data, std::optional<QSize> displa
 // larger draw reads the file again.
 PreparedPicture PrepareGifStill(const QByteArray& data, const std::optional<PictureOrigin>& origin,
                                 const GifHeader& header, const PictureDisplay& display,
-                                std::shared_ptr<DecodedPicture> previous)
+                                std::shared_ptr<DecodedPicture> previous, Operation* operation)
 {
     const std::optional<QSize>& displaySize = display.size;
     PreparedPicture prepared;
@@ -70,7 +69,7 @@ PreparedPicture PrepareGifStill(const QByteArray& data, const std::optional<Pict
         LoadResult failure;
         const std::optional<ScaledStill> rows =
             ShrinkGifStill(reinterpret_cast<const std::uint8_t*>(data.constData()),
-                           static_cast<std::uint32_t>(data.size()), header, cover, true, failure);
+                           static_cast<std::uint32_t>(data.size()), header, cover, true, failure, operation);
         if (rows) {
             prepared.pStill = DecodedPicture::FromScaledStill(*rows, DecodeGifStillRows, *origin, &failure);
             if (!prepared.pStill) {
@@ -79,9 +78,10 @@ PreparedPicture PrepareGifStill(const QByteArray& data, const std::optional<Pict
             return prepared;
         }
     }
-    std::vector<PictureFrame> frames = DecodeGifFrames(reinterpret_cast<const std::uint8_t*>(data.constData()),
-                                                       static_cast<std::uint32_t>(data.size()), header, {}, 1);
-    if (LoadCancelled()) {
+    std::vector<PictureFrame> frames =
+        DecodeGifFrames(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                        static_cast<std::uint32_t>(data.size()), header, {}, 1, operation);
+    if (Cancelled(operation)) {
         return Failed(LoadFailed(LoadFailure::Cancelled), true);
     }
     if (frames.empty()) {
@@ -103,7 +103,7 @@ PreparedPicture PrepareGifStill(const QByteArray& data, const std::optional<Pict
 // sound but the preview cannot be made within the limits, the size still
 // counts and the preview shows the paper only.
 PreparedPicture PrepareStillFile(const PictureFile& file, const PictureDisplay& display,
-                                 std::shared_ptr<DecodedPicture> previous)
+                                 std::shared_ptr<DecodedPicture> previous, Operation* operation)
 {
     PreparedPicture prepared;
     const HeaderResult facts = ReadImageHeaderFetched(
@@ -126,7 +126,7 @@ PreparedPicture PrepareStillFile(const PictureFile& file, const PictureDisplay& 
         // The JPEG decoder turns by its own reading of the EXIF orientation.
         const int orientation = sound && !jpeg ? facts.header.orientation : 1;
         prepared.pStill =
-            DecodedPicture::FromFile(file, display.size, display.pixelRatio, &prepared.result, orientation);
+            DecodedPicture::FromFile(file, display.size, display.pixelRatio, &prepared.result, orientation, operation);
     } else {
         prepared.result = LoadFailed(LoadFailure::OverLimits);
     }
@@ -146,7 +146,8 @@ PreparedPicture PrepareStillFile(const PictureFile& file, const PictureDisplay& 
 }
 
 PreparedPicture PrepareGif(const QByteArray& data, const std::optional<PictureOrigin>& origin,
-                           const PictureDisplay& display, std::shared_ptr<DecodedPicture> previous)
+                           const PictureDisplay& display, std::shared_ptr<DecodedPicture> previous,
+                           Operation* operation)
 {
     if (data.size() > qsizetype{UINT32_MAX}) {
         return Failed(LoadFailed(LoadFailure::FileTooLarge), true);
@@ -169,7 +170,7 @@ PreparedPicture PrepareGif(const QByteArray& data, const std::optional<PictureOr
     const std::int32_t count = scanner.CountFrames();
     scanner.Clear();
     if (count == 1) {
-        return PrepareGifStill(data, origin, header, display, std::move(previous));
+        return PrepareGifStill(data, origin, header, display, std::move(previous), operation);
     }
     if (count < 1) {
         return Failed(LoadFailed(LoadFailure::NoFrames), true);
@@ -183,8 +184,8 @@ PreparedPicture PrepareGif(const QByteArray& data, const std::optional<PictureOr
         limits.visibleWidth = shown.width();
         limits.visibleHeight = shown.height();
     }
-    prepared.frames = DecodeGifFrames(bytes, length, header, limits);
-    if (LoadCancelled()) {
+    prepared.frames = DecodeGifFrames(bytes, length, header, limits, 0, operation);
+    if (Cancelled(operation)) {
         return Failed(LoadFailed(LoadFailure::Cancelled), true);
     }
     if (prepared.frames.empty()) {
@@ -196,21 +197,22 @@ PreparedPicture PrepareGif(const QByteArray& data, const std::optional<PictureOr
 }  // namespace
 
 PreparedPicture PreparePicture(const QByteArray& data, const PictureDisplay& display,
-                               std::shared_ptr<DecodedPicture> previous)
+                               std::shared_ptr<DecodedPicture> previous, Operation* operation)
 {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
     const auto head = static_cast<std::uint32_t>(std::min<qsizetype>(data.size(), GifScanner::kHeaderLength));
-    PreparedPicture prepared = GifScanner::IsGif(bytes, head)
-                                   ? PrepareGif(data, std::nullopt, display, std::move(previous))
-                                   : PrepareStill(data, display.size, display.pixelRatio, std::move(previous));
-    if (!prepared.result && LoadCancelled()) {
+    PreparedPicture prepared =
+        GifScanner::IsGif(bytes, head)
+            ? PrepareGif(data, std::nullopt, display, std::move(previous), operation)
+            : PrepareStill(data, display.size, display.pixelRatio, std::move(previous), operation);
+    if (!prepared.result && Cancelled(operation)) {
         prepared.result = LoadFailed(LoadFailure::Cancelled);
     }
     return prepared;
 }
 
 PreparedPicture PreparePicture(const PictureFile& file, const PictureDisplay& display,
-                               std::shared_ptr<DecodedPicture> previous)
+                               std::shared_ptr<DecodedPicture> previous, Operation* operation)
 {
     PreparedPicture prepared;
     std::uint8_t head[GifScanner::kHeaderLength] = {};
@@ -225,11 +227,11 @@ PreparedPicture PreparePicture(const PictureFile& file, const PictureDisplay& di
         if (!data) {
             return Failed(why, true);
         }
-        prepared = PrepareGif(*data, file.Origin(), display, std::move(previous));
+        prepared = PrepareGif(*data, file.Origin(), display, std::move(previous), operation);
     } else {
-        prepared = PrepareStillFile(file, display, std::move(previous));
+        prepared = PrepareStillFile(file, display, std::move(previous), operation);
     }
-    if (!prepared.result && LoadCancelled()) {
+    if (!prepared.result && Cancelled(operation)) {
         prepared.result = LoadFailed(LoadFailure::Cancelled);
     }
     return prepared;

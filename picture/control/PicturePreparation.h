@@ -4,9 +4,10 @@
 #pragma once
 
 #include "picture/control/DecodedPicture.h"
-#include "picture/decode/LoadResult.h"
-#include "picture/decode/PictureFile.h"
 #include "picture/control/PictureFrame.h"
+#include "picture/decode/LoadResult.h"
+#include "picture/decode/Operation.h"
+#include "picture/decode/PictureFile.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -38,12 +39,12 @@ struct PictureDisplay {
 // Decodes data for display; previous, when it was decoded from these same
 // bytes and serves that size, is taken instead.
 PreparedPicture PreparePicture(const QByteArray& data, const PictureDisplay& display,
-                               std::shared_ptr<DecodedPicture> previous);
+                               std::shared_ptr<DecodedPicture> previous, Operation* operation = nullptr);
 
 // The same from a file, read in bounded pieces; a GIF, which the scanner
 // walks in memory, is read whole and its bytes dropped once its frames
 // exist. previous serves when it came from this same version of the file.
 PreparedPicture PreparePicture(const PictureFile& file, const PictureDisplay& display,
-                               std::shared_ptr<DecodedPicture> previous);
+                               std::shared_ptr<DecodedPicture> previous, Operation* operation = nullptr);
 
 }  // namespace pixmetra

@@ -1,10 +1,9 @@
 #include "picture/decode/BmpRowDecoder.h"
 
-#include "picture/decode/LoadCancel.h"
 #include "picture/decode/PictureFile.h"
 #include "picture/decode/PictureLimits.h"
+#include "picture/decode/RowReader.h"
 #include "picture/header/RegularFile.h"
-#include "picture/shrink/BoxShrink.h"
 
 #include <QRgb>
 
@@ -305,62 +304,60 @@ void ConvertRow(const Layout& layout, const std::uint8_t* in, QRgb* out)
 
 }  // namespace
 
-std::optional<ScaledStill> DecodeBmpRows(const PictureFile& file, const std::function<QSize(QSize)>& coverFor,
-                                         LoadResult& failure)
+std::optional<LoadResult> ReadBmpRows(const PictureFile& file, const RowRequest&, RowConsumer& consumer,
+                                      PictureFacts& facts, Operation* operation)
 {
     Layout layout;
+    LoadResult failure;
     switch (ReadLayout(file, layout, failure)) {
     case Verdict::LeaveToQt: return std::nullopt;
-    case Verdict::Fail: return ScaledStill{};
+    case Verdict::Fail: return failure ? LoadFailed(LoadFailure::Undecodable) : failure;
     case Verdict::Read: break;
     }
     const int width = layout.width;
     const int height = layout.height;
-    ScaledStill result;
-    result.stored = QSize(width, height);
-    const QSize cover = coverFor(result.stored);
-    BoxShrink shrink(width, height, BoxShrink::FactorFor(width, height, cover.width(), cover.height()));
-    if (!FitsCanvasLimit(shrink.OutWidth(), shrink.OutHeight())) {
-        failure = LoadFailed(LoadFailure::OverLimits);
-        return result;
+    facts.stored = QSize(width, height);
+    facts.alpha = layout.alpha.bits != 0;
+    // The rows hold QRgb, which a little-endian machine stores B, G, R, A.
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "rows are given as B, G, R, A");
+    const RowShape shape{facts.stored, RowLayout::Bgra, layout.bottomUp ? RowOrder::BottomUp : RowOrder::TopDown};
+    if (!consumer.Begin(facts, shape, failure)) {
+        return failure ? LoadFailed(LoadFailure::OverLimits) : failure;
     }
-    QImage image(shrink.OutWidth(), shrink.OutHeight(),
-                 layout.alpha.bits != 0 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (image.isNull()) {
-        failure = LoadFailed(LoadFailure::OverLimits);
-        return result;
-    }
-    const auto deliver = [&image](int y, const std::uint8_t* pixels) {
-        std::memcpy(image.scanLine(y), pixels, std::size_t(image.width()) * 4);
-    };
 
-    // Rows go to the shrinker in the file's order, bottom up or top down.
+    // Rows go to the consumer in the file's order, bottom up or top down.
     const int blockRows = int(std::clamp<std::uint64_t>(kBlockBytes / layout.rowBytes, 1, std::uint64_t(height)));
     std::vector<std::uint8_t> block(std::size_t(layout.rowBytes) * std::size_t(blockRows));
     std::vector<QRgb> row(static_cast<std::size_t>(width));
-    const std::atomic<bool>* cancel = CurrentLoadCancel();
     for (int first = 0; first < height; first += blockRows) {
-        if (LoadCancelled(cancel)) {
-            failure = LoadFailed(LoadFailure::Cancelled);
-            return result;
+        if (Cancelled(operation)) {
+            return LoadFailed(LoadFailure::Cancelled);
         }
         const int rows = std::min(blockRows, height - first);
         const std::uint64_t bytes = layout.rowBytes * std::uint64_t(rows - 1) +
                                     (first + rows == height ? layout.lastRowBytes : layout.rowBytes);
         if (!ReadExactly(file, layout.pixels + layout.rowBytes * std::uint64_t(first), block.data(), std::size_t(bytes),
                          failure)) {
-            return result;
+            return failure;
         }
         for (int r = 0; r < rows; ++r) {
             ConvertRow(layout, block.data() + std::size_t(layout.rowBytes) * std::size_t(r), row.data());
             const int stored = first + r;
-            shrink.AddRow(layout.bottomUp ? height - 1 - stored : stored,
-                          reinterpret_cast<const std::uint8_t*>(row.data()), deliver);
+            consumer.Row(layout.bottomUp ? height - 1 - stored : stored,
+                         reinterpret_cast<const std::uint8_t*>(row.data()));
         }
+        Report(operation, first + rows, height);
     }
-    shrink.Finish(deliver);
-    result.image = std::move(image);
-    return result;
+    if (!consumer.End(failure)) {
+        return failure ? LoadFailed(LoadFailure::Undecodable) : failure;
+    }
+    return LoadResult{};
+}
+
+std::optional<ScaledStill> DecodeBmpRows(const PictureFile& file, const std::function<QSize(QSize)>& coverFor,
+                                         LoadResult& failure, Operation* operation)
+{
+    return DecodeScaled(ReadBmpRows, file, coverFor, failure, operation);
 }
 
 }  // namespace pixmetra

@@ -5,11 +5,15 @@
 // kinds are left to Qt's reader.
 #pragma once
 
+#include "picture/decode/RowReader.h"
 #include "picture/decode/ScaledStill.h"
 
 namespace pixmetra {
 
+std::optional<LoadResult> ReadBmpRows(const PictureFile& file, const RowRequest& request, RowConsumer& consumer,
+                                      PictureFacts& facts, Operation* operation);
+
 std::optional<ScaledStill> DecodeBmpRows(const PictureFile& file, const std::function<QSize(QSize)>& coverFor,
-                                         LoadResult& failure);
+                                         LoadResult& failure, Operation* operation = nullptr);
 
 }  // namespace pixmetra

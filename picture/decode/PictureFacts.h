@@ -27,14 +27,17 @@ struct PngColourChunks {
     bool srgb = false;  // an sRGB chunk: the picture is sRGB whatever else it says
 };
 
+// What the header tells before a read; a read adds what only its decoder
+// finds (the profile, PNG's colour chunks, alpha) before its first row.
 struct PictureFacts {
     ImageFormat format = ImageFormat::Jpeg;
-    QSize stored;           // the picture's pixels as stored
-    int orientation = 1;    // EXIF 1..8: how the rows a reader gives stand upright
-    QByteArray icc;         // the embedded colour profile; none: sRGB
-    PngColourChunks png;    // what a PNG says of its colours besides a profile
-    bool grey = false;      // the profile, if any, is a grey one: rows hold R = G = B
-    bool alpha = false;     // the rows' fourth byte is coverage, not filler
+    QSize stored;                        // the picture's pixels as stored
+    int orientation = 1;                 // EXIF 1..8: how the rows a reader gives stand upright
+    QByteArray icc;                      // the embedded colour profile; none: sRGB
+    PngColourChunks png;                 // what a PNG says of its colours besides a profile
+    bool grey = false;                   // the profile, if any, is a grey one: rows hold R = G = B
+    bool alpha = false;                  // the rows' fourth byte is coverage, not filler
+    std::optional<StoredDpi> storedDpi;  // as stored, from the header
 };
 
 }  // namespace pixmetra

@@ -1,9 +1,8 @@
 #include "picture/decode/PictureFile.h"
 
-#include "picture/gif/GifExtent.h"
-
-#include "picture/decode/LoadCancel.h"
+#include "picture/decode/Operation.h"
 #include "picture/decode/PictureLimits.h"
+#include "picture/gif/GifExtent.h"
 
 #include <cerrno>
 #include <new>
@@ -154,9 +153,8 @@ std::optional<QByteArray> PictureFile::ReadGif(LoadResult* why) const
                 }
                 done += static_cast<std::uint64_t>(n);
             }
-            if (done >= size ||
-                GifWalkEndsInside(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                  static_cast<std::uint32_t>(done))) {
+            if (done >= size || GifWalkEndsInside(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                                  static_cast<std::uint32_t>(done))) {
                 return bytes;
             }
         }
@@ -166,14 +164,15 @@ std::optional<QByteArray> PictureFile::ReadGif(LoadResult* why) const
     }
 }
 
-PictureFileDevice::PictureFileDevice(const PictureFile& file) : m_file(file), m_pCancel(CurrentLoadCancel())
+PictureFileDevice::PictureFileDevice(const PictureFile& file, const Operation* operation)
+    : m_file(file), m_pOperation(operation)
 {
     open(QIODevice::ReadOnly);
 }
 
 qint64 PictureFileDevice::readData(char* data, qint64 maxSize)
 {
-    if (LoadCancelled(m_pCancel)) {
+    if (Cancelled(m_pOperation)) {
         return -1;
     }
     const long long n = m_file.ReadAt(static_cast<std::uint64_t>(pos()), data, static_cast<std::size_t>(maxSize));

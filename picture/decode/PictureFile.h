@@ -35,6 +35,8 @@ struct PictureOrigin {
     FileIdentity identity;
 };
 
+struct Operation;
+
 class PictureFile {
 public:
     // Opens a regular file whose size is within the file limit, without
@@ -45,6 +47,8 @@ public:
     static std::unique_ptr<PictureFile> Reopen(const PictureOrigin& origin);
 
     const PictureOrigin& Origin() const { return m_origin; }
+    // For a library that reads through a descriptor of its own.
+    int Descriptor() const { return m_file->Descriptor(); }
     std::int64_t Size() const { return m_origin.identity.size; }
 
     // Up to count bytes from pos: the number read, 0 at the end, or -1 on a
@@ -70,10 +74,10 @@ private:
 };
 
 // A read-only device over a picture file for Qt's image readers. Its reads
-// fail once the load it belongs to is cancelled, which ends the decode.
+// fail once the operation it reads for is cancelled, which ends the decode.
 class PictureFileDevice : public QIODevice {
 public:
-    explicit PictureFileDevice(const PictureFile& file);
+    PictureFileDevice(const PictureFile& file, const Operation* operation);
     bool isSequential() const override { return false; }
     qint64 size() const override { return m_file.Size(); }
 
@@ -83,7 +87,7 @@ protected:
 
 private:
     const PictureFile& m_file;
-    const std::atomic<bool>* m_pCancel;
+    const Operation* m_pOperation;
 };
 
 }  // namespace pixmetra

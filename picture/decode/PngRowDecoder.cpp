@@ -1,15 +1,14 @@
 #include "picture/decode/PngRowDecoder.h"
 
-#include "picture/decode/LoadCancel.h"
 #include "picture/decode/PictureFile.h"
 #include "picture/decode/PictureLimits.h"
-#include "picture/shrink/BoxShrink.h"
+#include "picture/decode/RowReader.h"
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstdint>
-#include <png.h>
 #include <optional>
+#include <png.h>
 #include <vector>
 
 namespace pixmetra {
@@ -21,7 +20,7 @@ constexpr png_uint_32 kMaxPngSide = 1u << 20;
 struct Reader {
     const PictureFile* file = nullptr;
     std::uint64_t position = 0;
-    const std::atomic<bool>* cancel = nullptr;
+    Operation* operation = nullptr;
 };
 
 void ReadBytes(png_structp png, png_bytep out, png_size_t count)
@@ -30,7 +29,7 @@ void ReadBytes(png_structp png, png_bytep out, png_size_t count)
     std::size_t done = 0;
     while (done < count) {
         const long long n = reader->file->ReadAt(reader->position + done, out + done, count - done);
-        if (n <= 0 || LoadCancelled(reader->cancel)) {
+        if (n <= 0 || Cancelled(reader->operation)) {
             png_error(png, "read");
         }
         done += static_cast<std::size_t>(n);
@@ -54,20 +53,38 @@ struct State {
     png_infop info = nullptr;
     Reader reader;
     std::vector<png_byte> row;
-    std::optional<BoxShrink> shrink;
-    ScaledStill result;
-    LoadFailure failure = LoadFailure::None;
+    RowConsumer* consumer = nullptr;
+    PictureFacts* facts = nullptr;
+    LoadResult failure;
+    bool finished = false;
 };
 
-void Run(State& state, const std::function<QSize(QSize)>& coverFor)
+// The colours a PNG states besides a profile.
+PngColourChunks ColourChunks(png_structp png, png_infop info)
+{
+    PngColourChunks chunks;
+    int intent = 0;
+    chunks.srgb = png_get_sRGB(png, info, &intent) != 0;
+    double gamma = 0.0;
+    if (png_get_gAMA(png, info, &gamma) != 0 && gamma > 0.0) {
+        chunks.gamma = gamma;
+    }
+    std::array<double, 8> c{};
+    if (png_get_cHRM(png, info, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7]) != 0) {
+        chunks.chromaticities = c;
+    }
+    return chunks;
+}
+
+void Run(State& state)
 {
     png_structp png = state.png;
     png_infop info = state.info;
     if (setjmp(png_jmpbuf(png))) {
-        if (state.failure == LoadFailure::None) {
-            state.failure = LoadCancelled(state.reader.cancel) ? LoadFailure::Cancelled : LoadFailure::Undecodable;
+        if (state.failure) {
+            state.failure =
+                LoadFailed(Cancelled(state.reader.operation) ? LoadFailure::Cancelled : LoadFailure::Undecodable);
         }
-        state.result.image = QImage();
         return;
     }
     png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
@@ -76,16 +93,22 @@ void Run(State& state, const std::function<QSize(QSize)>& coverFor)
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
     const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
-    state.result.stored = QSize(static_cast<int>(width), static_cast<int>(height));
+    PictureFacts& facts = *state.facts;
+    facts.stored = QSize(static_cast<int>(width), static_cast<int>(height));
     png_charp iccName = nullptr;
     int iccCompression = 0;
     png_bytep icc = nullptr;
     png_uint_32 iccBytes = 0;
     if (png_get_iCCP(png, info, &iccName, &iccCompression, &icc, &iccBytes) != 0 && icc != nullptr) {
-        state.result.icc = QByteArray(reinterpret_cast<const char*>(icc), qsizetype(iccBytes));
+        facts.icc = QByteArray(reinterpret_cast<const char*>(icc), qsizetype(iccBytes));
     }
+    facts.png = ColourChunks(png, info);
+    const int colourType = png_get_color_type(png, info);
+    // Every layout is expanded to straight alpha, 255 where there is none.
+    facts.alpha = true;
+    facts.grey = (colourType & PNG_COLOR_MASK_COLOR) == 0;
     if (!FitsRowDecodeLimit(width, height)) {
-        state.failure = LoadFailure::OverLimits;
+        state.failure = LoadFailed(LoadFailure::OverLimits);
         png_longjmp(png, 1);
     }
     png_set_expand(png);
@@ -94,34 +117,27 @@ void Run(State& state, const std::function<QSize(QSize)>& coverFor)
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != std::size_t{width} * 4) {
-        state.failure = LoadFailure::Undecodable;
+        state.failure = LoadFailed(LoadFailure::Undecodable);
+        png_longjmp(png, 1);
+    }
+    RowConsumer& consumer = *state.consumer;
+    if (!consumer.Begin(facts,
+                        RowShape{facts.stored, RowLayout::Rgba, interlaced ? RowOrder::Scattered : RowOrder::TopDown},
+                        state.failure)) {
+        if (state.failure) {
+            state.failure = LoadFailed(LoadFailure::OverLimits);
+        }
         png_longjmp(png, 1);
     }
 
-    const QSize cover = coverFor(state.result.stored);
-    state.shrink.emplace(int(width), int(height),
-                         BoxShrink::FactorFor(int(width), int(height), cover.width(), cover.height()), interlaced);
-    BoxShrink& shrink = *state.shrink;
-    if (!FitsCanvasLimit(shrink.OutWidth(), shrink.OutHeight())) {
-        state.failure = LoadFailure::OverLimits;
-        png_longjmp(png, 1);
-    }
-    QImage& image = state.result.image;
-    image = QImage(shrink.OutWidth(), shrink.OutHeight(), QImage::Format_RGBA8888);
-    if (image.isNull()) {
-        state.failure = LoadFailure::OverLimits;
-        png_longjmp(png, 1);
-    }
-    const auto deliver = [&image](int y, const std::uint8_t* pixels) {
-        std::copy(pixels, pixels + std::size_t(image.width()) * 4, image.scanLine(y));
-    };
     state.row.resize(std::size_t{width} * 4);
     if (!interlaced) {
         for (png_uint_32 y = 0; y < height; ++y) {
             png_read_row(png, state.row.data(), nullptr);
-            shrink.AddRow(int(y), state.row.data(), deliver);
+            consumer.Row(int(y), state.row.data());
+            Report(state.reader.operation, y + 1, height);
         }
-        shrink.Finish(deliver);
+        state.finished = consumer.End(state.failure);
         return;
     }
     // Without libpng's interlace handling each call gives one row of one
@@ -130,6 +146,14 @@ void Run(State& state, const std::function<QSize(QSize)>& coverFor)
     static constexpr int kStartY[7] = {0, 0, 4, 0, 2, 0, 1};
     static constexpr int kStepX[7] = {8, 8, 4, 4, 2, 2, 1};
     static constexpr int kStepY[7] = {8, 8, 8, 4, 4, 2, 2};
+    const auto rowsOf = [height](int pass) {
+        return kStartY[pass] < int(height) ? (int(height) - kStartY[pass] + kStepY[pass] - 1) / kStepY[pass] : 0;
+    };
+    long long allRows = 0;
+    for (int pass = 0; pass < 7; ++pass) {
+        allRows += kStartX[pass] < int(width) ? rowsOf(pass) : 0;
+    }
+    long long rowsRead = 0;
     for (int pass = 0; pass < 7; ++pass) {
         if (kStartX[pass] >= int(width)) {
             continue;  // libpng gives no rows for an empty pass
@@ -137,36 +161,43 @@ void Run(State& state, const std::function<QSize(QSize)>& coverFor)
         const int columns = (int(width) - kStartX[pass] + kStepX[pass] - 1) / kStepX[pass];
         for (int y = kStartY[pass]; y < int(height); y += kStepY[pass]) {
             png_read_row(png, state.row.data(), nullptr);
-            shrink.AddPixels(kStartX[pass], y, state.row.data(), columns, kStepX[pass]);
+            consumer.Pixels(kStartX[pass], y, state.row.data(), columns, kStepX[pass]);
+            Report(state.reader.operation, ++rowsRead, allRows);
         }
     }
-    shrink.Finish(deliver);
+    state.finished = consumer.End(state.failure);
 }
 
 }  // namespace
 
-std::optional<ScaledStill> DecodePngRows(const PictureFile& file, const std::function<QSize(QSize)>& coverFor,
-                                     LoadResult& failure)
+std::optional<LoadResult> ReadPngRows(const PictureFile& file, const RowRequest&, RowConsumer& consumer,
+                                      PictureFacts& facts, Operation* operation)
 {
     State state;
-    state.reader = Reader{&file, 0, CurrentLoadCancel()};
+    state.reader = Reader{&file, 0, operation};
+    state.consumer = &consumer;
+    state.facts = &facts;
     state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     if (state.png == nullptr) {
-        failure = LoadFailed(LoadFailure::OverLimits);
-        return ScaledStill{};
+        return LoadFailed(LoadFailure::OverLimits);
     }
     state.info = png_create_info_struct(state.png);
     if (state.info == nullptr) {
         png_destroy_read_struct(&state.png, nullptr, nullptr);
-        failure = LoadFailed(LoadFailure::OverLimits);
-        return ScaledStill{};
+        return LoadFailed(LoadFailure::OverLimits);
     }
-    Run(state, coverFor);
+    Run(state);
     png_destroy_read_struct(&state.png, &state.info, nullptr);
-    if (state.result.image.isNull()) {
-        failure = LoadFailed(state.failure == LoadFailure::None ? LoadFailure::Undecodable : state.failure);
+    if (state.finished) {
+        return LoadResult{};
     }
-    return std::move(state.result);
+    return state.failure ? LoadFailed(LoadFailure::Undecodable) : state.failure;
+}
+
+std::optional<ScaledStill> DecodePngRows(const PictureFile& file, const std::function<QSize(QSize)>& coverFor,
+                                         LoadResult& failure, Operation* operation)
+{
+    return DecodeScaled(ReadPngRows, file, coverFor, failure, operation);
 }
 
 }  // namespace pixmetra

@@ -4,11 +4,15 @@
 // their pixels fall.
 #pragma once
 
+#include "picture/decode/RowReader.h"
 #include "picture/decode/ScaledStill.h"
 
 namespace pixmetra {
 
+std::optional<LoadResult> ReadPngRows(const PictureFile& file, const RowRequest& request, RowConsumer& consumer,
+                                      PictureFacts& facts, Operation* operation);
+
 std::optional<ScaledStill> DecodePngRows(const PictureFile& file, const std::function<QSize(QSize)>& coverFor,
-                                         LoadResult& failure);
+                                         LoadResult& failure, Operation* operation = nullptr);
 
 }  // namespace pixmetra

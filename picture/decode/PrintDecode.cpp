@@ -1,15 +1,16 @@
 #include "picture/decode/PrintDecode.h"
 
-#include "picture/decode/PrintRows.h"
 #include "picture/decode/PictureFile.h"
+#include "picture/decode/PixelSource.h"
+#include "picture/decode/PrintRaster.h"
+#include "picture/decode/PrintRows.h"
 #include "picture/decode/RowDecoders.h"
 #include "picture/header/ImageHeader.h"
 #include "picture/header/RegularFile.h"
 #include "print/PictureTurn.h"
 
-#include <QColorSpace>
 #include <QFile>
-#include <QImageReader>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <csetjmp>
@@ -173,126 +174,67 @@ PrintPicture DecodeJpeg(int descriptor, const DecodeTarget& target, PrintProgres
     return std::move(result);
 }
 
-// The crop's rows of a decoded picture into the sink, converted to RGB one
-// at a time, so the picture is never held twice; the result gets the
-// pixels, or why there are none.
-void FeedRows(const QImage& image, const PixelRect& crop, RowSink& sink, PrintProgress* progress, PrintPicture& result)
-{
-    const bool asRgb = image.format() == QImage::Format_RGB888;
-    for (int y = crop.top; y < crop.top + crop.height; ++y) {
-        if (progress != nullptr && progress->cancel) {
-            result.cancelled = true;
-            return;
-        }
-        if (asRgb) {
-            sink.Add(y, image.constScanLine(y));
-        } else {
-            const QImage row = image.copy(0, y, image.width(), 1).convertToFormat(QImage::Format_RGB888);
-            if (row.isNull()) {
-                result.failure = kTooLarge;
-                return;
-            }
-            sink.Add(y, row.constScanLine(0));
-        }
-        if (progress != nullptr)
-            progress->done = y + 1;
-    }
-    result.pixels = sink.Take();
-}
-
-// A picture Qt's readers cannot hold whole is read a row at a
-// time and shrunk by a whole factor on the way, to no fewer pixels than the
-// print needs; the print's own shrink then starts from those.
-PrintPicture DecodeByRows(const std::string& path, ImageFormat format, const DecodeTarget& target,
-                          PrintProgress* progress)
+// A format read through its pixel source: the crop's rows at the fewest
+// pixels the print needs, into the print's area average.
+PrintPicture DecodeBySource(std::shared_ptr<const PictureFile> file, const DecodeTarget& target,
+                            PrintProgress* progress)
 {
     PrintPicture result;
-    result.failure = kCannotDecode;
-    const ScaledStillDecoder decoder = RowDecoderFor(format);
     LoadResult why;
-    const std::unique_ptr<PictureFile> file = decoder ? PictureFile::Open(QByteArray::fromStdString(path), &why) : nullptr;
-    if (!file) {
+    const std::unique_ptr<PixelSource> source = OpenPixelSource(std::move(file), why);
+    if (!source) {
+        result.failure = kCannotDecode;
         return result;
     }
+    const QSize stored = source->Facts().stored;
     const PixelRect& crop = target.crop;
-    const auto coverFor = [&crop, &target](QSize stored) {
-        const auto need = [](int whole, int part, int print) {
-            return int(std::min<std::int64_t>(whole, (std::int64_t{whole} * print + part - 1) / part));
-        };
-        return QSize(need(stored.width(), crop.width, target.width), need(stored.height(), crop.height, target.height));
+    const auto need = [](int whole, int part, int print) {
+        return int(std::min<std::int64_t>(whole, (std::int64_t{whole} * print + part - 1) / std::max(1, part)));
     };
-    const std::optional<ScaledStill> still = decoder(*file, coverFor, why);
-    if (!still || still->image.isNull() || still->stored.isEmpty()) {
+    RowRequest request;
+    request.cover =
+        QSize(need(stored.width(), crop.width, target.width), need(stored.height(), crop.height, target.height));
+    request.firstRow = crop.top;
+    request.lastRow = crop.top + crop.height - 1;
+    request.exact = true;
+    PrintRaster raster(crop, target.width, target.height);
+    const LoadResult read = ReadPixels(*source, request, raster, progress);
+    if (read.failure == LoadFailure::Cancelled || Cancelled(progress)) {
+        result.cancelled = true;
         return result;
     }
-    // The crop in the shrunk picture's pixels, widened to whole pixels.
-    const QImage& image = still->image;
-    const auto scaled = [](int at, int from, int to, bool up) {
-        const std::int64_t product = std::int64_t{at} * to;
-        return int(up ? (product + from - 1) / from : product / from);
-    };
-    PixelRect shrunk;
-    shrunk.left = scaled(crop.left, still->stored.width(), image.width(), false);
-    shrunk.top = scaled(crop.top, still->stored.height(), image.height(), false);
-    shrunk.width = std::min(image.width(), scaled(crop.left + crop.width, still->stored.width(), image.width(), true)) -
-                   shrunk.left;
-    shrunk.height =
-        std::min(image.height(), scaled(crop.top + crop.height, still->stored.height(), image.height(), true)) -
-        shrunk.top;
-    if (shrunk.width < target.width || shrunk.height < target.height) {
+    if (!read) {
+        result.failure = read.failure == LoadFailure::OverLimits ? kTooLarge : kCannotDecode;
         return result;
     }
-    RowSink sink(shrunk, target.width, target.height, still->icc);
-    if (!sink.Ready()) {
-        result.failure = kTooLarge;
-        return result;
-    }
-    if (progress != nullptr) {
-        progress->total = shrunk.top + shrunk.height;
-    }
-    result.failure.clear();
-    FeedRows(image, shrunk, sink, progress, result);
-    return result;
-}
-
-PrintPicture DecodeOther(int descriptor, const DecodeTarget& target, PrintProgress* progress)
-{
-    PrintPicture result;
-    QFile file;
-    if (lseek(descriptor, 0, SEEK_SET) != 0 ||
-        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+    result.pixels = raster.Take();
+    if (result.pixels.isNull()) {
         result.failure = kCannotDecode;
-        return result;
     }
-    QImageReader reader(&file);
-    reader.setAutoTransform(false);
-    const QImage image = reader.read();
-    if (image.isNull() || image.width() < target.crop.left + target.crop.width ||
-        image.height() < target.crop.top + target.crop.height) {
-        result.failure = kCannotDecode;
-        return result;
-    }
-    const QByteArray icc = image.colorSpace().isValid() ? image.colorSpace().iccProfile() : QByteArray();
-    RowSink sink(target.crop, target.width, target.height, icc);
-    if (!sink.Ready()) {
-        result.failure = kTooLarge;
-        return result;
-    }
-    if (progress != nullptr) {
-        progress->total = target.crop.top + target.crop.height;
-        progress->done = 0;
-    }
-    FeedRows(image, target.crop, sink, progress, result);
     return result;
 }
 
 }  // namespace
 
 PrintPicture DecodeForPrint(const std::string& path, const SheetLayout& sheet, double dpiX, double dpiY,
-                            PrintProgress* progress)
+                            PrintProgress* progress, const FileIdentity* planned)
 {
     PrintPicture result;
-    const HeaderResult header = ReadImageHeaderFile(path);
+    // One open for everything: the header, the check that it is the planned
+    // file, and the pixels all come from the same file.
+    LoadResult opened;
+    const std::shared_ptr<const PictureFile> file = PictureFile::Open(QByteArray::fromStdString(path), &opened);
+    if (!file) {
+        result.failure = opened.reason;
+        return result;
+    }
+    if (planned != nullptr && file->Origin().identity != *planned) {
+        result.failure = ChangedSincePlan(path);
+        return result;
+    }
+    const HeaderResult header = ReadImageHeaderFetched(
+        std::uint64_t(file->Size()),
+        [&file](std::uint64_t pos, std::uint8_t* out, std::size_t count) { return file->ReadAt(pos, out, count); });
     if (!header) {
         result.failure = header.reason;
         return result;
@@ -314,32 +256,25 @@ PrintPicture DecodeForPrint(const std::string& path, const SheetLayout& sheet, d
     target.width = sides ? plan.height : plan.width;
     target.height = sides ? plan.width : plan.height;
 
-    // The same checks as for the header: a regular file, opened without blocking.
-    const RegularFile file(path.c_str());
-    if (!file.IsOpen()) {
-        result.failure = kCannotDecode;
-        return result;
-    }
     switch (h.format) {
-    case ImageFormat::Jpeg: result = DecodeJpeg(file.Descriptor(), target, progress); break;
+    case ImageFormat::Jpeg: result = DecodeJpeg(file->Descriptor(), target, progress); break;
     case ImageFormat::Heif:
-    case ImageFormat::Avif: result = DecodeHeifForPrint(file.Descriptor(), target, h.orientation, progress); break;
-    case ImageFormat::Raw:
-        result = DecodeRawForPrint(file.Descriptor(), h.width, h.height, target, progress);
-        break;
-    default:
-        // Qt's readers refuse a picture whose 32-bit pixels pass their
-        // allocation limit; those are read a row at a time.
-        if (RowDecoderFor(h.format) != nullptr &&
-            std::int64_t{h.width} * h.height * 4 > std::int64_t{QImageReader::allocationLimit()} * 1024 * 1024) {
-            result = DecodeByRows(path, h.format, target, progress);
-        } else {
-            result = DecodeOther(file.Descriptor(), target, progress);
-        }
-        break;
+    case ImageFormat::Avif: result = DecodeHeifForPrint(file->Descriptor(), target, h.orientation, progress); break;
+    case ImageFormat::Raw: result = DecodeRawForPrint(file->Descriptor(), h.width, h.height, target, progress); break;
+    case ImageFormat::Png:
+    case ImageFormat::Gif:
+    case ImageFormat::Bmp:
+    case ImageFormat::Tiff:
+    case ImageFormat::WebP: result = DecodeBySource(file, target, progress); break;
     }
     result.orientation = h.orientation;
     return result;
+}
+
+std::string ChangedSincePlan(const std::string& path)
+{
+    const std::string name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName().toStdString();
+    return "Das Bild „" + name + "“ hat sich seit dem Berechnen geändert. Bitte neu berechnen.";
 }
 
 }  // namespace pixmetra

@@ -4,6 +4,8 @@
 // orientation tells how they stand upright.
 #pragma once
 
+#include "picture/decode/Operation.h"
+#include "picture/decode/PictureFile.h"
 #include "print/SheetLayout.h"
 
 #include <QImage>
@@ -14,11 +16,7 @@
 namespace pixmetra {
 
 // Shared with the thread that decodes: how far it is, and a request to stop.
-struct PrintProgress {
-    std::atomic<long long> done{0};
-    std::atomic<long long> total{1};
-    std::atomic<bool> cancel{false};
-};
+using PrintProgress = Operation;
 
 struct PrintPicture {
     QImage pixels;  // RGB888, sRGB, as stored
@@ -36,7 +34,12 @@ inline constexpr long long kMaxPrintedPixels = 120'000'000;
 inline constexpr long kJpegWorkingMemory = 256L * 1024 * 1024;
 
 // dpiX and dpiY: the printer's dots per inch across and down the page.
+// planned, when given, is the file the plan was made from: a file replaced
+// or changed since is refused, never printed into the old plan.
 PrintPicture DecodeForPrint(const std::string& path, const SheetLayout& sheet, double dpiX, double dpiY,
-                            PrintProgress* progress = nullptr);
+                            PrintProgress* progress = nullptr, const FileIdentity* planned = nullptr);
+
+// Why a picture changed since it was planned is not printed, naming it.
+std::string ChangedSincePlan(const std::string& path);
 
 }  // namespace pixmetra

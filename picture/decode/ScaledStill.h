@@ -14,11 +14,12 @@
 namespace pixmetra {
 
 class PictureFile;
+struct Operation;
 
 struct ScaledStill {
-    QImage image;  // RGBA8888 or RGB32, at least the cover asked for; null on failure
-    QSize stored;  // the picture's own size, as stored
-    QByteArray icc;  // the embedded colour profile, where the decoder reads it
+    QImage image;    // RGBA8888 (or RGBX8888) in sRGB, at least the cover asked for; null on failure
+    QSize stored;    // the picture's own size, as stored
+    QByteArray icc;  // a colour profile the pixels are still in; empty: sRGB
 };
 
 // A decoder of that kind. coverFor gives, from the stored size, the size the
@@ -27,6 +28,6 @@ struct ScaledStill {
 // gives a null image.
 using ScaledStillDecoder = std::optional<ScaledStill> (*)(const PictureFile& file,
                                                           const std::function<QSize(QSize)>& coverFor,
-                                                          LoadResult& failure);
+                                                          LoadResult& failure, Operation* operation);
 
 }  // namespace pixmetra

@@ -1,9 +1,7 @@
 #include "picture/decode/TiffRowDecoder.h"
 
-#include "picture/decode/LoadCancel.h"
 #include "picture/decode/PictureFile.h"
 #include "picture/decode/PictureLimits.h"
-#include "picture/shrink/BoxShrink.h"
 
 #include <algorithm>
 #include <array>
@@ -37,13 +35,13 @@ constexpr std::uint64_t kMaxBandBytes = std::uint64_t{128} * 1024 * 1024;
 struct Source {
     const PictureFile* file = nullptr;
     std::uint64_t position = 0;
-    const std::atomic<bool>* cancel = nullptr;
+    const Operation* cancel = nullptr;
 };
 
 tmsize_t ReadBytes(thandle_t handle, void* out, tmsize_t count)
 {
     auto* source = static_cast<Source*>(handle);
-    if (count < 0 || LoadCancelled(source->cancel)) {
+    if (count < 0 || Cancelled(source->cancel)) {
         return -1;
     }
     auto* bytes = static_cast<std::uint8_t*>(out);
@@ -382,28 +380,35 @@ enum class Read { Done, LeaveToQt, Failed };
 
 struct Decode {
     const PictureFile& file;
-    const std::atomic<bool>* cancel;
+    Operation* cancel;
     TIFF* tiff;
     const Layout& layout;
     int width;
     int height;
-    BoxShrink& shrink;
-    QImage& image;
-    LoadFailure failure = LoadFailure::None;
-
-    void Deliver(int y, const std::uint8_t* pixels)
-    {
-        std::copy(pixels, pixels + std::size_t(image.width()) * 4, image.scanLine(y));
-    }
+    RowConsumer& consumer;
+    PictureFacts& facts;
+    LoadResult failure;
 
     Read Fail(LoadFailure why)
     {
-        failure = why;
+        failure = LoadFailed(why);
         return Read::Failed;
     }
 
     // A read that libtiff gave up on, or that cancelling ended.
-    Read Broken() { return Fail(LoadCancelled(cancel) ? LoadFailure::Cancelled : LoadFailure::Undecodable); }
+    Read Broken() { return Fail(Cancelled(cancel) ? LoadFailure::Cancelled : LoadFailure::Undecodable); }
+
+    // Once nothing can leave the file to Qt any more.
+    bool Begin()
+    {
+        if (consumer.Begin(facts, RowShape{facts.stored, RowLayout::Rgba, RowOrder::TopDown}, failure)) {
+            return true;
+        }
+        if (failure) {
+            failure = LoadFailed(LoadFailure::OverLimits);
+        }
+        return false;
+    }
 
     Read Strips();
     Read Tiles();
@@ -438,9 +443,11 @@ Read Decode::Strips()
     std::vector<std::uint8_t> line(lineBytes);
     std::vector<std::uint8_t> plane(layout.separate ? planeBytes : 0);
     std::vector<std::uint8_t> rgba(std::size_t(width) * 4);
-    const auto deliver = [this](int y, const std::uint8_t* pixels) { Deliver(y, pixels); };
+    if (!Begin()) {
+        return Read::Failed;
+    }
     for (int y = 0; y < height; ++y) {
-        if (LoadCancelled(cancel)) {
+        if (Cancelled(cancel)) {
             return Fail(LoadFailure::Cancelled);
         }
         if (!layout.separate) {
@@ -457,10 +464,10 @@ Read Decode::Strips()
             }
         }
         layout.convert(layout, line.data(), stride, width, rgba.data());
-        shrink.AddRow(y, rgba.data(), deliver);
+        consumer.Row(y, rgba.data());
+        Report(cancel, y + 1, height);
     }
-    shrink.Finish(deliver);
-    return Read::Done;
+    return consumer.End(failure) ? Read::Done : Read::Failed;
 }
 
 Read Decode::Tiles()
@@ -489,11 +496,13 @@ Read Decode::Tiles()
     std::vector<std::uint8_t> tiles(tileBytes * std::uint64_t(planes));
     std::vector<std::uint8_t> pixels(layout.separate ? std::size_t(tileWidth) * std::size_t(stride * sampleBytes) : 0);
     std::vector<std::uint8_t> band(std::size_t(width) * bandRows * 4);
-    const auto deliver = [this](int y, const std::uint8_t* row) { Deliver(y, row); };
+    if (!Begin()) {
+        return Read::Failed;
+    }
     for (std::uint32_t top = 0; top < std::uint32_t(height); top += tileHeight) {
         const int rows = int(std::min<std::uint64_t>(tileHeight, std::uint64_t(height) - top));
         for (std::uint32_t left = 0; left < std::uint32_t(width); left += tileWidth) {
-            if (LoadCancelled(cancel)) {
+            if (Cancelled(cancel)) {
                 return Fail(LoadFailure::Cancelled);
             }
             const int columns = int(std::min<std::uint64_t>(tileWidth, std::uint64_t(width) - left));
@@ -517,27 +526,25 @@ Read Decode::Tiles()
             }
         }
         for (int r = 0; r < rows; ++r) {
-            if (LoadCancelled(cancel)) {
+            if (Cancelled(cancel)) {
                 return Fail(LoadFailure::Cancelled);
             }
-            shrink.AddRow(int(top) + r, band.data() + std::size_t(r) * std::size_t(width) * 4, deliver);
+            consumer.Row(int(top) + r, band.data() + std::size_t(r) * std::size_t(width) * 4);
         }
+        Report(cancel, top + rows, height);
     }
-    shrink.Finish(deliver);
-    return Read::Done;
+    return consumer.End(failure) ? Read::Done : Read::Failed;
 }
 
 }  // namespace
 
-std::optional<ScaledStill> DecodeTiffRows(const PictureFile& file, const std::function<QSize(QSize)>& coverFor,
-                                          LoadResult& failure)
+std::optional<LoadResult> ReadTiffRows(const PictureFile& file, const RowRequest&, RowConsumer& consumer,
+                                       PictureFacts& facts, Operation* operation)
 {
-    const std::atomic<bool>* cancel = CurrentLoadCancel();
-    Source source{&file, 0, cancel};
+    Source source{&file, 0, operation};
     const TiffHandle tiff = Open(source);
     if (!tiff) {
-        failure = LoadFailed(LoadCancelled(cancel) ? LoadFailure::Cancelled : LoadFailure::Undecodable);
-        return ScaledStill{};
+        return LoadFailed(Cancelled(operation) ? LoadFailure::Cancelled : LoadFailure::Undecodable);
     }
     Layout layout;
     if (!ReadLayout(tiff.get(), layout)) {
@@ -546,41 +553,35 @@ std::optional<ScaledStill> DecodeTiffRows(const PictureFile& file, const std::fu
     std::uint32_t width = 0, height = 0;
     TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
-    ScaledStill result;
     if (width == 0 || height == 0) {
-        failure = LoadFailed(LoadFailure::Undecodable);
-        return result;
+        return LoadFailed(LoadFailure::Undecodable);
     }
     // A few compressed bytes may claim more pixels than any decode should walk.
     if (width > kMaxTiffSide || height > kMaxTiffSide || !FitsRowDecodeLimit(width, height)) {
-        failure = LoadFailed(LoadFailure::OverLimits);
-        return result;
+        return LoadFailed(LoadFailure::OverLimits);
     }
-    result.stored = QSize(int(width), int(height));
+    facts.stored = QSize(int(width), int(height));
     std::uint32_t iccBytes = 0;
     const void* icc = nullptr;
     if (TIFFGetField(tiff.get(), TIFFTAG_ICCPROFILE, &iccBytes, &icc) && icc != nullptr) {
-        result.icc = QByteArray(static_cast<const char*>(icc), qsizetype(iccBytes));
+        facts.icc = QByteArray(static_cast<const char*>(icc), qsizetype(iccBytes));
     }
-    const QSize cover = coverFor(result.stored);
-    BoxShrink shrink(int(width), int(height),
-                     BoxShrink::FactorFor(int(width), int(height), cover.width(), cover.height()));
-    if (!FitsCanvasLimit(shrink.OutWidth(), shrink.OutHeight())) {
-        failure = LoadFailed(LoadFailure::OverLimits);
-        return result;
-    }
-    QImage image(shrink.OutWidth(), shrink.OutHeight(), QImage::Format_RGBA8888);
-    if (image.isNull()) {
-        failure = LoadFailed(LoadFailure::OverLimits);
-        return result;
-    }
-    Decode decode{file, cancel, tiff.get(), layout, int(width), int(height), shrink, image};
+    // The converters give straight alpha for every layout, 255 without one.
+    facts.alpha = true;
+    facts.grey = layout.colour == Colour::Grey;
+    Decode decode{file, operation, tiff.get(), layout, int(width), int(height), consumer, facts, LoadResult{}};
     switch (TIFFIsTiled(tiff.get()) ? decode.Tiles() : decode.Strips()) {
-    case Read::Done: result.image = std::move(image); break;
+    case Read::Done: return LoadResult{};
     case Read::LeaveToQt: return std::nullopt;
-    case Read::Failed: failure = LoadFailed(decode.failure); break;
+    case Read::Failed: break;
     }
-    return result;
+    return decode.failure ? LoadFailed(LoadFailure::Undecodable) : decode.failure;
+}
+
+std::optional<ScaledStill> DecodeTiffRows(const PictureFile& file, const std::function<QSize(QSize)>& coverFor,
+                                          LoadResult& failure, Operation* operation)
+{
+    return DecodeScaled(ReadTiffRows, file, coverFor, failure, operation);
 }
 
 }  // namespace pixmetra

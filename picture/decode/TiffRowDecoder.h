@@ -4,11 +4,15 @@
 // YCbCr of 1 to 16 bits are read here; the rest is left to Qt's reader.
 #pragma once
 
+#include "picture/decode/RowReader.h"
 #include "picture/decode/ScaledStill.h"
 
 namespace pixmetra {
 
+std::optional<LoadResult> ReadTiffRows(const PictureFile& file, const RowRequest& request, RowConsumer& consumer,
+                                       PictureFacts& facts, Operation* operation);
+
 std::optional<ScaledStill> DecodeTiffRows(const PictureFile& file, const std::function<QSize(QSize)>& coverFor,
-                                          LoadResult& failure);
+                                          LoadResult& failure, Operation* operation = nullptr);
 
 }  // namespace pixmetra

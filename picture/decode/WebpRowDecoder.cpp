@@ -1,6 +1,5 @@
 #include "picture/decode/WebpRowDecoder.h"
 
-#include "picture/decode/LoadCancel.h"
 #include "picture/decode/PictureFile.h"
 #include "picture/decode/PictureLimits.h"
 #include "picture/header/RegularFile.h"
@@ -76,14 +75,14 @@ LoadFailure FailureOf(VP8StatusCode status)
 
 }  // namespace
 
-std::optional<ScaledStill> DecodeWebpRows(const PictureFile& file, const std::function<QSize(QSize)>& coverFor,
-                                          LoadResult& failure)
+std::optional<LoadResult> ReadWebpRows(const PictureFile& file, const RowRequest& request, RowConsumer& consumer,
+                                       PictureFacts& facts, Operation* operation)
 {
-    ScaledStill result;
+    LoadResult failure;
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config)) {
         failure = LoadFailed(LoadFailure::Undecodable);
-        return result;
+        return failure;
     }
     // The features lie behind the chunks before the image data (a colour
     // profile, EXIF), which may pass the first block.
@@ -93,44 +92,45 @@ std::optional<ScaledStill> DecodeWebpRows(const PictureFile& file, const std::fu
     for (std::size_t size = kFirstBlockBytes; features == VP8_STATUS_NOT_ENOUGH_DATA; size *= 2) {
         if (std::uint64_t(got) >= std::uint64_t(file.Size()) || size > kMaxHeaderBytes) {
             failure = LoadFailed(LoadFailure::Undecodable);
-            return result;
+            return failure;
         }
         block.resize(size);
         const long long more = file.ReadUpTo(std::uint64_t(got), block.data() + got, size - std::size_t(got));
         if (more < 0) {
             failure = LoadFailed(LoadFailure::ReadFailed, ReadFailureReason(file.LastError()));
-            return result;
+            return failure;
         }
         got += more;
         features = WebPGetFeatures(block.data(), std::size_t(got), &config.input);
     }
     if (features != VP8_STATUS_OK) {
         failure = LoadFailed(FailureOf(features));
-        return result;
+        return failure;
     }
     if (config.input.has_animation) {
         return std::nullopt;
     }
     const int width = config.input.width;
     const int height = config.input.height;
-    result.stored = QSize(width, height);
+    facts.stored = QSize(width, height);
+    facts.alpha = config.input.has_alpha != 0;
     if (!FitsRowDecodeLimit(width, height) ||
         DecoderBytes(config.input, PictureBytes(block, file.Size())) > kMaxWebpDecoderBytes) {
         failure = LoadFailed(LoadFailure::OverLimits);
-        return result;
+        return failure;
     }
-    const QSize cover = coverFor(result.stored);
+    const QSize cover = request.cover.isEmpty() ? facts.stored : request.cover;
     const int factor = BoxShrink::FactorFor(width, height, cover.width(), cover.height());
     const int outWidth = (width + factor - 1) / factor;
     const int outHeight = (height + factor - 1) / factor;
     if (!FitsCanvasLimit(outWidth, outHeight)) {
         failure = LoadFailed(LoadFailure::OverLimits);
-        return result;
+        return failure;
     }
     QImage image(outWidth, outHeight, config.input.has_alpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
     if (image.isNull()) {
         failure = LoadFailed(LoadFailure::OverLimits);
-        return result;
+        return failure;
     }
     // libwebp scales each row as it comes into our image: it never holds
     // the output at full size.
@@ -147,20 +147,19 @@ std::optional<ScaledStill> DecodeWebpRows(const PictureFile& file, const std::fu
     const std::unique_ptr<WebPIDecoder, DeleteDecoder> decoder(WebPIDecode(nullptr, 0, &config));
     if (!decoder) {
         failure = LoadFailed(LoadFailure::OverLimits);
-        return result;
+        return failure;
     }
     const std::size_t maxBlock = KeepsInput(config.input) ? kMaxKeptBlockBytes : kMaxBlockBytes;
-    const std::atomic<bool>* cancel = CurrentLoadCancel();
     std::uint64_t pos = 0;
     for (;;) {
-        if (LoadCancelled(cancel)) {
+        if (Cancelled(operation)) {
             failure = LoadFailed(LoadFailure::Cancelled);
-            return result;
+            return failure;
         }
         if (got == 0) {
             // The file ends before the picture does.
             failure = LoadFailed(LoadFailure::Undecodable);
-            return result;
+            return failure;
         }
         const VP8StatusCode status = WebPIAppend(decoder.get(), block.data(), std::size_t(got));
         if (status == VP8_STATUS_OK) {
@@ -168,20 +167,37 @@ std::optional<ScaledStill> DecodeWebpRows(const PictureFile& file, const std::fu
         }
         if (status != VP8_STATUS_SUSPENDED) {
             failure = LoadFailed(FailureOf(status));
-            return result;
+            return failure;
         }
         pos += std::uint64_t(got);
         if (block.size() < maxBlock) {
             block.resize(block.size() * 2);
         }
+        Report(operation, std::int64_t(pos), file.Size());
         got = file.ReadUpTo(pos, block.data(), block.size());
         if (got < 0) {
             failure = LoadFailed(LoadFailure::ReadFailed, ReadFailureReason(file.LastError()));
-            return result;
+            return failure;
         }
     }
-    result.image = std::move(image);
-    return result;
+    // libwebp wrote the rows into image, already at the reduced size.
+    const RowShape shape{image.size(), RowLayout::Rgba, RowOrder::TopDown};
+    if (!consumer.Begin(facts, shape, failure)) {
+        return failure ? LoadFailed(LoadFailure::OverLimits) : failure;
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        consumer.Row(y, image.constScanLine(y));
+    }
+    if (!consumer.End(failure)) {
+        return failure ? LoadFailed(LoadFailure::Undecodable) : failure;
+    }
+    return LoadResult{};
+}
+
+std::optional<ScaledStill> DecodeWebpRows(const PictureFile& file, const std::function<QSize(QSize)>& coverFor,
+                                          LoadResult& failure, Operation* operation)
+{
+    return DecodeScaled(ReadWebpRows, file, coverFor, failure, operation);
 }
 
 }  // namespace pixmetra

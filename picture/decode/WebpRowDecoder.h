@@ -6,11 +6,15 @@
 // Animations are left to Qt's reader.
 #pragma once
 
+#include "picture/decode/RowReader.h"
 #include "picture/decode/ScaledStill.h"
 
 namespace pixmetra {
 
+std::optional<LoadResult> ReadWebpRows(const PictureFile& file, const RowRequest& request, RowConsumer& consumer,
+                                       PictureFacts& facts, Operation* operation);
+
 std::optional<ScaledStill> DecodeWebpRows(const PictureFile& file, const std::function<QSize(QSize)>& coverFor,
-                                          LoadResult& failure);
+                                          LoadResult& failure, Operation* operation = nullptr);
 
 }  // namespace pixmetra

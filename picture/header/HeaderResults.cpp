@@ -5,22 +5,6 @@
 
 namespace pixmetra {
 
-const char* ImageFormatName(ImageFormat format)
-{
-    switch (format) {
-    case ImageFormat::Jpeg: return "JPEG";
-    case ImageFormat::Png: return "PNG";
-    case ImageFormat::Gif: return "GIF";
-    case ImageFormat::Bmp: return "BMP";
-    case ImageFormat::Tiff: return "TIFF";
-    case ImageFormat::WebP: return "WebP";
-    case ImageFormat::Heif: return "HEIF";
-    case ImageFormat::Avif: return "AVIF";
-    case ImageFormat::Raw: return "RAW";
-    }
-    return "?";
-}
-
 namespace header {
 
 HeaderResult Failure(HeaderError error, ImageFormat format, const std::string& detail)

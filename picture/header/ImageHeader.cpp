@@ -1,5 +1,6 @@
 #include "picture/header/ImageHeader.h"
 
+#include "picture/formats/FormatLists.h"
 #include "picture/header/ChunkedSource.h"
 #include "picture/header/FormatSignatures.h"
 #include "picture/header/HeaderReaders.h"
@@ -61,8 +62,7 @@ HeaderResult header::ReadImageHeaderFrom(ByteSource& source)
     }
     if (source.Failed())
         return FileFailure(HeaderError::ReadFailed, "Lesefehler");
-    return FileFailure(HeaderError::UnknownFormat,
-                       "kein Bild im Format JPEG, PNG, GIF, BMP, TIFF, WebP, HEIF, AVIF oder Kamera-RAW");
+    return FileFailure(HeaderError::UnknownFormat, "kein Bild im Format " + FormatNamesText());
 }
 
 namespace {

@@ -6,6 +6,8 @@
 // decoded and only the bytes the size and the resolution need are read.
 #pragma once
 
+#include "picture/formats/ImageFormat.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -13,10 +15,6 @@
 #include <string>
 
 namespace pixmetra {
-
-enum class ImageFormat { Jpeg, Png, Gif, Bmp, Tiff, WebP, Heif, Avif, Raw };
-
-const char* ImageFormatName(ImageFormat format);
 
 // Dots per inch of each axis, as stored.
 struct StoredDpi {

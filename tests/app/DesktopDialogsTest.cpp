@@ -15,6 +15,7 @@
 #include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -49,7 +50,7 @@ TEST(DesktopDialogs, FileDialogShowsFilterNamesAndFiltersByTheirPatterns)
         dialog.reject();
     });
     DesktopDialogs dialogs;
-    const auto chosen = dialogs.OpenFile(nullptr, ParseFileFilter(kImageFilter));
+    const auto chosen = dialogs.OpenFile(nullptr, ParseFileFilter(ImageFilter()));
     EXPECT_FALSE(chosen.has_value());
     ASSERT_EQ(filters.size(), 3);
     EXPECT_EQ(filters[0], "Bildformate (*.jpg; *.bmp; *.gif)") << "the first entry is the one shown";
@@ -67,7 +68,7 @@ TEST(DesktopDialogs, FileDialogAcceptsNameOfMissingFile)
         static_cast<QDialog&>(dialog).accept();
     });
     DesktopDialogs dialogs;
-    const auto chosen = dialogs.OpenFile(nullptr, ParseFileFilter(kImageFilter));
+    const auto chosen = dialogs.OpenFile(nullptr, ParseFileFilter(ImageFilter()));
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(*chosen, missing);
 }
@@ -143,10 +144,61 @@ TEST(DesktopDialogs, AllFilesListsFilesWithoutADotToo)
         dialog.reject();
     });
     DesktopDialogs dialogs;
-    dialogs.OpenFile(nullptr, ParseFileFilter(kImageFilter));
+    dialogs.OpenFile(nullptr, ParseFileFilter(ImageFilter()));
     EXPECT_EQ(images, (QStringList{"foto.jpg"}));
     EXPECT_EQ(shownFilter, "Alle Dateien (*.*)");
     EXPECT_EQ(all, (QStringList{"LIESMICH", "foto.jpg", "text.txt"}));
+}
+
+// "Druckprüfung ...": pictures marked together, or a folder marked and taken
+// with "Öffnen" where the plain dialog would open it; a double click still
+// looks inside.
+TEST(DesktopDialogs, PrintCheckDialogTakesSeveralPicturesOrAFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Auftrag"));
+    WriteFile(dir.filePath("a.jpg"));
+    WriteFile(dir.filePath("b.gif"));
+    struct Case {
+        const char* name;
+        QString typed;  // in the name box; empty: the folder marked in the list
+        std::vector<QString> chosen;
+    };
+    const Case cases[] = {
+        {"two pictures", "\"a.jpg\" \"b.gif\"", {dir.filePath("a.jpg"), dir.filePath("b.gif")}},
+        {"a folder marked", "", {dir.filePath("Auftrag")}},
+        {"a folder typed", "Auftrag", {dir.filePath("Auftrag")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString title;
+        QString shownFilter;
+        QFileDialog::FileMode mode = QFileDialog::AnyFile;
+        WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+            title = dialog.windowTitle();
+            shownFilter = dialog.selectedNameFilter();
+            mode = dialog.fileMode();
+            dialog.setDirectory(dir.path());
+            if (c.typed.isEmpty())
+                dialog.selectFile(dir.filePath("Auftrag"));
+            else
+                dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(c.typed);
+            QPushButton* open = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
+            ASSERT_NE(open, nullptr);
+            ASSERT_TRUE(open->isEnabled());
+            open->click();
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        DesktopDialogs dialogs;
+        EXPECT_EQ(dialogs.ChoosePrintCheckSet(nullptr, ParseFileFilter(ImageFilter())), c.chosen);
+        EXPECT_TRUE(title.startsWith(QStringLiteral("Druckprüfung"))) << title.toStdString();
+        EXPECT_EQ(mode, QFileDialog::ExistingFiles);
+        EXPECT_TRUE(shownFilter.startsWith("Alle Bilder (")) << "every format, not the first three";
+    }
+    // Cancelled: nothing.
+    WhenOpen<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+    EXPECT_TRUE(DesktopDialogs().ChoosePrintCheckSet(nullptr, ParseFileFilter(ImageFilter())).empty());
 }
 
 TEST(DesktopDialogs, FileDialogOpensInTheFolderOfTheLastChosenFile)
@@ -160,14 +212,14 @@ TEST(DesktopDialogs, FileDialogOpensInTheFolderOfTheLastChosenFile)
         dialog.selectFile(picture);
         static_cast<QDialog&>(dialog).accept();
     });
-    ASSERT_EQ(dialogs.OpenFile(nullptr, ParseFileFilter(kImageFilter)), picture);
+    ASSERT_EQ(dialogs.OpenFile(nullptr, ParseFileFilter(ImageFilter())), picture);
 
     QString opened;
     WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
         opened = dialog.directory().absolutePath();
         dialog.reject();
     });
-    EXPECT_FALSE(dialogs.OpenFile(nullptr, ParseFileFilter(kImageFilter)).has_value());
+    EXPECT_FALSE(dialogs.OpenFile(nullptr, ParseFileFilter(ImageFilter())).has_value());
     EXPECT_EQ(opened, QDir(dir.filePath("bilder")).absolutePath());
 
     // A cancelled dialog keeps the folder.
@@ -175,7 +227,7 @@ TEST(DesktopDialogs, FileDialogOpensInTheFolderOfTheLastChosenFile)
         opened = dialog.directory().absolutePath();
         dialog.reject();
     });
-    dialogs.OpenFile(nullptr, ParseFileFilter(kImageFilter));
+    dialogs.OpenFile(nullptr, ParseFileFilter(ImageFilter()));
     EXPECT_EQ(opened, QDir(dir.filePath("bilder")).absolutePath());
 }
 
@@ -211,7 +263,7 @@ protected:
             shown = dialog.directory().absolutePath();
             dialog.reject();
         });
-        dialogs.OpenFile(nullptr, ParseFileFilter(kImageFilter));
+        dialogs.OpenFile(nullptr, ParseFileFilter(ImageFilter()));
         return shown;
     }
 
@@ -250,7 +302,7 @@ TEST_F(FirstFolder, GivesWayToTheFolderOfTheChosenFile)
         dialog.selectFile(picture);
         static_cast<QDialog&>(dialog).accept();
     });
-    ASSERT_EQ(dialogs.OpenFile(nullptr, ParseFileFilter(kImageFilter)), picture);
+    ASSERT_EQ(dialogs.OpenFile(nullptr, ParseFileFilter(ImageFilter())), picture);
     EXPECT_EQ(FolderShown(dialogs), QDir(elsewhere.path()).absolutePath());
 }
 
@@ -284,7 +336,7 @@ TEST_F(GermanQt, FileDialogButtonsAndLabelsAreGerman)
         dialog.reject();
     });
     DesktopDialogs dialogs;
-    dialogs.OpenFile(nullptr, ParseFileFilter(kImageFilter));
+    dialogs.OpenFile(nullptr, ParseFileFilter(ImageFilter()));
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{QString::fromUtf8("&Öffnen"), "Abbrechen"}));
     EXPECT_EQ(labels, (QStringList{"Suchen in:", "Datei&name:", "Dateien des Typs:"}));

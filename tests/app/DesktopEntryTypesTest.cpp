@@ -26,7 +26,7 @@ TEST(DesktopEntry, OpensEveryPictureTypeTheFileDialogLists)
     ASSERT_FALSE(types.isEmpty());
 
     // The entry listing every format the picture control reads.
-    const std::vector<FilterEntry> filter = ParseFileFilter(kImageFilter);
+    const std::vector<FilterEntry> filter = ParseFileFilter(ImageFilter());
     ASSERT_GE(filter.size(), 2u);
     const FilterEntry& pictures = filter[1];
     const QMimeDatabase mime;

@@ -14,6 +14,16 @@ std::optional<QString> FakeDialogs::OpenFile(QWidget*, const std::vector<FilterE
     return answer;
 }
 
+std::vector<QString> FakeDialogs::ChoosePrintCheckSet(QWidget*, const std::vector<FilterEntry>& filter)
+{
+    filtersAsked.push_back(filter);
+    if (setAnswers.empty())
+        return {};
+    std::vector<QString> answer = setAnswers.front();
+    setAnswers.pop_front();
+    return answer;
+}
+
 std::optional<QString> FakeDialogs::SaveFile(QWidget*, const QString&, const QString&)
 {
     if (saveAnswers.empty())

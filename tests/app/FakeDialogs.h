@@ -30,10 +30,14 @@ public:
         warnings.push_back({caption, text});
     }
     std::optional<QString> OpenFile(QWidget*, const std::vector<FilterEntry>& filter) override;
+    std::deque<std::vector<QString>> setAnswers;  // next answers of the print check's dialog
+    std::vector<QString> ChoosePrintCheckSet(QWidget*, const std::vector<FilterEntry>& filter) override;
     std::deque<QString> saveAnswers;  // next answers of the save dialog; a null text cancels
     std::optional<QString> SaveFile(QWidget*, const QString&, const QString&) override;
     void RunInfoBox(QWidget*) override { ++infoBoxes; }
     void ShowHelp(const QString& path) override { opened.push_back(path); }
+    std::vector<QString> pagesOpened;  // "path#page"
+    void ShowHelpPage(const QString& path, const QString& page) override { pagesOpened.push_back(path + '#' + page); }
     QString ProgramFolder() override { return programFolder; }
 };
 

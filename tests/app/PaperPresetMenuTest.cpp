@@ -105,9 +105,9 @@ TEST_F(PaperPresetMenuTest, OffersTheStandardActionsAndEveryPreset)
             EXPECT_EQ(actions[i]->text(), PaperPresetMenu::PresetText(preset, false));
             EXPECT_EQ(actions[i]->parent(), presets->actions()[groups.indexOf(PaperGroupTitle(preset.group))]->menu());
         }
-        EXPECT_EQ(PresetsOf(menu)->findChild<QAction*>("foto-10x15")->text(), "Foto 10 x 15 (10,2 x 15,2 cm)");
-        EXPECT_EQ(PresetsOf(menu)->findChild<QAction*>("A4")->text(), "ISO A4 (21 x 29,7 cm)");
-        EXPECT_EQ(PresetsOf(menu)->findChild<QAction*>("8x10in")->text(), "8 x 10 Zoll (20,32 x 25,4 cm)");
+        EXPECT_EQ(PresetsOf(menu)->findChild<QAction*>("foto-10x15")->text(), "Foto 10 x 15 (10.2 x 15.2 cm)");
+        EXPECT_EQ(PresetsOf(menu)->findChild<QAction*>("A4")->text(), "ISO A4 (21 x 29.7 cm)");
+        EXPECT_EQ(PresetsOf(menu)->findChild<QAction*>("8x10in")->text(), "8 x 10 Zoll (20.32 x 25.4 cm)");
         menu->close();
     }
 }
@@ -169,7 +169,8 @@ TEST_F(PaperPresetMenuTest, TurnsThePaperToTheChosenPicture)
         ASSERT_NE(menu, nullptr);
         const QAction* shown = PresetsOf(menu)->findChild<QAction*>("foto-10x15");
         ASSERT_NE(shown, nullptr);
-        const QString sides = QString("(%1 x %2 cm)").arg(c.paperH, c.paperV).replace('.', ',');
+        // The menu shows the sides as the form then holds them.
+        const QString sides = QString("(%1 x %2 cm)").arg(c.paperH, c.paperV);
         EXPECT_TRUE(shown->text().endsWith(sides)) << shown->text().toStdString();
         menu->close();
         Choose(IDC_PAPER_H, "foto-10x15");

@@ -10,10 +10,12 @@
 #include "calculator/PaperPresets.h"
 #include "calculator/PrintFit.h"
 #include "calculator/QualityRating.h"
+#include "form/PixmetraDlg.h"
 #include "res/ControlIds.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/header/HeaderFixtures.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -26,11 +28,15 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -70,7 +76,7 @@ std::vector<FileCase> Folder()
     const std::vector<TiffEntry> phoneExif = Joined({{0x0112, 3, 6}}, ResolutionEntries(300, 200, 1, 2));
     return {
         {"a-phone.jpg", JpegWithDensity(4000, 3000, {0, 1, 1}, phoneExif), "3000 x 4000", "", "200 x 300"},
-        {"b-wide.png", PngWithChunks(6000, 2000, {PngPhys(2835, 2835, 1)}), "6000 x 2000", "", "72,01 x 72,01"},
+        {"b-wide.png", PngWithChunks(6000, 2000, {PngPhys(2835, 2835, 1)}), "6000 x 2000", "", "72.01 x 72.01"},
         {"c-small.gif", Gif(640, 480), "640 x 480", "", "keine"},
         {"d-scan.bmp", BmpInfo(2480, 3508, 40, 11811, 11811), "2480 x 3508", "", "300 x 300"},
         {"e-film.tif",
@@ -161,7 +167,7 @@ QStringList Expected(int width, int height, int minDpi)
     const PaperPreset& paper = *FindPaperPreset("foto-10x15");
     const PrintFit fit = FitPrint(width, height, paper.widthCm, paper.heightCm, kCcdNone, false);
     const PaperPreset* largest = LargestReaching(CheckPresets(width, height, kCcdNone), minDpi, false);
-    QString share = QString::fromStdString(PercentText(fit.borderPercent)).replace('.', ',') + " %";
+    QString share = QString::fromStdString(PercentText(fit.borderPercent)) + " %";
     if (fit.sides != FitSides::None)
         share += QString(" ") + FitSidesText(fit.sides);
     return {largest != nullptr ? QString(largest->title) : "keines", QString("%1 x %2").arg(fit.dpiH).arg(fit.dpiV),
@@ -174,6 +180,9 @@ TEST_F(PrintCheckWindowTest, OneRowPerFileWithTheCoresFiguresOrTheReason)
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->windowTitle(), "Druckprüfung");
     EXPECT_FALSE(check->isModal());
+    auto* progress = check->findChild<QProgressBar*>();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->text(), "100 %") << "the percent style of every other text";
     const std::map<QString, QStringList> rows = RowsByName(*check);
     ASSERT_EQ(rows.size(), Folder().size());
     for (const FileCase& file : Folder()) {
@@ -196,7 +205,7 @@ TEST_F(PrintCheckWindowTest, OneRowPerFileWithTheCoresFiguresOrTheReason)
     }
     // The phone photo held upright: 3000 x 4000 on the lab's 10.2 x 15.2 cm.
     EXPECT_EQ(rows.at("a-phone.jpg").mid(Column::kLargest, 4),
-              QStringList({"Foto 30 x 45", "747 x 748", "sehr gut", "10,6 % oben und unten"}));
+              QStringList({"Foto 30 x 45", "747 x 748", "sehr gut", "10.6 % oben und unten"}));
     const std::vector<QStringList> shown = check->ShownRows();
     EXPECT_EQ(shown[0], QStringList({"Datei", "Pixel", "gespeicherte dpi", "grösstes Papier ab 200 dpi", "dpi",
                                      "Bewertung", "weisser Rand", "Hinweis"}));
@@ -212,7 +221,7 @@ TEST_F(PrintCheckWindowTest, TheSettingsChangeEveryRow)
     ASSERT_TRUE(minDpi && paper && fit);
     EXPECT_EQ(minDpi->value(), 200);
     EXPECT_EQ(paper->currentData().toString(), "foto-10x15");
-    EXPECT_EQ(paper->currentText(), "Foto 10 x 15 (10,2 x 15,2 cm)");
+    EXPECT_EQ(paper->currentText(), "Foto 10 x 15 (10.2 x 15.2 cm)");
     EXPECT_EQ(paper->count(), qsizetype(PaperPresets().size()));
 
     minDpi->setValue(300);
@@ -224,8 +233,7 @@ TEST_F(PrintCheckWindowTest, TheSettingsChangeEveryRow)
     const QStringList wide = RowsByName(*check).at("b-wide.png");
     const PrintFit a4 = FitPrint(6000, 2000, 21.0, 29.7, kCcdNone, true);
     EXPECT_EQ(wide[Column::kDpi], QString("%1 x %2").arg(a4.dpiH).arg(a4.dpiV));
-    EXPECT_EQ(wide[Column::kShare],
-              QString::fromStdString(PercentText(a4.cutPercent)).replace('.', ',') + " % links und rechts");
+    EXPECT_EQ(wide[Column::kShare], QString::fromStdString(PercentText(a4.cutPercent)) + " % links und rechts");
     EXPECT_EQ(wide[Column::kLargest], LargestReaching(CheckPresets(6000, 2000, kCcdNone), 300, true)->title);
 }
 
@@ -249,7 +257,7 @@ TEST_F(PrintCheckWindowTest, SortsByTheFiguresNotTheirTexts)
     for (std::size_t i = shown.size() - unread; i < shown.size(); ++i)
         EXPECT_EQ(shown[i][Column::kPixels], "");
 
-    // The stored resolution by its lower axis: "72,01" and "4000" would sort the other way as texts.
+    // The stored resolution by its lower axis: "72.01" and "4000" would sort the other way as texts.
     check->Table()->horizontalHeader()->setSortIndicator(Column::kStoredDpi, Qt::AscendingOrder);
     shown = check->ShownRows();
     for (std::size_t i = 1; i <= unread; ++i)
@@ -298,13 +306,27 @@ TEST_F(PrintCheckWindowTest, SavesTheShownTableAsCsvThatPythonReadsBack)
     const QJsonArray read = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
     const std::vector<QStringList> shown = check->ShownRows();
     ASSERT_EQ(std::size_t(read.size()), shown.size());
+    std::map<QString, QStringList> figures;
     for (std::size_t i = 0; i < shown.size(); ++i) {
         QStringList row;
         for (const QJsonValue& field : read[qsizetype(i)].toArray())
             row << field.toString();
-        EXPECT_EQ(row, shown[i]) << i;
+        // The shown texts first, then the figures.
+        EXPECT_EQ(row.mid(0, shown[i].size()), shown[i]) << i;
+        figures[row[Column::kName]] = row.mid(shown[i].size());
     }
     EXPECT_EQ(read[0].toArray()[Column::kStoredDpi].toString(), "gespeicherte dpi");
+    EXPECT_EQ(figures.at("Datei"), QStringList({"Breite Pixel", "Höhe Pixel", "gespeicherte dpi H",
+                                                "gespeicherte dpi V", "dpi H", "dpi V", "weisser Rand %"}));
+    const PaperPreset& paper = *FindPaperPreset("foto-10x15");
+    const PrintFit wide = FitPrint(6000, 2000, paper.widthCm, paper.heightCm, kCcdNone, false);
+    EXPECT_EQ(figures.at("b-wide.png"),
+              QStringList({"6000", "2000", "72.01", "72.01", QString::number(wide.dpiH), QString::number(wide.dpiV),
+                           QString::fromStdString(PercentText(wide.borderPercent))}));
+    // The upright phone photo: its sides and its stored dpi turned with it.
+    EXPECT_EQ(figures.at("a-phone.jpg").mid(0, 4), QStringList({"3000", "4000", "200", "300"}));
+    EXPECT_EQ(figures.at("c-small.gif").mid(2, 2), QStringList({"", ""})) << "no stored dpi";
+    EXPECT_EQ(figures.at("h-notes.txt"), QStringList(7)) << "no figures without a picture";
     // A cancelled dialog writes nothing.
     QFile::remove(csv);
     dialogs.saveAnswers.push_back(QString());
@@ -360,6 +382,98 @@ TEST_F(PrintCheckWindowTest, SeveralFilesOpenItToo)
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->ShownRows().size(), 3u);
     EXPECT_EQ(Text(IDC_IMAGE_PATH), "") << "the form keeps its picture";
+}
+
+TEST_F(PrintCheckWindowTest, TheFileMenuEntryOpensItForTheChosenFilesOrFolder)
+{
+    QAction* entry = window->Built().Command(ID_MENU_PRINT_CHECK);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->isEnabled()) << "before any mode is applied too";
+
+    // Cancelled: nothing opens.
+    entry->trigger();
+    ASSERT_EQ(dialogs.filtersAsked.size(), 1u);
+    EXPECT_EQ(dialogs.filtersAsked.front().size(), ParseFileFilter(ImageFilter()).size()) << "the form's filter";
+    EXPECT_EQ(dialogs.filtersAsked.front().front().name, ParseFileFilter(ImageFilter()).front().name);
+    EXPECT_EQ(window->findChild<PrintCheckWindow*>(), nullptr);
+
+    dialogs.setAnswers.push_back({pictures + "/c-small.gif", pictures + "/h-notes.txt"});
+    entry->trigger();
+    PrintCheckWindow* files = window->findChild<PrintCheckWindow*>();
+    ASSERT_NE(files, nullptr);
+    WaitForRead(*files);
+    EXPECT_TRUE(files->isVisible());
+    EXPECT_EQ(files->ShownRows().size(), 3u);
+    files->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    dialogs.setAnswers.push_back({pictures});
+    entry->trigger();
+    PrintCheckWindow* folder = window->findChild<PrintCheckWindow*>();
+    ASSERT_NE(folder, nullptr);
+    WaitForRead(*folder);
+    EXPECT_EQ(folder->ShownRows().size(), Folder().size() + 1);
+    EXPECT_EQ(Text(IDC_IMAGE_PATH), "") << "the form keeps its picture";
+}
+
+// Escape closes the check, not the form behind it, whatever has the focus
+// there; F1 opens the book at the check's own page.
+TEST_F(PrintCheckWindowTest, EscapeClosesOnlyItAndF1OpensItsHelpPage)
+{
+    PrintCheckWindow* check = window->OpenPrintCheck({pictures.toStdString()});
+    WaitForRead(*check);
+    QApplication::setActiveWindow(check);
+    QTest::keyClick(check->Table(), Qt::Key_F1);
+    ASSERT_EQ(dialogs.pagesOpened.size(), 1u);
+    EXPECT_EQ(dialogs.pagesOpened.front(), dialogs.programFolder + "/" + kHelpFileName + "#druckpruefung.html");
+    EXPECT_TRUE(dialogs.opened.empty()) << "not the default topic";
+
+    check->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    for (const char* focusName : {"", "minDpi", "paper", "fit"}) {
+        SCOPED_TRACE(*focusName != '\0' ? focusName : "table");
+        QPointer<PrintCheckWindow> open = window->OpenPrintCheck({(pictures + "/c-small.gif").toStdString()});
+        WaitForRead(*open);
+        QWidget* focus = *focusName != '\0' ? open->findChild<QWidget*>(focusName) : open->Table();
+        ASSERT_NE(focus, nullptr);
+        QApplication::setActiveWindow(open);
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(open.isNull()) << "closed and gone";
+        EXPECT_TRUE(window->isVisible()) << "the form stays";
+    }
+}
+
+// At its first width the table needs no sideways scrolling: the file name
+// stays in view and a long note is cut short, whole in its tool tip.
+TEST_F(PrintCheckWindowTest, TheTableFitsTheWindowWithTheNoteInItsToolTip)
+{
+    const QString longName = QString("sehr-langer-dateiname-") + QString("x").repeated(120) + ".txt";
+    const std::string notes = "Notizen zum Auftrag, nur Text, keine Bilddaten: " + std::string(400, 'n');
+    WriteFile(pictures + "/" + longName, Bytes(notes.begin(), notes.end()));
+    PrintCheckWindow* check = window->OpenPrintCheck({pictures.toStdString()});
+    WaitForRead(*check);
+    check->resize(1100, 600);
+    check->show();
+    QApplication::processEvents();
+    QTableView* table = check->Table();
+    const QHeaderView* header = table->horizontalHeader();
+    EXPECT_LE(header->length(), table->viewport()->width() + 1) << "the columns fit the table";
+    EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
+    EXPECT_GE(table->columnWidth(Column::kReason), 10 * table->fontMetrics().averageCharWidth())
+        << "the note keeps some room";
+    EXPECT_LT(table->columnWidth(Column::kName), table->fontMetrics().horizontalAdvance(longName))
+        << "the long name is cut short";
+    EXPECT_EQ(header->sectionViewportPosition(Column::kName), 0);
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        const QModelIndex reason = table->model()->index(row, Column::kReason);
+        EXPECT_EQ(reason.data(Qt::ToolTipRole).toString(), reason.data().toString());
+        const QModelIndex name = table->model()->index(row, Column::kName);
+        EXPECT_FALSE(name.data(Qt::ToolTipRole).toString().isEmpty()) << "the whole path";
+    }
 }
 
 // Offscreen's screen is smaller than the window's first size: it is narrowed

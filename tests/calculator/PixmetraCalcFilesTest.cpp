@@ -79,8 +79,7 @@ TEST_F(CalcFiles, AnUnreadableFileIsNamedAndTheOthersGoOn)
                            m_dir +
                            ": ist ein Ordner, keine Bilddatei\n"
                            "pixmetra-calc: " +
-                           m_dir +
-                           ": -r liest die Bilder im Ordner\n");
+                           m_dir + ": -r liest die Bilder im Ordner\n");
     EXPECT_EQ(run.out, good + ":\n"
                               "Papiergrösse: 25.40 x 12.70 cm\n"
                               "Bildgrösse: 25.40 x 12.70 cm\n"
@@ -158,7 +157,8 @@ TEST_F(CalcFiles, JsonCarriesFileTurnInputsAndNumbers)
     EXPECT_EQ(run.out,
               "{\"file\":\"" + path +
                   "\",\"stored_pixels\":[4000,3000],\"orientation\":6,\"mode\":\"Pixel und DPI\","
-                  "\"mode_code\":\"pixels-dpi\",\"inputs\":{\"pixels\":[3000,4000],\"dpi\":[200,150],\"paper\":[0,0],\"ccd\":\"bayer\","
+                  "\"mode_code\":\"pixels-dpi\",\"inputs\":{\"pixels\":[3000,4000],\"dpi\":[200,150],\"paper\":[0,0],"
+                  "\"ccd\":\"bayer\","
                   "\"keep_aspect\":true,\"accept_borders\":true,\"max_size\":true},"
                   "\"paper\":[\"29.51\",\"52.46\"],\"image\":[\"29.51\",\"52.46\"],\"format\":[\"3000\",\"4000\"],"
                   "\"resolution\":[\"200\",\"150\"],\"border\":[\"0\",\"0\"],\"loss\":[\"0\",\"0\"],"
@@ -187,39 +187,68 @@ TEST_F(CalcFiles, CheckListsEveryPaperAndTheLargestThatReaches)
     const std::string path = Write("photo.jpg", Jpeg(4000, 3000));
     const CommandRun run = RunCalc({"--check", path});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(
-        run.out,
-        path +
-            ": 4000 x 3000 px\n"
-            "  foto-9x13   12.70 x 8.90 cm   mit Rand  857 x  856 dpi sehr gut     beschnitten  800 x  800 dpi sehr gut      6.5 % oben und unten\n"
-            "  foto-10x15  15.20 x 10.20 cm  mit Rand  748 x  747 dpi sehr gut     beschnitten  668 x  668 dpi sehr gut     10.5 % oben und unten\n"
-            "  foto-13x18  17.80 x 12.70 cm  mit Rand  600 x  600 dpi sehr gut     beschnitten  571 x  571 dpi sehr gut      4.9 % oben und unten\n"
-            "  foto-15x20  20.30 x 15.00 cm  mit Rand  508 x  508 dpi sehr gut     beschnitten  500 x  501 dpi sehr gut      1.4 % oben und unten\n"
-            "  foto-20x30  30.50 x 20.30 cm  mit Rand  375 x  375 dpi sehr gut     beschnitten  333 x  333 dpi sehr gut     11.2 % oben und unten\n"
-            "  foto-30x40  40.60 x 30.50 cm  mit Rand  250 x  250 dpi gut          beschnitten  250 x  250 dpi gut           0.1 % links und rechts\n"
-            "  foto-30x45  45.80 x 30.50 cm  mit Rand  250 x  250 dpi gut          beschnitten  222 x  222 dpi gut          11.2 % oben und unten\n"
-            "  foto-40x60  60.90 x 40.60 cm  mit Rand  188 x  188 dpi ausreichend  beschnitten  167 x  167 dpi ausreichend  11.1 % oben und unten\n"
-            "  foto-50x70  70.00 x 50.80 cm  mit Rand  150 x  150 dpi ausreichend  beschnitten  145 x  145 dpi schwach       3.2 % oben und unten\n"
-            "  foto-50x75  76.20 x 50.80 cm  mit Rand  150 x  150 dpi ausreichend  beschnitten  133 x  133 dpi schwach      11.1 % oben und unten\n"
-            "  foto-60x90  90.00 x 61.00 cm  mit Rand  125 x  125 dpi schwach      beschnitten  113 x  113 dpi schwach       9.6 % oben und unten\n"
-            "  4x6in       15.24 x 10.16 cm  mit Rand  750 x  750 dpi sehr gut     beschnitten  667 x  667 dpi sehr gut     11.1 % oben und unten\n"
-            "  5x7in       17.78 x 12.70 cm  mit Rand  600 x  600 dpi sehr gut     beschnitten  571 x  572 dpi sehr gut      4.7 % oben und unten\n"
-            "  8x10in      25.40 x 20.32 cm  mit Rand  400 x  400 dpi sehr gut     beschnitten  375 x  375 dpi sehr gut      6.2 % links und rechts\n"
-            "  Letter      27.94 x 21.59 cm  mit Rand  364 x  364 dpi sehr gut     beschnitten  353 x  353 dpi sehr gut      2.9 % links und rechts\n"
-            "  8x12in      30.48 x 20.32 cm  mit Rand  375 x  375 dpi sehr gut     beschnitten  333 x  333 dpi sehr gut     11.1 % oben und unten\n"
-            "  11x14in     35.56 x 27.94 cm  mit Rand  286 x  286 dpi gut          beschnitten  273 x  273 dpi gut           4.5 % links und rechts\n"
-            "  foto-10x10  10.20 x 10.20 cm  mit Rand  996 x  996 dpi sehr gut     beschnitten  748 x  747 dpi sehr gut     24.9 % links und rechts\n"
-            "  foto-20x20  20.30 x 20.30 cm  mit Rand  500 x  501 dpi sehr gut     beschnitten  375 x  375 dpi sehr gut     25.0 % links und rechts\n"
-            "  foto-30x30  30.50 x 30.50 cm  mit Rand  333 x  333 dpi sehr gut     beschnitten  250 x  250 dpi gut          25.0 % links und rechts\n"
-            "  foto-10x30  30.50 x 10.20 cm  mit Rand  748 x  747 dpi sehr gut     beschnitten  333 x  333 dpi sehr gut     55.4 % oben und unten\n"
-            "  foto-20x60  60.90 x 20.30 cm  mit Rand  375 x  375 dpi sehr gut     beschnitten  167 x  167 dpi ausreichend  55.6 % oben und unten\n"
-            "  A6          14.80 x 10.50 cm  mit Rand  726 x  726 dpi sehr gut     beschnitten  686 x  686 dpi sehr gut      5.4 % oben und unten\n"
-            "  A5          21.00 x 14.80 cm  mit Rand  515 x  515 dpi sehr gut     beschnitten  484 x  484 dpi sehr gut      6.0 % oben und unten\n"
-            "  A4          29.70 x 21.00 cm  mit Rand  363 x  363 dpi sehr gut     beschnitten  342 x  342 dpi sehr gut      5.7 % oben und unten\n"
-            "  A3          42.00 x 29.70 cm  mit Rand  257 x  257 dpi gut          beschnitten  242 x  242 dpi gut           5.7 % oben und unten\n"
-            "  A2          59.40 x 42.00 cm  mit Rand  181 x  181 dpi ausreichend  beschnitten  171 x  171 dpi ausreichend   5.7 % oben und unten\n"
-            "  A1          84.10 x 59.40 cm  mit Rand  128 x  128 dpi schwach      beschnitten  121 x  121 dpi schwach       5.8 % oben und unten\n"
-            "  grösstes Papier ab 200 dpi: mit Rand foto-30x45, beschnitten foto-30x45\n");
+    EXPECT_EQ(run.out, path + ": 4000 x 3000 px\n"
+                              "  pass-35x45  4.50 x 3.50 cm    mit Rand 2258 x 2261 dpi sehr gut     beschnitten 2180 "
+                              "x 2177 dpi sehr gut      3.4 % links und rechts\n"
+                              "  foto-9x13   12.70 x 8.90 cm   mit Rand  857 x  856 dpi sehr gut     beschnitten  800 "
+                              "x  800 dpi sehr gut      6.5 % oben und unten\n"
+                              "  foto-10x15  15.20 x 10.20 cm  mit Rand  748 x  747 dpi sehr gut     beschnitten  668 "
+                              "x  668 dpi sehr gut     10.5 % oben und unten\n"
+                              "  foto-13x18  17.80 x 12.70 cm  mit Rand  600 x  600 dpi sehr gut     beschnitten  571 "
+                              "x  571 dpi sehr gut      4.9 % oben und unten\n"
+                              "  foto-15x20  20.30 x 15.00 cm  mit Rand  508 x  508 dpi sehr gut     beschnitten  500 "
+                              "x  501 dpi sehr gut      1.4 % oben und unten\n"
+                              "  foto-20x30  30.50 x 20.30 cm  mit Rand  375 x  375 dpi sehr gut     beschnitten  333 "
+                              "x  333 dpi sehr gut     11.2 % oben und unten\n"
+                              "  foto-30x40  40.60 x 30.50 cm  mit Rand  250 x  250 dpi gut          beschnitten  250 "
+                              "x  250 dpi gut           0.1 % links und rechts\n"
+                              "  foto-30x45  45.80 x 30.50 cm  mit Rand  250 x  250 dpi gut          beschnitten  222 "
+                              "x  222 dpi gut          11.2 % oben und unten\n"
+                              "  foto-40x60  60.90 x 40.60 cm  mit Rand  188 x  188 dpi ausreichend  beschnitten  167 "
+                              "x  167 dpi ausreichend  11.1 % oben und unten\n"
+                              "  foto-50x70  70.00 x 50.80 cm  mit Rand  150 x  150 dpi ausreichend  beschnitten  145 "
+                              "x  145 dpi schwach       3.2 % oben und unten\n"
+                              "  foto-50x75  76.20 x 50.80 cm  mit Rand  150 x  150 dpi ausreichend  beschnitten  133 "
+                              "x  133 dpi schwach      11.1 % oben und unten\n"
+                              "  foto-60x90  90.00 x 61.00 cm  mit Rand  125 x  125 dpi schwach      beschnitten  113 "
+                              "x  113 dpi schwach       9.6 % oben und unten\n"
+                              "  2x2in       5.08 x 5.08 cm    mit Rand 2000 x 2000 dpi sehr gut     beschnitten 1501 "
+                              "x 1500 dpi sehr gut     25.0 % links und rechts\n"
+                              "  4x6in       15.24 x 10.16 cm  mit Rand  750 x  750 dpi sehr gut     beschnitten  667 "
+                              "x  667 dpi sehr gut     11.1 % oben und unten\n"
+                              "  5x7in       17.78 x 12.70 cm  mit Rand  600 x  600 dpi sehr gut     beschnitten  571 "
+                              "x  572 dpi sehr gut      4.7 % oben und unten\n"
+                              "  8x10in      25.40 x 20.32 cm  mit Rand  400 x  400 dpi sehr gut     beschnitten  375 "
+                              "x  375 dpi sehr gut      6.2 % links und rechts\n"
+                              "  Letter      27.94 x 21.59 cm  mit Rand  364 x  364 dpi sehr gut     beschnitten  353 "
+                              "x  353 dpi sehr gut      2.9 % links und rechts\n"
+                              "  8x12in      30.48 x 20.32 cm  mit Rand  375 x  375 dpi sehr gut     beschnitten  333 "
+                              "x  333 dpi sehr gut     11.1 % oben und unten\n"
+                              "  11x14in     35.56 x 27.94 cm  mit Rand  286 x  286 dpi gut          beschnitten  273 "
+                              "x  273 dpi gut           4.5 % links und rechts\n"
+                              "  foto-10x10  10.20 x 10.20 cm  mit Rand  996 x  996 dpi sehr gut     beschnitten  748 "
+                              "x  747 dpi sehr gut     24.9 % links und rechts\n"
+                              "  foto-20x20  20.30 x 20.30 cm  mit Rand  500 x  501 dpi sehr gut     beschnitten  375 "
+                              "x  375 dpi sehr gut     25.0 % links und rechts\n"
+                              "  foto-30x30  30.50 x 30.50 cm  mit Rand  333 x  333 dpi sehr gut     beschnitten  250 "
+                              "x  250 dpi gut          25.0 % links und rechts\n"
+                              "  foto-10x30  30.50 x 10.20 cm  mit Rand  748 x  747 dpi sehr gut     beschnitten  333 "
+                              "x  333 dpi sehr gut     55.4 % oben und unten\n"
+                              "  foto-20x60  60.90 x 20.30 cm  mit Rand  375 x  375 dpi sehr gut     beschnitten  167 "
+                              "x  167 dpi ausreichend  55.6 % oben und unten\n"
+                              "  A6          14.80 x 10.50 cm  mit Rand  726 x  726 dpi sehr gut     beschnitten  686 "
+                              "x  686 dpi sehr gut      5.4 % oben und unten\n"
+                              "  A5          21.00 x 14.80 cm  mit Rand  515 x  515 dpi sehr gut     beschnitten  484 "
+                              "x  484 dpi sehr gut      6.0 % oben und unten\n"
+                              "  A4          29.70 x 21.00 cm  mit Rand  363 x  363 dpi sehr gut     beschnitten  342 "
+                              "x  342 dpi sehr gut      5.7 % oben und unten\n"
+                              "  A3          42.00 x 29.70 cm  mit Rand  257 x  257 dpi gut          beschnitten  242 "
+                              "x  242 dpi gut           5.7 % oben und unten\n"
+                              "  A2          59.40 x 42.00 cm  mit Rand  181 x  181 dpi ausreichend  beschnitten  171 "
+                              "x  171 dpi ausreichend   5.7 % oben und unten\n"
+                              "  A1          84.10 x 59.40 cm  mit Rand  128 x  128 dpi schwach      beschnitten  121 "
+                              "x  121 dpi schwach       5.8 % oben und unten\n"
+                              "  grösstes Papier ab 200 dpi: mit Rand foto-30x45, beschnitten foto-30x45\n");
 }
 
 TEST_F(CalcFiles, CheckFollowsTheMinimumAndTheTurn)
@@ -250,16 +279,22 @@ TEST_F(CalcFiles, CheckAsJsonAndWithAFailingFile)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.rfind("{\"error\":\"pixmetra-calc: " + m_dir + "/none.gif: Datei nicht gefunden\"", 0), 0u)
         << run.err;
-    EXPECT_EQ(run.out.rfind("{\"file\":\"" + path +
-                                "\",\"mode\":\"check\",\"inputs\":{\"pixels\":[300,200],\"stored_pixels\":[300,200],"
-                                "\"orientation\":1,\"min_dpi\":200,\"ccd\":\"none\"},\"papers\":[{\"name\":\"foto-9x13\","
-                                "\"paper\":[\"12.70\",\"8.90\"],\"paper_cm\":[12.70,8.90],\"with_borders\":{"
-                                "\"resolution\":[60,60],\"rating\":\"schwach\",\"rating_code\":\"poor\","
-                                "\"reaches_min_dpi\":false},\"cut\":{\"resolution\":[57,57],\"rating\":\"schwach\","
-                                "\"rating_code\":\"poor\",\"reaches_min_dpi\":false,\"cut_percent\":4.9,"
-                                "\"cut_sides\":\"left_right\"}},",
-                            0),
-              0u)
+    EXPECT_EQ(
+        run.out.rfind("{\"file\":\"" + path +
+                          "\",\"mode\":\"check\",\"inputs\":{\"pixels\":[300,200],\"stored_pixels\":[300,200],"
+                          "\"orientation\":1,\"min_dpi\":200,\"ccd\":\"none\"},\"papers\":[{\"name\":\"pass-35x45\","
+                          "\"paper\":[\"4.50\",\"3.50\"],\"paper_cm\":[4.50,3.50],\"with_borders\":{"
+                          "\"resolution\":[169,169],\"rating\":\"ausreichend\",\"rating_code\":\"sufficient\","
+                          "\"reaches_min_dpi\":false},\"cut\":{\"resolution\":[145,145],\"rating\":\"schwach\","
+                          "\"rating_code\":\"poor\",\"reaches_min_dpi\":false,\"cut_percent\":14.3,"
+                          "\"cut_sides\":\"left_right\"}},{\"name\":\"foto-9x13\","
+                          "\"paper\":[\"12.70\",\"8.90\"],\"paper_cm\":[12.70,8.90],\"with_borders\":{"
+                          "\"resolution\":[60,60],\"rating\":\"schwach\",\"rating_code\":\"poor\","
+                          "\"reaches_min_dpi\":false},\"cut\":{\"resolution\":[57,57],\"rating\":\"schwach\","
+                          "\"rating_code\":\"poor\",\"reaches_min_dpi\":false,\"cut_percent\":4.9,"
+                          "\"cut_sides\":\"left_right\"}},",
+                      0),
+        0u)
         << run.out;
     EXPECT_NE(run.out.find("\"largest\":{\"with_borders\":null,\"cut\":null}}\n"), std::string::npos) << run.out;
 }
@@ -268,39 +303,43 @@ TEST(CalcPapers, ListsEveryPresetWithItsSize)
 {
     const CommandRun run = RunCalc({"--list-papers"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out,
-              "foto-9x13   8.9 x 12.7 cm     3.50 x 5.00 in     Foto 9 x 13\n"
-              "foto-10x15  10.2 x 15.2 cm    4.02 x 5.98 in     Foto 10 x 15\n"
-              "foto-13x18  12.7 x 17.8 cm    5.00 x 7.01 in     Foto 13 x 18\n"
-              "foto-15x20  15 x 20.3 cm      5.91 x 7.99 in     Foto 15 x 20\n"
-              "foto-20x30  20.3 x 30.5 cm    7.99 x 12.01 in    Foto 20 x 30\n"
-              "foto-30x40  30.5 x 40.6 cm    12.01 x 15.98 in   Foto 30 x 40\n"
-              "foto-30x45  30.5 x 45.8 cm    12.01 x 18.03 in   Foto 30 x 45\n"
-              "foto-40x60  40.6 x 60.9 cm    15.98 x 23.98 in   Foto 40 x 60\n"
-              "foto-50x70  50.8 x 70 cm      20.00 x 27.56 in   Foto 50 x 70\n"
-              "foto-50x75  50.8 x 76.2 cm    20.00 x 30.00 in   Foto 50 x 75\n"
-              "foto-60x90  61 x 90 cm        24.02 x 35.43 in   Foto 60 x 90\n"
-              "4x6in       10.16 x 15.24 cm  4.00 x 6.00 in     4 x 6 Zoll\n"
-              "5x7in       12.7 x 17.78 cm   5.00 x 7.00 in     5 x 7 Zoll\n"
-              "8x10in      20.32 x 25.4 cm   8.00 x 10.00 in    8 x 10 Zoll\n"
-              "Letter      21.59 x 27.94 cm  8.50 x 11.00 in    US Letter\n"
-              "8x12in      20.32 x 30.48 cm  8.00 x 12.00 in    8 x 12 Zoll\n"
-              "11x14in     27.94 x 35.56 cm  11.00 x 14.00 in   11 x 14 Zoll\n"
-              "foto-10x10  10.2 x 10.2 cm    4.02 x 4.02 in     Quadrat 10 x 10\n"
-              "foto-20x20  20.3 x 20.3 cm    7.99 x 7.99 in     Quadrat 20 x 20\n"
-              "foto-30x30  30.5 x 30.5 cm    12.01 x 12.01 in   Quadrat 30 x 30\n"
-              "foto-10x30  10.2 x 30.5 cm    4.02 x 12.01 in    Panorama 10 x 30\n"
-              "foto-20x60  20.3 x 60.9 cm    7.99 x 23.98 in    Panorama 20 x 60\n"
-              "A6          10.5 x 14.8 cm    4.13 x 5.83 in     ISO A6\n"
-              "A5          14.8 x 21 cm      5.83 x 8.27 in     ISO A5\n"
-              "A4          21 x 29.7 cm      8.27 x 11.69 in    ISO A4\n"
-              "A3          29.7 x 42 cm      11.69 x 16.54 in   ISO A3\n"
-              "A2          42 x 59.4 cm      16.54 x 23.39 in   ISO A2\n"
-              "A1          59.4 x 84.1 cm    23.39 x 33.11 in   ISO A1\n");
+    EXPECT_EQ(run.out, "pass-35x45  3.5 x 4.5 cm      1.38 x 1.77 in     Passbild 35 x 45 mm\n"
+                       "foto-9x13   8.9 x 12.7 cm     3.50 x 5.00 in     Foto 9 x 13\n"
+                       "foto-10x15  10.2 x 15.2 cm    4.02 x 5.98 in     Foto 10 x 15\n"
+                       "foto-13x18  12.7 x 17.8 cm    5.00 x 7.01 in     Foto 13 x 18\n"
+                       "foto-15x20  15 x 20.3 cm      5.91 x 7.99 in     Foto 15 x 20\n"
+                       "foto-20x30  20.3 x 30.5 cm    7.99 x 12.01 in    Foto 20 x 30\n"
+                       "foto-30x40  30.5 x 40.6 cm    12.01 x 15.98 in   Foto 30 x 40\n"
+                       "foto-30x45  30.5 x 45.8 cm    12.01 x 18.03 in   Foto 30 x 45\n"
+                       "foto-40x60  40.6 x 60.9 cm    15.98 x 23.98 in   Foto 40 x 60\n"
+                       "foto-50x70  50.8 x 70 cm      20.00 x 27.56 in   Foto 50 x 70\n"
+                       "foto-50x75  50.8 x 76.2 cm    20.00 x 30.00 in   Foto 50 x 75\n"
+                       "foto-60x90  61 x 90 cm        24.02 x 35.43 in   Foto 60 x 90\n"
+                       "2x2in       5.08 x 5.08 cm    2.00 x 2.00 in     Passbild 2 x 2 Zoll\n"
+                       "4x6in       10.16 x 15.24 cm  4.00 x 6.00 in     4 x 6 Zoll\n"
+                       "5x7in       12.7 x 17.78 cm   5.00 x 7.00 in     5 x 7 Zoll\n"
+                       "8x10in      20.32 x 25.4 cm   8.00 x 10.00 in    8 x 10 Zoll\n"
+                       "Letter      21.59 x 27.94 cm  8.50 x 11.00 in    US Letter\n"
+                       "8x12in      20.32 x 30.48 cm  8.00 x 12.00 in    8 x 12 Zoll\n"
+                       "11x14in     27.94 x 35.56 cm  11.00 x 14.00 in   11 x 14 Zoll\n"
+                       "foto-10x10  10.2 x 10.2 cm    4.02 x 4.02 in     Quadrat 10 x 10\n"
+                       "foto-20x20  20.3 x 20.3 cm    7.99 x 7.99 in     Quadrat 20 x 20\n"
+                       "foto-30x30  30.5 x 30.5 cm    12.01 x 12.01 in   Quadrat 30 x 30\n"
+                       "foto-10x30  10.2 x 30.5 cm    4.02 x 12.01 in    Panorama 10 x 30\n"
+                       "foto-20x60  20.3 x 60.9 cm    7.99 x 23.98 in    Panorama 20 x 60\n"
+                       "A6          10.5 x 14.8 cm    4.13 x 5.83 in     ISO A6\n"
+                       "A5          14.8 x 21 cm      5.83 x 8.27 in     ISO A5\n"
+                       "A4          21 x 29.7 cm      8.27 x 11.69 in    ISO A4\n"
+                       "A3          29.7 x 42 cm      11.69 x 16.54 in   ISO A3\n"
+                       "A2          42 x 59.4 cm      16.54 x 23.39 in   ISO A2\n"
+                       "A1          59.4 x 84.1 cm    23.39 x 33.11 in   ISO A1\n");
     const CommandRun json = RunCalc({"--list-papers", "--json"});
-    EXPECT_EQ(json.out.rfind("{\"papers\":[{\"name\":\"foto-9x13\",\"group\":\"Foto\",\"description\":\"Foto 9 x 13\","
-                             "\"width_cm\":8.9,\"height_cm\":12.7,\"width_in\":3.50,\"height_in\":5.00},",
-                             0),
+    EXPECT_EQ(json.out.rfind(
+                  "{\"papers\":[{\"name\":\"pass-35x45\",\"group\":\"Foto\",\"description\":"
+                  "\"Passbild 35 x 45 mm\",\"width_cm\":3.5,\"height_cm\":4.5,\"width_in\":1.38,\"height_in\":1.77},"
+                  "{\"name\":\"foto-9x13\",\"group\":\"Foto\",\"description\":\"Foto 9 x 13\","
+                  "\"width_cm\":8.9,\"height_cm\":12.7,\"width_in\":3.50,\"height_in\":5.00},",
+                  0),
               0u)
         << json.out;
 }

@@ -77,7 +77,11 @@ TEST(PrintFitTest, EveryPresetInOrderAndTheLargestThatReaches)
                 << check.preset->name;
         }
     }
-    EXPECT_EQ(LargestReaching(checks, 1000, true), nullptr);
+    // Cut, only the passport papers get 1000 dpi (3000 px over 5.08 cm is 1500), and 3000 none.
+    const PaperPreset* passport = LargestReaching(checks, 1000, true);
+    ASSERT_NE(passport, nullptr);
+    EXPECT_STREQ(passport->name, "2x2in");
+    EXPECT_EQ(LargestReaching(checks, 3000, true), nullptr);
     EXPECT_EQ(LargestReaching(CheckPresets(300, 200, kCcdNone), 200, false), nullptr);
 }
 

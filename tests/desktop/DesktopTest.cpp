@@ -4,14 +4,18 @@
 // class as docks see it.
 #include "app/CPixmetraApp.h"
 #include "app/PixmetraWindow.h"
+#include "app/help/HelpWindow.h"
+#include "app/printcheck/PrintCheckWindow.h"
 #include "tests/app/FakeDialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -72,7 +76,7 @@ protected:
 };
 
 // What a row of keys leads to.
-enum class Outcome { DateiOpen, OptionenOpen, QuestionOpen, HelpShown, InfoShown, WindowClosed };
+enum class Outcome { DateiOpen, OptionenOpen, QuestionOpen, HelpShown, InfoShown, PrintCheckAsked, WindowClosed };
 
 struct KeyCase {
     const char* name;
@@ -115,8 +119,11 @@ TEST_P(Keyboard, ReachesTheMenusAndTheHelp)
         EXPECT_EQ(dialogs.opened[0], programDir.filePath("Help.chm"));
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         break;
-    case Outcome::InfoShown:
-        EXPECT_TRUE(WaitFor([this] { return dialogs.infoBoxes == 1; }));
+    case Outcome::InfoShown: EXPECT_TRUE(WaitFor([this] { return dialogs.infoBoxes == 1; })); break;
+    case Outcome::PrintCheckAsked:
+        // The fake file dialog answers nothing, so no check opens.
+        EXPECT_TRUE(WaitFor([this] { return dialogs.filtersAsked.size() == 1; }));
+        EXPECT_TRUE(window->isVisible());
         break;
     case Outcome::WindowClosed:
         EXPECT_TRUE(WaitFor([this] { return !window->isVisible(); }));
@@ -135,9 +142,34 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"F1OpensTheHelp", {"F1"}, Outcome::HelpShown},
                       KeyCase{"HilfeByItsLetter", {"alt+question", "h"}, Outcome::HelpShown},
                       KeyCase{"InfoByItsLetter", {"alt+question", "i"}, Outcome::InfoShown},
+                      KeyCase{"DruckpruefungByItsLetter", {"alt+d", "p"}, Outcome::PrintCheckAsked},
                       KeyCase{"BeendenByItsLetter", {"alt+d", "b"}, Outcome::WindowClosed},
                       KeyCase{"BeendenFromF10", {"F10", "b"}, Outcome::WindowClosed}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+// Escape typed on the X server into the print check or the help window
+// closes that window; the form stays open behind it.
+TEST_F(OnScreen, EscapeClosesThePrintCheckAndTheHelpButNotTheForm)
+{
+    QTemporaryDir pictures;
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(pictures.filePath("bild.png")));
+    // One after the other, each as it comes up, as a user opens them.
+    const std::function<QWidget*()> opens[] = {
+        [&]() -> QWidget* { return window->OpenPrintCheck({pictures.path().toStdString()}); },
+        [] { return static_cast<QWidget*>(help::HelpWindow::Show(QStringLiteral(PIXMETRA_HELP_SOURCE))); },
+    };
+    for (const auto& open : opens) {
+        QPointer<QWidget> shown = open();
+        ASSERT_FALSE(shown.isNull());
+        ASSERT_TRUE(WaitFor([shown] { return shown && shown->isActiveWindow(); }))
+            << shown->windowTitle().toStdString() << " never got the focus";
+        Press("Escape");
+        EXPECT_TRUE(WaitFor([shown] { return shown.isNull() || !shown->isVisible(); })) << "Escape left it open";
+        EXPECT_TRUE(window->isVisible()) << "the form stays";
+    }
+}
 
 // Run at QT_SCALE_FACTOR 1 and 2: the frame the window manager draws lies
 // centred on the screen, title bar included.
@@ -153,9 +185,9 @@ TEST_F(OnScreen, WindowIsCentredOnItsScreenWithItsFrame)
     };
     const bool placed = WaitFor(centredInside);
     const QRect frame = window->frameGeometry();
-    EXPECT_TRUE(placed) << "frame at " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-                        << frame.height() << " (window at " << window->geometry().x() << ","
-                        << window->geometry().y() << ") on " << available.width() << "x" << available.height();
+    EXPECT_TRUE(placed) << "frame at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+                        << " (window at " << window->geometry().x() << "," << window->geometry().y() << ") on "
+                        << available.width() << "x" << available.height();
     EXPECT_EQ(available.size() * window->devicePixelRatio(), QSize(1920, 1080));
 }
 
@@ -194,6 +226,82 @@ TEST(RealProgram, WindowClassAndDesktopFileNameMatchTheDesktopEntry)
     CPixmetraApp::SetDesktopFileName();
     EXPECT_EQ(QGuiApplication::desktopFileName() + ".desktop", QFileInfo(entry.fileName()).fileName());
 }
+
+// The visible windows of a process, by title, once their count has held
+// still for a second.
+QStringList WindowTitles(qint64 pid)
+{
+    QStringList titles;
+    QElapsedTimer clock;
+    clock.start();
+    int steady = 0;
+    while (clock.elapsed() < 20000 && steady < 5) {
+        QProcess search;
+        search.start("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)});
+        search.waitForFinished(10000);
+        QStringList now;
+        for (const QString& id : QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+            QProcess name;
+            name.start("xdotool", {"getwindowname", id.trimmed()});
+            name.waitForFinished(10000);
+            now << QString::fromUtf8(name.readAllStandardOutput()).trimmed();
+        }
+        now.sort();
+        steady = !now.isEmpty() && now == titles ? steady + 1 : 0;
+        titles = now;
+        QThread::msleep(200);
+    }
+    return titles;
+}
+
+struct OpenCase {
+    const char* name;
+    int files;
+    QStringList titles;  // of the one process's windows, sorted
+};
+
+std::ostream& operator<<(std::ostream& out, const OpenCase& c)
+{
+    return out << c.name;
+}
+
+class OpenedFromTheDesktop : public ::testing::TestWithParam<OpenCase> {};
+
+// A file manager runs the entry's Exec line once, its %F given every chosen
+// file: one picture opens in the form, several in one print check beside it.
+TEST_P(OpenedFromTheDesktop, OneProcessWithTheWindowsForTheFiles)
+{
+    QFile entry(QStringLiteral(PIXMETRA_DESKTOP_ENTRY));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList exec;
+    for (const QString& line : QString::fromUtf8(entry.readAll()).split('\n')) {
+        if (line.startsWith("Exec="))
+            exec = line.mid(int(qstrlen("Exec="))).split(' ', Qt::SkipEmptyParts);
+    }
+    ASSERT_EQ(exec, QStringList({"pixmetra", "%F"}));
+
+    QTemporaryDir pictures;
+    QStringList files;
+    for (int i = 0; i < GetParam().files; ++i) {
+        QImage image(300 + 100 * i, 200, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        files << pictures.filePath(QString("bild%1.png").arg(i));
+        ASSERT_TRUE(image.save(files.back()));
+    }
+    QProcess program;
+    program.setWorkingDirectory(pictures.path());
+    program.start(QStringLiteral(PIXMETRA_PROGRAM_PATH), files);
+    ASSERT_TRUE(program.waitForStarted());
+    const QStringList titles = WindowTitles(program.processId());
+    program.kill();
+    program.waitForFinished();
+    EXPECT_EQ(titles, GetParam().titles);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OpenedFromTheDesktop,
+                         ::testing::Values(OpenCase{"OnePicture", 1, {"Pixmetra"}},
+                                           OpenCase{"TwoPictures", 2, {QStringLiteral("Druckprüfung"), "Pixmetra"}}),
+                         [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pixmetra::test

@@ -18,12 +18,12 @@ TEST(ChmArchive, BuiltBookHasTitleTopicContentsAndPictures)
 {
     const auto archive = ChmArchive::Open(PIXMETRA_HELP_SOURCE);
     ASSERT_NE(archive, nullptr);
-    EXPECT_EQ(archive->Title(), "Pixmetra Hilfe");
+    EXPECT_EQ(archive->Title(), "Pixmetra-Hilfe");
     EXPECT_EQ(archive->DefaultTopic(), "/index.html");
     EXPECT_EQ(archive->ContentsFile(), "/toc.hhc");
     const auto page = archive->Read("index.html");
     ASSERT_TRUE(page.has_value());
-    EXPECT_NE(page->find("<title>Pixmetra Hilfe</title>"), std::string::npos);
+    EXPECT_NE(page->find("<title>Pixmetra-Hilfe</title>"), std::string::npos);
     for (const char* picture : {"/bilder/rand.png", "/bilder/beschnitt.png", "/bilder/gedreht.png"}) {
         const auto png = archive->Read(picture);
         ASSERT_TRUE(png.has_value()) << picture;

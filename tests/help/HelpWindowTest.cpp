@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -114,8 +116,8 @@ TEST_F(HelpWindowTest, BuiltBookOpensAtItsDefaultTopicBesideTheForm)
 
     help::HelpBrowser& browser = *window->Browser();
     EXPECT_EQ(browser.source(), QUrl("chm:/index.html"));
-    EXPECT_EQ(browser.documentTitle(), "Pixmetra Hilfe");
-    EXPECT_EQ(window->windowTitle(), "Pixmetra Hilfe");
+    EXPECT_EQ(browser.documentTitle(), "Pixmetra-Hilfe");
+    EXPECT_EQ(window->windowTitle(), "Pixmetra-Hilfe");
     EXPECT_TRUE(browser.toPlainText().contains(QStringLiteral("Pixmetra plant Fotoabzüge.")));
     EXPECT_FALSE(window->BackAction()->isEnabled());
 
@@ -133,8 +135,8 @@ TEST_F(HelpWindowTest, LinksLeadToOtherTopicsAndBackAndForward)
 
     ASSERT_TRUE(ClickLink(browser, "arten.html"));
     EXPECT_EQ(browser.source(), QUrl("chm:/arten.html"));
-    EXPECT_EQ(browser.documentTitle(), "Die drei Arten der Berechnung");
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Pixmetra Hilfe – Die drei Arten der Berechnung"));
+    EXPECT_EQ(browser.documentTitle(), "Die drei Modi der Berechnung");
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Pixmetra-Hilfe – Die drei Modi der Berechnung"));
     EXPECT_TRUE(browser.toPlainText().contains("1772 x 1181 px"));
     ASSERT_TRUE(window->BackAction()->isEnabled());
 
@@ -166,9 +168,22 @@ TEST_F(HelpWindowTest, ContentsListTheTopicsAndOpenThemWhenClicked)
     QStringList names;
     for (int i = 0; i < top->childCount(); ++i)
         names << top->child(i)->text(0);
-    EXPECT_EQ(names, (QStringList{"Die drei Arten der Berechnung", "Der CCD-Typ", "Die drei Optionen",
+    EXPECT_EQ(names, (QStringList{"Die drei Modi der Berechnung", "Der CCD-Typ", "Die drei Optionen",
                                   "Die Vorschau und ihre Schnittlinien", "Eingaben und Meldungen",
-                                  QStringLiteral("Papierformate und Druckprüfung")}));
+                                  QStringLiteral("Papierformate und Druckprüfung"), "Drucken und Druckvorschau"}));
+
+    // The printing page says what the three print entries of "Datei" do.
+    QTreeWidgetItem* printing = top->child(6);
+    Click(contents.viewport(), contents.visualItemRect(printing).center());
+    EXPECT_EQ(window->Browser()->source(), QUrl("chm:/drucken.html"));
+    const QString printText = window->Browser()->toPlainText();
+    for (const char* word : {"Drucken ...", "Druckvorschau", "Drucker einrichten ...", "Schnittmarken", "PDF",
+                             "pixmetra-print", "bedruckbaren Bereich"})
+        EXPECT_TRUE(printText.contains(QString::fromUtf8(word))) << word;
+    // The check's page names the menu entry that opens it.
+    QTreeWidgetItem* check = top->child(5);
+    Click(contents.viewport(), contents.visualItemRect(check).center());
+    EXPECT_TRUE(window->Browser()->toPlainText().contains(QStringLiteral("Druckprüfung ...")));
 
     QTreeWidgetItem* inputs = top->child(4);
     Click(contents.viewport(), contents.visualItemRect(inputs).center());
@@ -189,6 +204,61 @@ TEST_F(HelpWindowTest, HelpAgainReusesTheWindowAtTheDefaultTopic)
     HelpWindow* second = OpenThroughSeam(PIXMETRA_HELP_SOURCE);
     EXPECT_EQ(second, first);
     EXPECT_EQ(first->Browser()->source(), QUrl("chm:/index.html"));
+}
+
+// The print check's F1: the book at its page, also in a window already open
+// at another.
+TEST_F(HelpWindowTest, OpensAtTheAskedPage)
+{
+    DesktopDialogs dialogs;
+    dialogs.ShowHelpPage(PIXMETRA_HELP_SOURCE, "druckpruefung.html");
+    std::vector<HelpWindow*> windows = OpenHelpWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows.front()->Browser()->source(), QUrl("chm:/druckpruefung.html"));
+    ASSERT_TRUE(ClickLink(*windows.front()->Browser(), "index.html"));
+    dialogs.ShowHelpPage(PIXMETRA_HELP_SOURCE, "drucken.html");
+    ASSERT_EQ(OpenHelpWindows(), windows) << "the same window";
+    EXPECT_EQ(windows.front()->Browser()->source(), QUrl("chm:/drucken.html"));
+    EXPECT_TRUE(windows.front()->Contents()->currentItem() != nullptr);
+}
+
+// Escape closes the help, whatever has the focus in it, and never the form
+// it was opened beside.
+TEST_F(HelpWindowTest, EscapeClosesTheHelpAndNotTheForm)
+{
+    QWidget* form = nullptr;
+    std::vector<std::string> stillOpen;
+    bool formStayed = true;
+    QTimer::singleShot(0, [&] {
+        form = QApplication::activeModalWidget();
+        for (const char* focus : {"browser", "contents"}) {
+            DesktopDialogs().ShowHelp(PIXMETRA_HELP_SOURCE);
+            const std::vector<HelpWindow*> windows = OpenHelpWindows();
+            if (windows.size() != 1) {
+                stillOpen.push_back(std::string(focus) + ": no window");
+                continue;
+            }
+            QPointer<HelpWindow> help = windows.front();
+            QWidget* target = std::string(focus) == "browser" ? static_cast<QWidget*>(help->Browser())
+                                                              : static_cast<QWidget*>(help->Contents());
+            target->setFocus();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(target, &release);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (!help.isNull())
+                stillOpen.push_back(focus);
+            formStayed = formStayed && form != nullptr && form->isVisible();
+        }
+        if (form)
+            form->close();
+    });
+    DesktopDialogs dialogs;
+    CPixmetraApp(dialogs).InitInstance();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(stillOpen.empty()) << stillOpen.front();
+    EXPECT_TRUE(formStayed);
 }
 
 // Counts the windows that Qt blocks for a modal one.
@@ -266,7 +336,7 @@ TEST_F(HelpWindowTest, ContentsShowEveryTitleWhole)
         EXPECT_LE(rect.right(), contents.viewport()->width()) << (*it)->text(0).toStdString();
         ++checked;
     }
-    EXPECT_EQ(checked, 7);
+    EXPECT_EQ(checked, 8);
 }
 
 // Where a run of text is drawn in the browser's viewport.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the desktop entry as a desktop reads it: valid, started from the
-# search path with the file to open and no working folder of its own, the
+# search path once with all the files to open (%F: several open one print
+# check, not one window each) and no working folder of its own, the
 # picture types it opens, German names with English translations, and the
 # window class that ties the window to it.
 # Usage: DesktopEntryTest.sh ENTRY.desktop
@@ -10,7 +11,7 @@ fail() { echo "desktop entry $(basename "$entry"): $*" >&2; exit 1; }
 
 desktop-file-validate "$entry" || fail "is not valid"
 ! grep -q '^Path=' "$entry" || fail "sets a working folder"
-grep -qx 'Exec=pixmetra %f' "$entry" || fail "does not start pixmetra with the file to open"
+grep -qx 'Exec=pixmetra %F' "$entry" || fail "does not start one pixmetra with all the files to open"
 grep -qx 'TryExec=pixmetra' "$entry" || fail "does not look for pixmetra on the search path"
 grep -qx 'Icon=pixmetra' "$entry" || fail "names another icon"
 types=$(sed -n 's/^MimeType=//p' "$entry")

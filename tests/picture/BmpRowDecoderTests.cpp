@@ -3,9 +3,9 @@
 // same factor; damaged and lying files fail without allocating what they
 // claim; the kinds it leaves alone still load through Qt; and a picture
 // past the canvas limit loads straight into the preview size.
-#include "picture/decode/BmpRowDecoder.h"
 #include "picture/control/CAnimatedPicture.h"
-#include "picture/decode/LoadCancel.h"
+#include "picture/decode/BmpRowDecoder.h"
+#include "picture/decode/Operation.h"
 #include "tests/picture/ScaledStillChecks.h"
 #include "tests/picture/reliability/IsolatedRun.h"
 #include "tests/picture/support/PictureFiles.h"
@@ -273,9 +273,10 @@ QImage QtDecode(const QByteArray& bytes)
     return QtDecodeAs(bytes, "bmp");
 }
 
-std::optional<ScaledStill> Decode(const std::string& path, QSize cover, LoadResult& failure)
+std::optional<ScaledStill> Decode(const std::string& path, QSize cover, LoadResult& failure,
+                                  Operation* operation = nullptr)
 {
-    return DecodeWith(DecodeBmpRows, path, cover, failure);
+    return DecodeWith(DecodeBmpRows, path, cover, failure, operation);
 }
 
 constexpr int kWidth = 37;  // odd, so that 1- and 4-bit rows end inside a byte and all rows are padded
@@ -553,10 +554,10 @@ TEST(BmpRows, EndWhenTheLoadIsCancelled)
 {
     PictureFiles files;
     const std::string path = files.Write(Bmp(kRgb24, kWidth, kHeight), "cancelled.bmp");
-    const std::atomic<bool> cancel{true};
-    const LoadCancelScope scope(cancel);
+    Operation cancelled;
+    cancelled.Cancel();
     LoadResult failure;
-    const std::optional<ScaledStill> rows = Decode(path, QSize(10, 10), failure);
+    const std::optional<ScaledStill> rows = Decode(path, QSize(10, 10), failure, &cancelled);
     ASSERT_TRUE(rows);
     EXPECT_TRUE(rows->image.isNull());
     EXPECT_EQ(failure.failure, LoadFailure::Cancelled);

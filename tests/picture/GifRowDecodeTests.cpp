@@ -3,7 +3,7 @@
 // the same verdict on damaged data; and a one-frame GIF shrunk from those
 // rows onto its screen, pixel for pixel the mean of what it covers.
 #include "picture/control/GifFrameDecoding.h"
-#include "picture/decode/LoadCancel.h"
+#include "picture/decode/Operation.h"
 #include "picture/gif/GifFrameDecoder.h"
 #include "tests/picture/support/GifWriter.h"
 
@@ -252,11 +252,12 @@ TEST(GifStillShrink, EndsOnTheLoadsCancel)
     const auto* data = reinterpret_cast<const std::uint8_t*>(gif.constData());
     GifHeader header;
     ASSERT_TRUE(GifScanner::ReadHeader(data, static_cast<std::uint32_t>(gif.size()), header));
-    const std::atomic<bool> cancel{true};
-    const LoadCancelScope scope(cancel);
+    Operation cancelled;
+    cancelled.Cancel();
     LoadResult failure;
     const std::optional<ScaledStill> shrunk = ShrinkGifStill(
-        data, static_cast<std::uint32_t>(gif.size()), header, [](QSize) { return QSize(8, 8); }, false, failure);
+        data, static_cast<std::uint32_t>(gif.size()), header, [](QSize) { return QSize(8, 8); }, false, failure,
+        &cancelled);
     ASSERT_TRUE(shrunk);
     EXPECT_TRUE(shrunk->image.isNull());
     EXPECT_EQ(failure.failure, LoadFailure::Cancelled);

@@ -70,14 +70,15 @@ QImage QtDecodeAs(const QByteArray& bytes, const char* format)
 }
 
 std::optional<ScaledStill> DecodeWith(ScaledStillDecoder decoder, const std::string& path, QSize cover,
-                                      LoadResult& failure)
+                                      LoadResult& failure, Operation* operation)
 {
     const std::unique_ptr<PictureFile> file = OpenPicture(path);
     if (!file) {
         ADD_FAILURE() << "cannot open " << path;
         return std::nullopt;
     }
-    return decoder(*file, [cover](QSize) { return cover; }, failure);
+    return decoder(
+        *file, [cover](QSize) { return cover; }, failure, operation);
 }
 
 void ExpectLoadedIntoThePreviewSize(const std::string& path, QColor average)

@@ -3,6 +3,7 @@
 // are apart.
 #pragma once
 
+#include "picture/decode/Operation.h"
 #include "picture/decode/PictureFile.h"
 #include "picture/decode/ScaledStill.h"
 
@@ -33,7 +34,7 @@ QImage QtDecodeAs(const QByteArray& bytes, const char* format);
 
 // The file at path through decoder, shrunk to cover.
 std::optional<ScaledStill> DecodeWith(ScaledStillDecoder decoder, const std::string& path, QSize cover,
-                                      LoadResult& failure);
+                                      LoadResult& failure, Operation* operation = nullptr);
 
 // A 9000 x 8000 picture at path, past the canvas limit, of one colour on
 // average: the window's load takes its size, keeps an image about the

@@ -4,7 +4,7 @@
 // window's load path, and damaged files that must fail without taking
 // memory. The fixtures are written here with libtiff.
 #include "picture/control/CAnimatedPicture.h"
-#include "picture/decode/LoadCancel.h"
+#include "picture/decode/Operation.h"
 #include "picture/decode/PictureFile.h"
 #include "picture/decode/TiffRowDecoder.h"
 #include "tests/picture/ScaledStillChecks.h"
@@ -523,8 +523,7 @@ TEST(TiffRows, CancelledBetweenRows)
         if (tile != 0) {
             ASSERT_TRUE(WriteTiff(tiledPath, c.Tiled(tile), 64, 64, [](int x, int, int) { return std::uint32_t(x); }));
         }
-        std::atomic<bool> cancel{false};
-        const LoadCancelScope scope(cancel);
+        Operation operation;
         LoadResult why;
         const std::unique_ptr<PictureFile> file =
             PictureFile::Open(QByteArray::fromStdString(tile ? tiledPath : path), &why);
@@ -532,11 +531,11 @@ TEST(TiffRows, CancelledBetweenRows)
         LoadResult failure;
         const std::optional<ScaledStill> still = DecodeTiffRows(
             *file,
-            [&cancel](QSize) {
-                cancel = true;
+            [&operation](QSize) {
+                operation.Cancel();
                 return QSize(16, 16);
             },
-            failure);
+            failure, &operation);
         ASSERT_TRUE(still);
         EXPECT_TRUE(still->image.isNull());
         EXPECT_EQ(failure.failure, LoadFailure::Cancelled);

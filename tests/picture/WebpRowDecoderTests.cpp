@@ -3,7 +3,7 @@
 // left to Qt; truncated and lying files fail cleanly; and a picture past the
 // canvas limit loads straight into the preview size.
 #include "picture/control/CAnimatedPicture.h"
-#include "picture/decode/LoadCancel.h"
+#include "picture/decode/Operation.h"
 #include "picture/decode/WebpRowDecoder.h"
 #include "tests/picture/ScaledStillChecks.h"
 #include "tests/picture/reliability/IsolatedRun.h"
@@ -59,9 +59,10 @@ QImage QtDecode(const QByteArray& bytes)
     return QtDecodeAs(bytes, "webp");
 }
 
-std::optional<ScaledStill> Decode(const std::string& path, QSize cover, LoadResult& failure)
+std::optional<ScaledStill> Decode(const std::string& path, QSize cover, LoadResult& failure,
+                                  Operation* operation = nullptr)
 {
-    return DecodeWith(DecodeWebpRows, path, cover, failure);
+    return DecodeWith(DecodeWebpRows, path, cover, failure, operation);
 }
 
 struct WebpKind {
@@ -390,10 +391,10 @@ TEST(WebpRows, EndWhenTheLoadIsCancelled)
 {
     PictureFiles files;
     const std::string path = files.Write(LossyPhoto(), "cancelled.webp");
-    const std::atomic<bool> cancel{true};
-    const LoadCancelScope scope(cancel);
+    Operation cancelled;
+    cancelled.Cancel();
     LoadResult failure;
-    const std::optional<ScaledStill> rows = Decode(path, QSize(10, 10), failure);
+    const std::optional<ScaledStill> rows = Decode(path, QSize(10, 10), failure, &cancelled);
     ASSERT_TRUE(rows);
     EXPECT_TRUE(rows->image.isNull());
     EXPECT_EQ(failure.failure, LoadFailure::Cancelled);

@@ -3,20 +3,24 @@
 // the window safe.
 #include "picture/decode/PrintDecode.h"
 
+#include "tests/picture/reliability/IsolatedRun.h"
 #include "tests/picture/support/JpegFixtures.h"
 #include "tests/picture/support/PngFixtures.h"
 #include "tests/printing/PrintFixtures.h"
 
 #include <QBuffer>
 #include <QColorSpace>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageWriter>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <sys/stat.h>
+#include <thread>
 
 namespace pixmetra::test {
 namespace {
@@ -156,6 +160,33 @@ TEST_F(PrintDecodeTest, CancelledDecodeGivesNothing)
     const PrintPicture picture = DecodeForPrint(path, Covering(150, 100), 300, 300, &progress);
     EXPECT_TRUE(picture.cancelled);
     EXPECT_FALSE(picture);
+}
+
+// "Abbrechen" reaches a decode a row at a time: the print ends within a
+// fifth of a second of it, for a picture that takes far longer to read.
+TEST_F(PrintDecodeTest, CancelStopsARowDecodeSoon)
+{
+    const std::string path = Write("large.png", EncodeAdam7Png(9000, 6000));
+    PrintProgress progress;
+    PrintPicture picture;
+    std::atomic<bool> started{false};
+    std::thread print([&] {
+        started = true;
+        picture = DecodeForPrint(path, Covering(300, 200), 300, 300, &progress);
+    });
+    // Cancelled once the rows come, or after a while if no progress shows.
+    const auto waitUntil = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((!started || progress.done.load() == 0) && std::chrono::steady_clock::now() < waitUntil) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GT(progress.done.load(), 0);
+    const auto cancelled = std::chrono::steady_clock::now();
+    progress.Cancel();
+    print.join();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - cancelled).count();
+    EXPECT_TRUE(picture.cancelled);
+    EXPECT_FALSE(picture);
+    EXPECT_LT(seconds, ScaledForBuild(Budget{0.2}).seconds);
 }
 
 TEST_F(PrintDecodeTest, ProgressCountsTheRowsRead)

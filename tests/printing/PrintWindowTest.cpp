@@ -366,7 +366,42 @@ TEST_F(PrintWindowTest, MissingPictureIsToldAtPrintTime)
     Command(ID_MENU_PRINT)->trigger();
     ASSERT_EQ(dialogs.warnings.size(), 1u);
     EXPECT_EQ(dialogs.warnings[0].caption, "Drucken");
-    EXPECT_EQ(dialogs.warnings[0].text, "Datei nicht gefunden");
+    EXPECT_EQ(dialogs.warnings[0].text, "„photo.jpg“: Datei nicht gefunden");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A picture replaced after "Berechnen" is another photo: printing it into
+// the old plan's box would squeeze it, so the print is refused, and nothing
+// is written.
+TEST_F(PrintWindowTest, PictureReplacedSincePlanIsRefused)
+{
+    PlanPrint("20", "10");
+    const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+    const QString other = dir.filePath(QStringLiteral("other.jpg"));
+    {
+        QFile file(other);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(JpegOf(LinedPicture(1000, 3000)));
+    }
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(other, path));
+    printDialogs.onPrint = PrintToFile(PdfPath("replaced.pdf"));
+    Command(ID_MENU_PRINT)->trigger();
+    ASSERT_EQ(dialogs.warnings.size(), 1u);
+    EXPECT_EQ(dialogs.warnings[0].text,
+              "Das Bild „photo.jpg“ hat sich seit dem Berechnen geändert. Bitte neu berechnen.");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(PdfPath("replaced.pdf"))));
+
+    // A new "Berechnen" plans the photo that is there now, which prints.
+    dialogs.warnings.clear();
+    ChooseImage(path);
+    Type(IDC_PAPER_H, "20");
+    Type(IDC_PAPER_V, "10");
+    Click(IDC_CALCULATE);
+    printDialogs.onPrint = PrintToFile(PdfPath("replanned.pdf"));
+    Command(ID_MENU_PRINT)->trigger();
+    EXPECT_TRUE(dialogs.warnings.empty());
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(PdfPath("replanned.pdf"))));
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ struct Menu {
 const std::vector<Menu> kExpected = {
     {"Datei",
      {{ID_MENU_WIZARD, "Assistent starten", false},
+      {ID_MENU_PRINT_CHECK, "Druckprüfung ...", true},
       {0, "", false},
       {ID_MENU_PRINT, "Drucken ...", false},
       {ID_MENU_PRINT_PREVIEW, "Druckvorschau", false},
@@ -95,6 +96,7 @@ TEST(MainMenu, EveryTitleAndEntryHasItsOwnAccessLetter)
     EXPECT_EQ(main.built.Command(ID_MENU_HELP)->text(), "&Hilfe");
     EXPECT_EQ(main.built.Command(ID_MENU_INFO)->text(), "&Info ...");
     EXPECT_EQ(main.built.Command(ID_APP_EXIT)->text(), "&Beenden");
+    EXPECT_EQ(main.built.Command(ID_MENU_PRINT_CHECK)->text(), "Druck&prüfung ...");
 }
 
 TEST(MainMenu, GrayedEntryNeverSendsItsCommand)

@@ -1,4 +1,5 @@
-// The sheet and arrow icons stay visible on light and dark backgrounds.
+// The application, sheet and arrow icons stay visible on light and dark
+// backgrounds.
 #include "app/toolkit/ResourceIcons.h"
 
 #include <QImage>
@@ -39,8 +40,10 @@ struct IconCase {
     int first, last;
 };
 
-// The sheet spans columns 6..25 and rows 3..28; the arrows measure it.
-const IconCase kIcons[] = {{130, true, 6, 25}, {130, false, 3, 28}, {131, true, 6, 25}, {132, false, 3, 28}};
+// The sheet spans columns 6..25 and rows 3..28; the arrows measure it. The
+// application icon's sheet, with its photo, spans columns 5..26 and rows 3..28.
+const IconCase kIcons[] = {{130, true, 6, 25},  {130, false, 3, 28}, {131, true, 6, 25},
+                           {132, false, 3, 28}, {128, true, 5, 26},  {128, false, 3, 28}};
 
 const QColor kBackgrounds[] = {QColor(255, 255, 255), QColor(239, 239, 239), QColor(212, 208, 200),
                                QColor(128, 128, 128), QColor(53, 53, 53),    QColor(0, 0, 0)};

@@ -4,6 +4,7 @@
 #include "calculator/Modes.h"
 #include "calculator/NumberText.h"
 #include "calculator/QualityRating.h"
+#include "picture/formats/FormatLists.h"
 
 namespace pixmetra::cli {
 
@@ -97,9 +98,12 @@ std::string HelpText()
            "  -h, --help              diese Hilfe anzeigen\n"
            "  --version               die Version anzeigen\n"
            "\n"
-           "BILD: JPEG, PNG, GIF, BMP, TIFF (auch BigTIFF und DNG), WebP, HEIF/HEIC oder\n"
-           "AVIF. Die Pixel kommen aus dem Dateikopf; ein hochkant gehaltenes Handyfoto\n"
-           "(Ausrichtung 5 bis 8 aus EXIF, TIFF oder HEIF) zählt gedreht.\n"
+           "BILD: " +
+           FormatNamesText() +
+           ";\n"
+           "TIFF auch als BigTIFF. Die Pixel kommen aus dem Dateikopf; ein hochkant\n"
+           "gehaltenes Handyfoto (Ausrichtung 5 bis 8 aus EXIF, TIFF oder HEIF) zählt\n"
+           "gedreht.\n"
            "Je Bild ein Block aus sechs Zeilen unter seinem Pfad, eine CSV-Zeile oder ein\n"
            "JSON-Objekt. Ein Bild, das sich nicht lesen lässt, steht mit dem Grund auf\n"
            "stderr; die übrigen werden berechnet. Ohne --mode, --check und --summary zeigt\n"

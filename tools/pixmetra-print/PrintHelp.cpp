@@ -1,5 +1,7 @@
 #include "tools/pixmetra-print/PrintHelp.h"
 
+#include "picture/formats/FormatLists.h"
+
 namespace pixmetra::cli {
 
 const char* const kPrintUsage =
@@ -10,7 +12,10 @@ const char* const kPrintUsage =
     "       pixmetra-print --list-papers [--csv|--json]\n"
     "       pixmetra-print -h|--help|--version\n";
 
-const char* const kPrintHelp =
+namespace {
+
+// Before and after the format table's names.
+const char* const kPrintHelpStart =
     "Druckt ein Bild so, wie \"Drucken ...\" im Fenster von Pixmetra es druckt: das\n"
     "berechnete Papier in seiner genauen Grösse, darauf das Bild in der berechneten\n"
     "Bildgrösse, mittig, mit weissem Rand oder beschnitten wie in der Vorschau. Nichts\n"
@@ -44,13 +49,19 @@ const char* const kPrintHelp =
     "  -h, --help              diese Hilfe anzeigen\n"
     "  --version               die Version anzeigen\n"
     "\n"
-    "BILD: JPEG, PNG, GIF, BMP, TIFF oder WebP; aufrecht nach seiner EXIF-Ausrichtung,\n"
-    "mit eingebettetem ICC-Profil nach sRGB umgerechnet. Nach dem Druck stehen die\n"
-    "Ergebniszeilen wie bei pixmetra-calc auf stdout.\n"
+    "BILD: ";
+const char* const kPrintHelpAfterFormats =
+    "aufrecht nach seiner EXIF-Ausrichtung, mit eingebettetem ICC-Profil nach sRGB\n"
+    "umgerechnet. Nach dem Druck stehen die Ergebniszeilen wie bei pixmetra-calc auf\n"
+    "stdout.\n"
     "\n"
     "Rückgabewerte: 0 gedruckt; 1 eine benötigte Eingabe ist 0, das Bild liess sich\n"
     "nicht lesen, das Papier passt nicht auf die Seite oder der Druck schlug fehl;\n"
     "2 falscher Aufruf. Jede Meldung auf stderr beginnt mit \"pixmetra-print: \" und\n"
     "nennt die Option oder Datei.\n";
+
+}  // namespace
+
+const std::string kPrintHelp = kPrintHelpStart + FormatNamesText() + ";\n" + kPrintHelpAfterFormats;
 
 }  // namespace pixmetra::cli

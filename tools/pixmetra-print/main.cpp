@@ -1,11 +1,11 @@
 // pixmetra-print: the sheet of "Drucken ..." for one picture, as a PDF or
 // on a printer, with the calculation of pixmetra-calc.
 
-#include "picture/decode/PrintDecode.h"
 #include "app/print/SheetPainter.h"
 #include "app/print/SheetPdf.h"
 #include "app/print/SheetPrint.h"
 #include "calculator/NumberText.h"
+#include "picture/decode/PrintDecode.h"
 #include "picture/header/ImageHeader.h"
 #include "print/SheetLayout.h"
 #include "tools/pixmetra-calc/Calculation.h"
@@ -60,9 +60,9 @@ QPageLayout PageLayoutFor(const PrintArguments& print, const SheetLayout& sheet)
 {
     if (!print.page)
         return SheetPageLayout(sheet);
-    const QPageSize size(QSizeF(print.page->widthCm * kMillimetresPerCentimetre,
-                                print.page->heightCm * kMillimetresPerCentimetre),
-                         QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    const QPageSize size(
+        QSizeF(print.page->widthCm * kMillimetresPerCentimetre, print.page->heightCm * kMillimetresPerCentimetre),
+        QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
     return TurnedLikeSheet(QPageLayout(size, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter), sheet);
 }
 
@@ -113,7 +113,8 @@ int ToPrinter(const PrintArguments& print, const SheetJob& job, const Errors& er
     printer.setPrinterName(queue);
     if (print.resolution)
         printer.setResolution(*print.resolution);
-    printer.setDocName(QStringLiteral("Pixmetra - ") + QFileInfo(QFile::decodeName(job.picturePath.c_str())).fileName());
+    printer.setDocName(QStringLiteral("Pixmetra - ") +
+                       QFileInfo(QFile::decodeName(job.picturePath.c_str())).fileName());
     printer.setFullPage(true);
     const QPageLayout wanted = PageLayoutFor(print, job.sheet);
     printer.setPageLayout(wanted);
@@ -161,7 +162,7 @@ int Run(const Arguments& args, const PrintArguments& print, const Errors& errors
     const int status = print.pdf ? ToPdf(print, job, errors) : ToPrinter(print, job, errors);
     if (status != 0)
         return status;
-    const PictureFile file{path, h.width, h.height, h.orientation};
+    const cli::PictureFile file{path, h.width, h.height, h.orientation};
     switch (args.output) {
     case OutputFormat::Rows: Print(path + ":\n" + ResultRows(calculation)); break;
     case OutputFormat::Csv: Print(CsvHeader() + CsvRow(calculation, file)); break;

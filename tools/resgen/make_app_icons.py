@@ -1,62 +1,55 @@
 #!/usr/bin/env python3
-"""Writes the application icon for the desktop's hicolor theme into
-packaging/icons: PNGs in the usual sizes and a scalable SVG, all from the
-drawing of icon 128 in make_icons.py (scaled up pixel by pixel, so the
-desktop shows the same icon as the window). The build uses the committed
-files."""
+"""Renders the application icon, a photo on a sheet with crop marks, from
+its SVG drawings with rsvg-convert (Debian package librsvg2-bin): the
+theme's PNGs in packaging/icons and the window's icon 128 (32 and 16
+pixels) in res/icons. Each size comes from the drawing made for its grid,
+so that the small ones stay sharp. The build uses the committed files."""
 
 import os
-import sys
+import subprocess
+import tempfile
 
-from make_icons import application_icon
-from pngwrite import write_png
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+ICONS = os.path.join(ROOT, "packaging", "icons")
+SCALABLE = os.path.join(ICONS, "scalable", "pixmetra.svg")
+GRID_16 = os.path.join(ICONS, "pixmetra-16.svg")
+GRID_24 = os.path.join(ICONS, "pixmetra-24.svg")
 
-# Each size: the drawing it starts from and the whole factor it is scaled by.
-SIZES = {16: (16, 1), 22: (22, 1), 24: (24, 1), 32: (32, 1), 48: (16, 3), 64: (32, 2), 128: (32, 4), 256: (32, 8)}
+# Each size: its drawing, and the part of the drawing's grid it shows.
+SIZES = {
+    16: (GRID_16, None),
+    22: (GRID_24, "1 1 22 22"),
+    24: (GRID_24, None),
+    32: (SCALABLE, None),
+    48: (SCALABLE, None),
+    64: (SCALABLE, None),
+    128: (SCALABLE, None),
+    256: (SCALABLE, None),
+}
 
 
-def scaled(canvas, factor):
-    rows = []
-    for row in canvas.px:
-        wide = [p for p in row for _ in range(factor)]
-        rows.extend([list(wide) for _ in range(factor)])
-    return rows
-
-
-def svg(canvas):
-    """One rectangle per run of equal pixels in a row, on a 32-unit grid."""
-    size = canvas.size
-    parts = [
-        '<?xml version="1.0" encoding="UTF-8"?>',
-        '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d" '
-        'shape-rendering="crispEdges">' % (size * 4, size * 4, size, size),
-    ]
-    for y, row in enumerate(canvas.px):
-        x = 0
-        while x < size:
-            colour = row[x]
-            end = x
-            while end + 1 < size and row[end + 1] == colour:
-                end += 1
-            if colour[3] > 0:
-                parts.append('<rect x="%d" y="%d" width="%d" height="1" fill="#%02x%02x%02x"/>'
-                             % (x, y, end - x + 1, colour[0], colour[1], colour[2]))
-            x = end + 1
-    parts.append("</svg>")
-    return "\n".join(parts) + "\n"
+def render(drawing, view, size, out):
+    with open(drawing) as f:
+        svg = f.read()
+    if view is not None:
+        svg = svg.replace('viewBox="0 0 24 24"', 'viewBox="%s"' % view, 1)
+    with tempfile.NamedTemporaryFile("w", suffix=".svg", delete=False) as f:
+        f.write(svg)
+        source = f.name
+    try:
+        subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", out, source], check=True)
+    finally:
+        os.unlink(source)
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "packaging", "icons")
-    for size, (drawing, factor) in SIZES.items():
-        folder = os.path.join(out, "%dx%d" % (size, size))
+    for size, (drawing, view) in SIZES.items():
+        folder = os.path.join(ICONS, "%dx%d" % (size, size))
         os.makedirs(folder, exist_ok=True)
-        write_png(os.path.join(folder, "pixmetra.png"), scaled(application_icon(drawing), factor))
-    folder = os.path.join(out, "scalable")
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "pixmetra.svg"), "w") as f:
-        f.write(svg(application_icon(32)))
+        render(drawing, view, size, os.path.join(folder, "pixmetra.png"))
+    res = os.path.join(ROOT, "res", "icons")
+    render(SCALABLE, None, 32, os.path.join(res, "icon128.png"))
+    render(GRID_16, None, 16, os.path.join(res, "icon128_16.png"))
 
 
 if __name__ == "__main__":

@@ -53,19 +53,14 @@ def paper(c, x, y, w_cm, h_cm):
     return x, y, w, h
 
 
-def photo(c, x, y, w, h, faded=None):
-    """A landscape: sky, meadow and sun. Pixels outside faded (a rectangle)
-    are washed out, as the part the paper cuts off."""
+def photo(c, x, y, w, h):
+    """A landscape: sky, meadow and sun."""
     for py in range(h):
         for px in range(w):
             colour = SKY if py < h * 0.6 else GRASS
             dx, dy = px - w * 0.72, py - h * 0.3
             if dx * dx + dy * dy < (h * 0.14) ** 2:
                 colour = SUN
-            if faded is not None:
-                fx, fy, fw, fh = faded
-                if not (fx <= x + px < fx + fw and fy <= y + py < fy + fh):
-                    colour = tuple((v + 255 * 2) // 3 for v in colour[:3]) + (255,)
             c.set(x + px, y + py, colour)
 
 
@@ -89,14 +84,14 @@ def white_border():
 def crop():
     """3000 x 2000 pixels on 20 x 10 cm without white borders: the picture is
     20 x 13.33 cm; 3.33 cm of it hang over, half at the top, half at the
-    bottom. The marker lines lie in the cut strip against the paper's edges."""
+    bottom. The preview shows the whole picture as it is, nothing washed out;
+    the marker lines lie in the cut strip against the paper's edges."""
     img_w, img_h = 20 * SCALE, round(13.33 * SCALE)
     c = Canvas(img_w + 40, img_h + 40)
     px, py = 20, 20
     paper_h = 10 * SCALE
     half = (img_h - paper_h) // 2
-    sheet = (px, py + half, img_w, paper_h)
-    photo(c, px, py, img_w, img_h, faded=sheet)
+    photo(c, px, py, img_w, img_h)
     for top in (py + half - 2, py + img_h - half):
         c.fill(px, top, img_w, 1, ETCH_DARK)
         c.fill(px, top + 1, img_w, 1, ETCH_LIGHT)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the program's icons (16-colour VGA palette) and writes them as PNG
-into res/icons. Run it again after changing a drawing; the build uses the
-committed PNGs."""
+"""Draws the preview's icons (16-colour VGA palette: the sheet and the two
+arrows) and writes them as PNG into res/icons; the application icon comes
+from make_app_icons.py. Run it again after changing a drawing; the build
+uses the committed PNGs."""
 
 import os
 import sys
@@ -58,61 +59,6 @@ class Canvas:
             for dx, c in enumerate(row):
                 if c == "#":
                     self.set(x0 + dx, y0 + dy, colour)
-
-
-ONE_LARGE = [
-    "..##.",
-    ".###.",
-    "####.",
-    "..##.",
-    "..##.",
-    "..##.",
-    "..##.",
-    "..##.",
-    "..##.",
-    "..##.",
-    "#####",
-    "#####",
-]
-DOT_LARGE = ["##", "##"]
-
-ONE_SMALL = [
-    ".#.",
-    "##.",
-    ".#.",
-    ".#.",
-    ".#.",
-    ".#.",
-    "###",
-]
-
-
-def application_icon(size):
-    """Dark blue square with a white "1.1" in a light and red raised frame."""
-    c = Canvas(size)
-    last = size - 1
-    if size >= 32:
-        c.fill(0, 0, last, last, RED)
-        c.bevel(0, 0, last, last, WHITE, MAROON)
-        c.bevel(1, 1, last - 1, last - 1, LIGHT, MAROON)
-        c.bevel(3, 3, last - 3, last - 3, MAROON, LIGHT)
-        c.fill(4, 4, last - 4, last - 4, NAVY)
-        x = 4 + (size - 8 - (5 + 2 + 2 + 2 + 5)) // 2
-        y = (size - len(ONE_LARGE)) // 2
-        c.glyph(x, y, ONE_LARGE, WHITE)
-        c.glyph(x + 7, y + 10, DOT_LARGE, WHITE)
-        c.glyph(x + 11, y, ONE_LARGE, WHITE)
-    else:
-        c.fill(0, 0, last, last, RED)
-        c.bevel(0, 0, last, last, WHITE, MAROON)
-        c.bevel(1, 1, last - 1, last - 1, MAROON, LIGHT)
-        c.fill(2, 2, last - 2, last - 2, NAVY)
-        x = 2 + (size - 4 - (3 + 1 + 1 + 1 + 3)) // 2
-        y = (size - len(ONE_SMALL)) // 2
-        c.glyph(x, y, ONE_SMALL, WHITE)
-        c.set(x + 4, y + 6, WHITE)
-        c.glyph(x + 6, y, ONE_SMALL, WHITE)
-    return c
 
 
 # The sheet fills columns 6..25 and rows 3..28; the arrows of icons 131 and
@@ -187,8 +133,6 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "res", "icons")
     os.makedirs(out, exist_ok=True)
     icons = {
-        "icon128.png": application_icon(32),
-        "icon128_16.png": application_icon(16),
         "icon130.png": sheet_icon(),
         "icon131.png": width_arrow_icon(),
         "icon132.png": height_arrow_icon(),

@@ -1,4 +1,4 @@
-#include "picture/header/FormatSignatures.h"
+#include "picture/formats/FormatTable.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,10 @@ INSTANTIATE_TEST_SUITE_P(Formats, Signatures,
                                          SignatureCase{"OrfMotorola", "MMOR\0\0\0\x08"s, ImageFormat::Raw},
                                          SignatureCase{"Rw2", "IIU\0\x08\0\0\0"s, ImageFormat::Raw},
                                          SignatureCase{"Raf", "FUJIFILMCCD-RAW "s, ImageFormat::Raw},
-                                         SignatureCase{"Cr3", "\0\0\0\x18" "ftypcrx "s, ImageFormat::Raw},
+                                         SignatureCase{"Cr3",
+                                                       "\0\0\0\x18"
+                                                       "ftypcrx "s,
+                                                       ImageFormat::Raw},
                                          SignatureCase{"WebP", "RIFF\x10\0\0\0WEBP"s, ImageFormat::WebP},
                                          SignatureCase{"RiffWave", "RIFF\x10\0\0\0WAVE"s, std::nullopt},
                                          SignatureCase{"Empty", ""s, std::nullopt}),

@@ -1,4 +1,4 @@
-#include "picture/control/LoadInBackground.h"
+#include "picture/control/RunWithProgress.h"
 
 #include "picture/decode/LoadCancel.h"
 
@@ -18,21 +18,23 @@ namespace {
 
 // How often the waiting loop looks whether the work has ended.
 constexpr std::chrono::milliseconds kPollInterval{10};
+constexpr int kProgressSteps = 1000;
 
-void RunHere(const std::function<void()>& work, std::atomic<bool>& cancel)
+void RunHere(const std::function<void(Operation&)>& work, Operation& operation)
 {
-    const LoadCancelScope scope(cancel);
-    work();
+    // Readers that still look at the thread's flag see this operation's.
+    const LoadCancelScope scope(operation.cancel);
+    work(operation);
 }
 
 }  // namespace
 
-void LoadInBackground(QWidget* owner, const std::function<void()>& work, std::atomic<bool>& cancel,
-                      std::chrono::milliseconds progressDelay)
+void RunWithProgress(QWidget* owner, const ProgressShown& shown, const std::function<void(Operation&)>& work,
+                     Operation& operation)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr || QThread::currentThread() != app->thread()) {
-        RunHere(work, cancel);
+        RunHere(work, operation);
         return;
     }
     std::atomic<bool> done{false};
@@ -45,21 +47,21 @@ void LoadInBackground(QWidget* owner, const std::function<void()>& work, std::at
     std::thread worker;
     try {
         worker = std::thread([&] {
-            RunHere(work, cancel);
+            RunHere(work, operation);
             done = true;
             QCoreApplication::postEvent(&poll, wake);
         });
     } catch (const std::system_error&) {
         delete wake;
-        RunHere(work, cancel);
+        RunHere(work, operation);
         return;
     }
     const auto started = std::chrono::steady_clock::now();
     std::unique_ptr<QProgressDialog> progress;
     while (!done) {
-        if (!progress && std::chrono::steady_clock::now() - started >= progressDelay) {
-            progress = std::make_unique<QProgressDialog>(QString::fromUtf8(kLoadProgressText),
-                                                         QString::fromUtf8(kLoadCancelText), 0, 0,
+        if (!progress && std::chrono::steady_clock::now() - started >= shown.delay) {
+            progress = std::make_unique<QProgressDialog>(shown.text, QString::fromUtf8(kLoadCancelText), 0,
+                                                         shown.fraction ? kProgressSteps : 0,
                                                          owner ? owner->window() : nullptr);
             progress->setWindowModality(Qt::ApplicationModal);
             if (owner) {
@@ -71,7 +73,10 @@ void LoadInBackground(QWidget* owner, const std::function<void()>& work, std::at
             progress->show();
         }
         if (progress && progress->wasCanceled()) {
-            cancel = true;
+            operation.Cancel();
+        }
+        if (progress && shown.fraction) {
+            progress->setValue(int(operation.Fraction() * kProgressSteps));
         }
         // Until the dialog shows, clicks and keys wait: the form's handlers
         // run one at a time. Once it shows, it takes them, and keeps every
@@ -80,7 +85,7 @@ void LoadInBackground(QWidget* owner, const std::function<void()>& work, std::at
                                         QEventLoop::WaitForMoreEvents);
     }
     if (progress && progress->wasCanceled()) {
-        cancel = true;
+        operation.Cancel();
     }
     worker.join();
 }

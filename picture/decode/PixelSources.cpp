@@ -1,0 +1,40 @@
+// Which source reads each format: the one place a format's pixels are
+// chosen, beside the format table below the header readers.
+#include "picture/decode/BmpRowDecoder.h"
+#include "picture/decode/GifRowReader.h"
+#include "picture/decode/PixelSource.h"
+#include "picture/decode/PngRowDecoder.h"
+#include "picture/decode/QtRowReader.h"
+#include "picture/decode/RowReader.h"
+#include "picture/decode/TiffRowDecoder.h"
+#include "picture/decode/WebpRowDecoder.h"
+
+namespace pixmetra {
+
+std::unique_ptr<PixelSource> OpenPixelSource(std::shared_ptr<const PictureFile> file, LoadResult& why)
+{
+    if (!file) {
+        why = LoadFailed(LoadFailure::CannotOpen);
+        return nullptr;
+    }
+    const std::optional<PictureFacts> facts = HeaderFacts(*file, why);
+    if (!facts) {
+        return nullptr;
+    }
+    // No default: a new format does not build until it has its source.
+    switch (facts->format) {
+    case ImageFormat::Png: return RowReaderSource(ReadPngRows, std::move(file), *facts);
+    case ImageFormat::Tiff: return RowReaderSource(ReadTiffRows, std::move(file), *facts, ReadWithQt);
+    case ImageFormat::Bmp: return RowReaderSource(ReadBmpRows, std::move(file), *facts, ReadWithQt);
+    case ImageFormat::WebP: return RowReaderSource(ReadWebpRows, std::move(file), *facts, ReadWithQt);
+    case ImageFormat::Gif: return RowReaderSource(ReadGifRows, std::move(file), *facts);
+    case ImageFormat::Jpeg:
+    case ImageFormat::Heif:
+    case ImageFormat::Avif:
+    case ImageFormat::Raw: break;
+    }
+    why = LoadFailed(LoadFailure::NotAPicture);
+    return nullptr;
+}
+
+}  // namespace pixmetra
