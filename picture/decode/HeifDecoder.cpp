@@ -100,14 +100,9 @@ private:
 QImage DecodeHeif(const PictureFile& file, const std::function<QSize(QSize)>& coverFor, QSize& natural,
                   LoadResult& failure)
 {
-    // The decode may outlive this call when it is cancelled: it gets a file
-    // of its own, the same one.
-    std::shared_ptr<const PictureFile> own = PictureFile::Reopen(file.Origin());
-    if (!own) {
-        failure = LoadFailed(LoadFailure::CannotOpen);
-        return QImage();
-    }
-    const std::unique_ptr<HeifSource> source = HeifSource::Open(std::move(own), failure);
+    // The decode may outlive this call when it is cancelled: it reads a
+    // descriptor of its own, of the same open file.
+    const std::unique_ptr<HeifSource> source = HeifSource::OpenDescriptor(file.Descriptor(), failure);
     if (!source)
         return QImage();
     const QSize size = source->Facts().stored;
