@@ -65,8 +65,15 @@ build build/asan
 
 echo "== ThreadSanitizer (threaded tests)"
 configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DPIXMETRA_TSAN=ON -DPIXMETRA_BENCH=OFF
-# Only the programs of the tests it runs.
+# Only the programs of the tests it runs; a threaded test whose program is
+# not among them would be left out silently, so the counts must agree.
 build build/tsan thread_tests
+threaded() { (cd "$1" && ctest -N -L threads | grep -c 'Test *#'); }
+if [ "$(threaded build/tsan)" != "$(threaded build/test)" ]; then
+    echo "ThreadSanitizer build has $(threaded build/tsan) of $(threaded build/test) threaded tests:" \
+        "add the program to pixmetra_thread_tests beside its LABELS threads" >&2
+    exit 1
+fi
 (cd build/tsan && \
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$root/tests/tsan.supp \
     ctest -j "$jobs" --timeout 600 -L threads)

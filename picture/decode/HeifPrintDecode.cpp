@@ -1,11 +1,13 @@
-// HEIF (HEIC) and AVIF for printing: libheif decodes the primary image as
-// stored, its turns left to the orientation the header reader gives, read
-// from the file in the pieces libheif asks for.
+// HEIF (HEIC) and AVIF for printing: the source decodes the primary image
+// as the file shows it (cut and turned); the stored rows the print asks for
+// are gathered from it through the header's orientation, so that the print
+// turns them once, as for every other format.
+#include "picture/decode/HeifSource.h"
 #include "picture/decode/PrintRows.h"
-#include "picture/decode/HeifHandles.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <libheif/heif.h>
 #include <memory>
 #include <unistd.h>
@@ -14,116 +16,38 @@
 namespace pixmetra {
 namespace {
 
-struct FileReader {
-    int descriptor = -1;
-    std::int64_t size = 0;
-    std::int64_t position = 0;
-    PrintProgress* progress = nullptr;
-};
-
-std::int64_t Position(void* user)
-{
-    return static_cast<FileReader*>(user)->position;
-}
-
-int Read(void* data, size_t size, void* user)
-{
-    auto* reader = static_cast<FileReader*>(user);
-    if (reader->progress != nullptr && reader->progress->cancel)
-        return 1;
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = pread(reader->descriptor, static_cast<char*>(data) + done, size - done,
-                                off_t(reader->position + std::int64_t(done)));
-        if (n <= 0)
-            return 1;
-        done += std::size_t(n);
-    }
-    reader->position += std::int64_t(size);
-    return 0;
-}
-
-int Seek(std::int64_t position, void* user)
-{
-    auto* reader = static_cast<FileReader*>(user);
-    if (position < 0 || position > reader->size)
-        return 1;
-    reader->position = position;
-    return 0;
-}
-
-heif_reader_grow_status WaitForSize(std::int64_t target, void* user)
-{
-    return target <= static_cast<FileReader*>(user)->size ? heif_reader_grow_status_size_reached
-                                                          : heif_reader_grow_status_size_beyond_eof;
-}
-
-// libheif counts its own steps; the rows handed on are counted after them.
-void StartProgress(heif_progress_step, int maxProgress, void* user)
-{
-    auto* progress = static_cast<PrintProgress*>(user);
-    progress->total = std::max(1, maxProgress) * 2;
-    progress->done = 0;
-}
-
-void OnProgress(heif_progress_step, int step, void* user)
-{
-    static_cast<PrintProgress*>(user)->done = step;
-}
-
-QByteArray IccProfile(heif_image_handle* handle)
-{
-    const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
-    if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC)
-        return {};
-    QByteArray icc(int(heif_image_handle_get_raw_color_profile_size(handle)), '\0');
-    if (icc.isEmpty() || heif_image_handle_get_raw_color_profile(handle, icc.data()).code != heif_error_Ok)
-        return {};
-    return icc;
-}
-
-// libheif decodes the whole picture. An 8-bit one stays in its 4:2:0
-// planes, 1.5 bytes a pixel beside the decoder's own frame, and turns into
-// RGB row by row; deeper ones are converted to RGB by libheif, 3 bytes a
-// pixel more.
-constexpr std::int64_t kMaxHeifPixels = 120'000'000;
-
 // Y'CbCr to R'G'B' as the file's nclx box says (BT.601 and full range when
 // it has none, as libheif takes it).
 class YcbcrRows {
 public:
-    explicit YcbcrRows(heif_image_handle* handle)
+    explicit YcbcrRows(const std::optional<heif_color_profile_nclx>& nclx)
     {
-        heif_color_profile_nclx* nclx = nullptr;
-        if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code == heif_error_Ok && nclx != nullptr) {
+        if (nclx) {
             switch (nclx->matrix_coefficients) {
             case heif_matrix_coefficients_ITU_R_BT_709_5: m_kr = 0.2126, m_kb = 0.0722; break;
             case heif_matrix_coefficients_ITU_R_BT_2020_2_non_constant_luminance: m_kr = 0.2627, m_kb = 0.0593; break;
             default: break;
             }
             m_full = nclx->full_range_flag != 0;
-            heif_nclx_color_profile_free(nclx);
         }
     }
 
-    // One row of 4:2:0 planes (chroma at half the width) to RGB.
-    void Row(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr, int width, std::uint8_t* rgb) const
+    // One pixel of 4:2:0 planes to RGB.
+    void Pixel(std::uint8_t y, std::uint8_t cb, std::uint8_t cr, std::uint8_t* rgb) const
     {
         const double kg = 1.0 - m_kr - m_kb;
         const double lumaScale = m_full ? 1.0 : 255.0 / 219.0;
         const double chromaScale = m_full ? 1.0 : 255.0 / 224.0;
         const double lumaOffset = m_full ? 0.0 : 16.0;
-        for (int x = 0; x < width; ++x) {
-            const double luma = (y[x] - lumaOffset) * lumaScale;
-            const double b = (cb[x / 2] - 128.0) * chromaScale;
-            const double r = (cr[x / 2] - 128.0) * chromaScale;
-            const double red = luma + 2.0 * (1.0 - m_kr) * r;
-            const double blue = luma + 2.0 * (1.0 - m_kb) * b;
-            const double green = (luma - m_kr * red - m_kb * blue) / kg;
-            rgb[std::size_t(x) * 3] = Clamp(red);
-            rgb[std::size_t(x) * 3 + 1] = Clamp(green);
-            rgb[std::size_t(x) * 3 + 2] = Clamp(blue);
-        }
+        const double luma = (y - lumaOffset) * lumaScale;
+        const double b = (cb - 128.0) * chromaScale;
+        const double r = (cr - 128.0) * chromaScale;
+        const double red = luma + 2.0 * (1.0 - m_kr) * r;
+        const double blue = luma + 2.0 * (1.0 - m_kb) * b;
+        const double green = (luma - m_kr * red - m_kb * blue) / kg;
+        rgb[0] = Clamp(red);
+        rgb[1] = Clamp(green);
+        rgb[2] = Clamp(blue);
     }
 
 private:
@@ -134,97 +58,130 @@ private:
     bool m_full = true;
 };
 
-}  // namespace
+// Where stored pixel (x, y) of a stored picture of width x height lies
+// once the picture is upright by orientation.
+struct Upright {
+    int orientation = 1;
+    int width = 0;  // the stored picture's
+    int height = 0;
 
-PrintPicture DecodeHeifForPrint(int descriptor, const DecodeTarget& target, PrintProgress* progress)
+    void Place(int x, int y, int& u, int& v) const
+    {
+        switch (orientation) {
+        case 2: u = width - 1 - x, v = y; break;
+        case 3: u = width - 1 - x, v = height - 1 - y; break;
+        case 4: u = x, v = height - 1 - y; break;
+        case 5: u = y, v = x; break;
+        case 6: u = height - 1 - y, v = x; break;
+        case 7: u = height - 1 - y, v = width - 1 - x; break;
+        case 8: u = y, v = width - 1 - x; break;
+        default: u = x, v = y; break;
+        }
+    }
+};
+
+PrintPicture Failed(const char* reason, bool cancelled = false)
 {
     PrintPicture result;
-    static const heif_reader kReader = {1, Position, Read, Seek, WaitForSize};
-    const off_t size = lseek(descriptor, 0, SEEK_END);
-    FileReader reader{descriptor, std::int64_t(size), 0, progress};
-    const heif::Context context(heif_context_alloc());
-    if (!context || size <= 0 ||
-        heif_context_read_from_reader(context.get(), &kReader, &reader, nullptr).code != heif_error_Ok) {
-        result.cancelled = progress != nullptr && progress->cancel;
-        result.failure = kCannotDecode;
-        return result;
-    }
-    heif_image_handle* rawHandle = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok) {
-        result.failure = kCannotDecode;
-        return result;
-    }
-    const heif::Handle handle(rawHandle);
-    if (std::int64_t(heif_image_handle_get_ispe_width(handle.get())) * heif_image_handle_get_ispe_height(handle.get()) >
-        kMaxHeifPixels) {
-        result.failure = kTooLarge;
-        return result;
-    }
-    const QByteArray icc = IccProfile(handle.get());
-    const heif::Options options(heif_decoding_options_alloc());
-    // The header reader's orientation carries irot and imir, as for every
-    // other format: libheif must not turn the pixels as well.
-    options->ignore_transformations = 1;
-    if (progress != nullptr) {
-        options->start_progress = StartProgress;
-        options->on_progress = OnProgress;
-        options->progress_user_data = progress;
-    }
+    result.failure = reason;
+    result.cancelled = cancelled;
+    return result;
+}
+
+}  // namespace
+
+PrintPicture DecodeHeifForPrint(int descriptor, const DecodeTarget& target, int orientation, PrintProgress* progress)
+{
+    LoadResult why;
+    const std::unique_ptr<HeifSource> source = HeifSource::OpenDescriptor(descriptor, why);
+    if (!source)
+        return Failed(kCannotDecode);
+    if (source->StoredPixels() > kMaxHeifPixels)
+        return Failed(kTooLarge);
+    const PictureFacts& facts = source->Facts();
+    const bool sides = orientation >= 5 && orientation <= 8;
+    const QSize stored = sides ? facts.stored.transposed() : facts.stored;
+    // Without a clean aperture the rows are decoded as stored, as libheif
+    // keeps them, with no turned copy beside them; a cut picture is
+    // decoded cut and upright, and its stored rows gathered from it.
+    const bool asStored = source->StoredSize() == stored;
+    const QSize decodedSize = asStored ? stored : facts.stored;
+    const Upright upright{asStored ? 1 : orientation, stored.width(), stored.height()};
+    if (upright.width < target.crop.left + target.crop.width || upright.height < target.crop.top + target.crop.height)
+        return Failed(kCannotDecode);
     // 8-bit pictures as Y'CbCr 4:2:0 planes (what phones and encoders
-    // store), anything else as RGB from libheif.
-    const bool planes = heif_image_handle_get_luma_bits_per_pixel(handle.get()) == 8 &&
-                        heif_image_handle_get_chroma_bits_per_pixel(handle.get()) == 8;
-    heif_image* rawImage = nullptr;
-    if (heif_decode_image(handle.get(), &rawImage, planes ? heif_colorspace_YCbCr : heif_colorspace_RGB,
-                          planes ? heif_chroma_420 : heif_chroma_interleaved_RGB, options.get())
-            .code != heif_error_Ok) {
-        result.cancelled = progress != nullptr && progress->cancel;
-        result.failure = kCannotDecode;
-        return result;
-    }
-    const heif::Image image(rawImage);
-    const heif_channel first = planes ? heif_channel_Y : heif_channel_interleaved;
-    int stride = 0;
-    const std::uint8_t* pixels = heif_image_get_plane_readonly(image.get(), first, &stride);
-    int cbStride = 0;
-    int crStride = 0;
-    const std::uint8_t* cb = planes ? heif_image_get_plane_readonly(image.get(), heif_channel_Cb, &cbStride) : nullptr;
-    const std::uint8_t* cr = planes ? heif_image_get_plane_readonly(image.get(), heif_channel_Cr, &crStride) : nullptr;
-    const int width = heif_image_get_width(image.get(), first);
-    const int height = heif_image_get_height(image.get(), first);
-    if (pixels == nullptr || (planes && (cb == nullptr || cr == nullptr)) ||
-        width < target.crop.left + target.crop.width || height < target.crop.top + target.crop.height) {
-        result.failure = kCannotDecode;
-        return result;
-    }
-    RowSink sink(target.crop, target.width, target.height, icc);
-    if (!sink.Ready()) {
-        result.failure = kTooLarge;
-        return result;
-    }
-    const YcbcrRows ycbcr(handle.get());
-    std::vector<std::uint8_t> row(planes ? std::size_t(width) * 3 : 0);
-    const int last = target.crop.top + target.crop.height;
+    // store), 1.5 bytes a pixel; anything else as RGB from libheif.
+    const bool planes = source->EightBit();
+    const YcbcrRows ycbcr(source->Nclx());
+    HeifSource::Watch watch;
     if (progress != nullptr) {
-        progress->total = 2LL * last;
-        progress->done = last;
+        watch.cancelled = [progress] { return progress->cancel.load(); };
+        // libheif's steps are the first half.
+        watch.progress = [progress](long long done, long long all) {
+            progress->total = 2 * all;
+            progress->done = done;
+        };
     }
-    for (int y = target.crop.top; y < last; ++y) {
-        if (progress != nullptr && progress->cancel) {
-            result.cancelled = true;
-            return result;
-        }
-        if (planes) {
-            ycbcr.Row(pixels + std::size_t(y) * std::size_t(stride), cb + std::size_t(y / 2) * std::size_t(cbStride),
-                      cr + std::size_t(y / 2) * std::size_t(crStride), width, row.data());
-            sink.Add(y, row.data());
-        } else {
-            sink.Add(y, pixels + std::size_t(y) * std::size_t(stride));
-        }
-        if (progress != nullptr)
-            progress->done = last + y + 1;
-    }
-    result.pixels = sink.Take();
+    PrintPicture result;
+    const LoadResult decoded = source->Decode(
+        planes ? heif_colorspace_YCbCr : heif_colorspace_RGB, planes ? heif_chroma_420 : heif_chroma_interleaved_RGB,
+        asStored, watch, [&](const heif_image& image) {
+            const heif_channel first = planes ? heif_channel_Y : heif_channel_interleaved;
+            int stride = 0;
+            const std::uint8_t* pixels = heif_image_get_plane_readonly(&image, first, &stride);
+            int cbStride = 0;
+            int crStride = 0;
+            const std::uint8_t* cb =
+                planes ? heif_image_get_plane_readonly(&image, heif_channel_Cb, &cbStride) : nullptr;
+            const std::uint8_t* cr =
+                planes ? heif_image_get_plane_readonly(&image, heif_channel_Cr, &crStride) : nullptr;
+            const int width = heif_image_get_width(&image, first);
+            const int height = heif_image_get_height(&image, first);
+            if (pixels == nullptr || (planes && (cb == nullptr || cr == nullptr)) ||
+                QSize(width, height) != decodedSize) {
+                result = Failed(kCannotDecode);
+                return LoadFailed(LoadFailure::Undecodable);
+            }
+            RowSink sink(target.crop, target.width, target.height, facts.icc);
+            if (!sink.Ready()) {
+                result = Failed(kTooLarge);
+                return LoadFailed(LoadFailure::OverLimits);
+            }
+            std::vector<std::uint8_t> row(std::size_t(upright.width) * 3);
+            const int last = target.crop.top + target.crop.height;
+            if (progress != nullptr) {
+                progress->total = 2LL * last;
+                progress->done = last;
+            }
+            for (int y = target.crop.top; y < last; ++y) {
+                if (progress != nullptr && progress->cancel) {
+                    result = Failed("", true);
+                    return LoadFailed(LoadFailure::Cancelled);
+                }
+                for (int x = target.crop.left; x < target.crop.left + target.crop.width; ++x) {
+                    int u = 0;
+                    int v = 0;
+                    upright.Place(x, y, u, v);
+                    std::uint8_t* out = &row[std::size_t(x) * 3];
+                    if (planes) {
+                        ycbcr.Pixel(pixels[std::size_t(v) * std::size_t(stride) + std::size_t(u)],
+                                    cb[std::size_t(v / 2) * std::size_t(cbStride) + std::size_t(u / 2)],
+                                    cr[std::size_t(v / 2) * std::size_t(crStride) + std::size_t(u / 2)], out);
+                    } else {
+                        std::memcpy(out, pixels + std::size_t(v) * std::size_t(stride) + std::size_t(u) * 3, 3);
+                    }
+                }
+                sink.Add(y, row.data());
+                if (progress != nullptr)
+                    progress->done = last + y + 1;
+            }
+            result.pixels = sink.Take();
+            return LoadResult();
+        });
+    if (decoded.failure == LoadFailure::Cancelled && result.failure.empty())
+        return Failed(kCannotDecode, true);
+    if (!decoded && result.failure.empty() && !result.cancelled)
+        return Failed(decoded.failure == LoadFailure::OverLimits ? kTooLarge : kCannotDecode);
     return result;
 }
 

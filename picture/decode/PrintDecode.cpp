@@ -157,7 +157,7 @@ PrintPicture DecodeForPrint(const std::string& path, const SheetLayout& sheet, d
     switch (h.format) {
     case ImageFormat::Jpeg: result = DecodeJpeg(file, target, progress); break;
     case ImageFormat::Heif:
-    case ImageFormat::Avif: result = DecodeHeifForPrint(file->Descriptor(), target, progress); break;
+    case ImageFormat::Avif: result = DecodeHeifForPrint(file->Descriptor(), target, h.orientation, progress); break;
     case ImageFormat::Raw: result = DecodeRawForPrint(file->Descriptor(), h.width, h.height, target, progress); break;
     case ImageFormat::Png:
     case ImageFormat::Gif:

@@ -64,7 +64,8 @@ private:
 PixelRect ScaledCrop(const PixelRect& crop, int fromWidth, int fromHeight, int toWidth, int toHeight);
 
 // The decoders beside libjpeg's, each from the open regular file.
-PrintPicture DecodeHeifForPrint(int descriptor, const DecodeTarget& target, PrintProgress* progress);
+// orientation: the header's, how the stored rows stand upright.
+PrintPicture DecodeHeifForPrint(int descriptor, const DecodeTarget& target, int orientation, PrintProgress* progress);
 PrintPicture DecodeRawForPrint(int descriptor, int storedWidth, int storedHeight, const DecodeTarget& target,
                                PrintProgress* progress);
 

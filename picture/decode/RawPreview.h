@@ -1,9 +1,10 @@
 // The preview a camera raw file carries: the largest embedded JPEG, found
-// by LibRaw through the file's bounded reads and decoded by the same JPEG
-// path as any other JPEG. The sensor's data is never decoded.
+// by the raw source through the file's bounded reads and decoded by the
+// same JPEG path as any other JPEG. The sensor's data is never decoded.
 #pragma once
 
 #include "picture/decode/LoadResult.h"
+#include "picture/decode/RawSource.h"
 
 #include <QByteArray>
 
@@ -12,9 +13,6 @@
 namespace pixmetra {
 
 class PictureFile;
-
-// Its embedded preview is at most this large; real cameras' are some MiB.
-constexpr std::int64_t kMaxRawPreviewBytes = std::int64_t{64} * 1024 * 1024;
 
 // The preview's JPEG bytes; none when the file is no camera raw file LibRaw
 // reads. A raw file without a usable JPEG preview fails with its reason in why.

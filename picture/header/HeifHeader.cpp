@@ -1,9 +1,12 @@
 // HEIF (HEIC) and AVIF: ISO base media boxes. The primary item's size is
-// its ispe property; its irot and imir properties, in the order the item
-// lists them, turn it as an EXIF orientation would.
+// its ispe property, cut by its clean aperture (clap), which comes before
+// any turn; its irot and imir properties, in the order the item lists them,
+// turn it as an EXIF orientation would.
 #include "picture/header/HeaderReaders.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -171,6 +174,47 @@ bool ReadAssociations(ByteSource& source, const Box& ipma, Primary& primary)
     return !primary.properties.empty();
 }
 
+// A clean aperture: its size and the offset of its centre from the
+// picture's, each a fraction.
+struct Aperture {
+    double width = 0;
+    double height = 0;
+    double horizontalOffset = 0;
+    double verticalOffset = 0;
+};
+
+std::optional<Aperture> ReadAperture(ByteSource& source, const Box& clap)
+{
+    std::array<std::uint32_t, 8> v{};
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const std::optional<std::uint32_t> value = ReadU32(source, clap.body + 4 * i, Endian::Big);
+        if (!value)
+            return std::nullopt;
+        v[i] = *value;
+    }
+    if (v[1] == 0 || v[3] == 0 || v[5] == 0 || v[7] == 0)
+        return std::nullopt;
+    // The sizes are unsigned, the offsets signed.
+    Aperture a;
+    a.width = double(v[0]) / double(v[1]);
+    a.height = double(v[2]) / double(v[3]);
+    a.horizontalOffset = double(std::int32_t(v[4])) / double(v[5]);
+    a.verticalOffset = double(std::int32_t(v[6])) / double(v[7]);
+    return a;
+}
+
+// The pixels of a side of length that an aperture of clean pixels keeps,
+// centred offset from the middle; rounded as libheif cuts them, so that
+// the count is the decoded picture's.
+std::uint64_t Kept(std::uint64_t length, double clean, double offset)
+{
+    const double first = std::trunc(offset + (double(length) - 1.0) / 2.0 - (clean - 1.0) / 2.0);
+    const double last = std::floor(clean - 1.0 + first + 0.5);
+    const double from = std::max(0.0, first);
+    const double to = std::min(double(length) - 1.0, last);
+    return to < from ? length : std::uint64_t(to - from + 1.0);
+}
+
 }  // namespace
 
 HeaderResult ReadHeif(ByteSource& source, ImageFormat format)
@@ -217,6 +261,7 @@ HeaderResult ReadHeif(ByteSource& source, ImageFormat format)
     // The properties by their index, each looked at once, in the item's order.
     std::optional<std::uint32_t> width;
     std::optional<std::uint32_t> height;
+    std::optional<Aperture> aperture;
     Turn turn = kOrientationTurns[0];
     for (const std::uint32_t index : primary.properties) {
         std::uint64_t pos = ipco.body;
@@ -234,6 +279,8 @@ HeaderResult ReadHeif(ByteSource& source, ImageFormat format)
         if (property.Is("ispe") && !width) {
             width = ReadU32(source, property.body + kFullBoxHeader, Endian::Big);
             height = ReadU32(source, property.body + kFullBoxHeader + 4, Endian::Big);
+        } else if (property.Is("clap") && !aperture) {
+            aperture = ReadAperture(source, property);
         } else if (property.Is("irot")) {
             const int quarters = ReadU8(source, property.body).value_or(0) & 3;
             // Anticlockwise quarter turns.
@@ -246,6 +293,9 @@ HeaderResult ReadHeif(ByteSource& source, ImageFormat format)
     }
     if (!width || !height)
         return Broken("das Hauptbild hat keine Grösse (ispe)", format);
+    if (aperture && aperture->width >= 1 && aperture->height >= 1)
+        return SizeFound(format, Kept(*width, aperture->width, aperture->horizontalOffset),
+                         Kept(*height, aperture->height, aperture->verticalOffset), OrientationOf(turn));
     return SizeFound(format, *width, *height, OrientationOf(turn));
 }
 

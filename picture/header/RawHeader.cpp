@@ -12,15 +12,15 @@ namespace pixmetra::header {
 
 std::optional<HeaderResult> ReadRaw(ByteSource& source)
 {
-    RawStream stream(source.Length(), [&source](std::uint64_t pos, std::uint8_t* out, std::size_t count) {
-        return source.ReadSome(pos, out, count);
-    });
-    // LibRaw's state is large: not on the stack.
-    const auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
-    if (!OpenRaw(*raw, stream))
+    const auto opened =
+        OpenRawFile(source.Length(), [&source](std::uint64_t pos, std::uint8_t* out, std::size_t count) {
+            return source.ReadSome(pos, out, count);
+        });
+    if (!opened)
         return std::nullopt;
-    libraw_image_sizes_t& sizes = raw->imgdata.sizes;
-    if (raw->adjust_sizes_info_only() != LIBRAW_SUCCESS)
+    LibRaw& raw = opened->raw;
+    libraw_image_sizes_t& sizes = raw.imgdata.sizes;
+    if (raw.adjust_sizes_info_only() != LIBRAW_SUCCESS)
         return std::nullopt;
     // The output's sides come exchanged by the flip: the header keeps them as stored.
     int width = sizes.iwidth;

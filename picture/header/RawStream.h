@@ -3,11 +3,12 @@
 // budget as the other header readers, and its own allocations are capped.
 #pragma once
 
-#include <libraw/libraw.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <libraw/libraw.h>
+#include <memory>
+#include <utility>
 
 namespace pixmetra {
 
@@ -42,6 +43,27 @@ inline constexpr unsigned kMaxRawMemoryMb = 1024;
 // LibRaw does not take the file as a camera raw file. The stream must
 // outlive every later use of raw.
 bool OpenRaw(LibRaw& raw, RawStream& stream);
+
+// A camera raw file opened by LibRaw over a bounded read: the one way every
+// reader of raw files (the header, the preview, printing) opens one. Raw is
+// LibRaw or a class of its own derived from it; the stream outlives it.
+template <typename Raw>
+struct OpenedRaw {
+    OpenedRaw(std::uint64_t length, RawStream::Read read) : stream(length, std::move(read)) {}
+    RawStream stream;
+    Raw raw;
+};
+
+// Null when LibRaw does not take the file as a camera raw file. On the
+// heap: LibRaw's state is large.
+template <typename Raw = LibRaw>
+std::unique_ptr<OpenedRaw<Raw>> OpenRawFile(std::uint64_t length, RawStream::Read read)
+{
+    auto opened = std::make_unique<OpenedRaw<Raw>>(length, std::move(read));
+    if (!OpenRaw(opened->raw, opened->stream))
+        return nullptr;
+    return opened;
+}
 
 // LibRaw's flip (bit 2: sides exchanged, bit 1: upside down, bit 0: mirrored) as an EXIF orientation.
 int OrientationOfFlip(int flip);

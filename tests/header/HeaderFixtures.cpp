@@ -163,7 +163,7 @@ Bytes Heif(const std::string& brand, std::uint32_t width, std::uint32_t height,
     ByteWriter ipco;
     ipco.Raw(Box("ispe", ispe.Data()));
     for (const HeifTransform& t : transforms)
-        ipco.Raw(Box(t.type, {t.value}));
+        ipco.Raw(Box(t.type, t.body.empty() ? Bytes{t.value} : t.body));
     ByteWriter ipma;
     ipma.U32Be(0).U32Be(1).U16Be(1).U8(static_cast<std::uint8_t>(1 + transforms.size()));
     for (std::size_t i = 0; i <= transforms.size(); ++i)
@@ -177,6 +177,14 @@ Bytes Heif(const std::string& brand, std::uint32_t width, std::uint32_t height,
     ByteWriter file;
     file.Raw(Box("ftyp", ftyp.Data())).Raw(Box("meta", meta.Data()));
     return file.Data();
+}
+
+HeifTransform HeifClap(std::uint32_t width, std::uint32_t height, std::int32_t horizontal, std::int32_t vertical)
+{
+    ByteWriter w;
+    w.U32Be(width).U32Be(1).U32Be(height).U32Be(1);
+    w.U32Be(static_cast<std::uint32_t>(horizontal)).U32Be(1).U32Be(static_cast<std::uint32_t>(vertical)).U32Be(1);
+    return {"clap", 0, w.Data()};
 }
 
 Bytes ExifPayload(ByteOrder order, std::uint16_t orientation)
@@ -386,7 +394,8 @@ std::vector<HeaderSample> HeaderSamples()
         {"jpeg-jfif-and-exif-dpi", JpegWithDensity(3000, 2000, {1, 72, 72}, ResolutionEntries(300, 200, 1, 2))},
         {"png-phys", PngWithChunks(800, 600, {PngPhys(11811, 11811, 1)})},
         {"png-exif-6", PngWithChunks(800, 600, {{"eXIf", ExifBlock(ByteOrder::Big, 6)}})},
-        {"webp-exif-8", WebPExtendedWithChunks(640, 480, 0x08, {{"VP8L", Bytes(7, 0)}, {"EXIF", ExifBlock(ByteOrder::Little, 8)}})},
+        {"webp-exif-8",
+         WebPExtendedWithChunks(640, 480, 0x08, {{"VP8L", Bytes(7, 0)}, {"EXIF", ExifBlock(ByteOrder::Little, 8)}})},
         {"tiff-resolution-cm",
          Tiff(ByteOrder::Big, Joined({{0x0100, 3, 1200}, {0x0101, 3, 900}}, ResolutionEntries(1181, 1181, 10, 3)))},
         {"bmp-dpi", BmpInfo(200, 100, 40, 2835, 2835)},

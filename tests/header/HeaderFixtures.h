@@ -54,11 +54,17 @@ Bytes TiffWithPreviewFirst(std::uint32_t previewWidth, std::uint32_t previewHeig
 // A HEIF container without image data: ftyp of brand, meta with pitm (the
 // primary item 1), and iprp whose ipco holds ispe of width x height and
 // then the transformations ("irot" with its quarter turns anticlockwise,
-// "imir" with its axis), all associated with item 1 in this order.
+// "imir" with its axis, or a whole body such as HeifClap's), all associated
+// with item 1 in this order.
 struct HeifTransform {
     std::string type;
-    std::uint8_t value;
+    std::uint8_t value = 0;
+    Bytes body = {};  // instead of value when not empty
 };
+// A clean aperture of width x height pixels, its centre offset by
+// (horizontal, vertical) from the picture's, each over 1.
+HeifTransform HeifClap(std::uint32_t width, std::uint32_t height, std::int32_t horizontal = 0,
+                       std::int32_t vertical = 0);
 Bytes Heif(const std::string& brand, std::uint32_t width, std::uint32_t height,
            const std::vector<HeifTransform>& transforms = {});
 // "Exif\0\0" and a TIFF block with only the orientation tag.
