@@ -3,7 +3,6 @@
 #include "picture/decode/ColourStep.h"
 #include "picture/decode/HeifDecoder.h"
 #include "picture/decode/JpegDecoder.h"
-#include "picture/decode/LoadCancel.h"
 #include "picture/decode/PictureLimits.h"
 #include "picture/decode/RawPreview.h"
 #include "picture/decode/RowDecoders.h"
@@ -195,7 +194,7 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromData(const QByteArray& data,
     LoadResult ignored;
     LoadResult& failure = why ? *why : ignored;
     if (LooksLikeJpeg(data)) {
-        JpegDecode decoded = DecodeJpeg(data, CoverFor(displaySize, pixelRatio));
+        JpegDecode decoded = DecodeJpeg(data, CoverFor(displaySize, pixelRatio), operation);
         if (decoded.image.isNull() || decoded.size.isEmpty()) {
             failure = JpegLoadFailure(decoded.failure);
             return nullptr;
@@ -228,7 +227,7 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromFile(const PictureFile& file
     }
     if (FormatFromSignature(head, static_cast<std::size_t>(got)) == ImageFormat::Jpeg) {
         const std::function<QSize(QSize)> coverFor = CoverFor(displaySize, pixelRatio);
-        JpegDecode decoded = DecodeJpeg(file, coverFor);
+        JpegDecode decoded = DecodeJpeg(file, coverFor, operation);
         if (decoded.image.isNull() || decoded.size.isEmpty()) {
             failure = JpegLoadFailure(decoded.failure);
             return nullptr;
@@ -243,7 +242,7 @@ std::shared_ptr<DecodedPicture> DecodedPicture::FromFile(const PictureFile& file
         if (std::optional<QByteArray> preview = RawPreviewJpeg(file, failure)) {
             if (preview->isEmpty())
                 return nullptr;
-            JpegDecode decoded = DecodeJpeg(*preview, UprightCover(displaySize, pixelRatio, orientation));
+            JpegDecode decoded = DecodeJpeg(*preview, UprightCover(displaySize, pixelRatio, orientation), operation);
             if (decoded.image.isNull() || decoded.size.isEmpty()) {
                 failure = JpegLoadFailure(decoded.failure);
                 return nullptr;
@@ -296,7 +295,7 @@ QImage DecodedPicture::DecodeWhole(const PictureFile& file, bool heif, int orien
 {
     if (heif) {
         // Shrunk from libheif's rows: the cover is known from the header.
-        return DecodeHeif(file, coverFor, natural, failure);
+        return DecodeHeif(file, coverFor, natural, failure, operation);
     }
     PictureFileDevice device(file, operation);
     QImage image = ReadWhole(device, failure, operation);

@@ -1,7 +1,5 @@
 #include "picture/control/RunWithProgress.h"
 
-#include "picture/decode/LoadCancel.h"
-
 #include <QCoreApplication>
 #include <QEvent>
 #include <QProgressDialog>
@@ -22,8 +20,6 @@ constexpr int kProgressSteps = 1000;
 
 void RunHere(const std::function<void(Operation&)>& work, Operation& operation)
 {
-    // Readers that still look at the thread's flag see this operation's.
-    const LoadCancelScope scope(operation.cancel);
     work(operation);
 }
 

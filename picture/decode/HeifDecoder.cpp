@@ -1,7 +1,7 @@
 #include "picture/decode/HeifDecoder.h"
 
+#include "picture/decode/ColourStep.h"
 #include "picture/decode/HeifSource.h"
-#include "picture/decode/LoadCancel.h"
 #include "picture/decode/PictureFile.h"
 #include "picture/decode/PictureLimits.h"
 #include "picture/shrink/BoxShrink.h"
@@ -98,7 +98,7 @@ private:
 }  // namespace
 
 QImage DecodeHeif(const PictureFile& file, const std::function<QSize(QSize)>& coverFor, QSize& natural,
-                  LoadResult& failure)
+                  LoadResult& failure, const Operation* operation)
 {
     // The decode may outlive this call when it is cancelled: it reads a
     // descriptor of its own, of the same open file.
@@ -111,16 +111,17 @@ QImage DecodeHeif(const PictureFile& file, const std::function<QSize(QSize)>& co
         failure = LoadFailed(LoadFailure::OverLimits);
         return QImage();
     }
-    // The load's flag is looked at here, on the caller's thread only: the
+    // The operation is looked at here, on the caller's thread only: the
     // decode's thread may outlive it.
-    const std::atomic<bool>* cancel = CurrentLoadCancel();
     HeifSource::Watch watch;
-    watch.cancelled = [cancel] { return LoadCancelled(cancel); };
+    watch.cancelled = [operation] { return Cancelled(operation); };
     PreviewRows rows(coverFor);
+    // The preview shows the file's colours as printing does.
+    InSrgb srgb(rows);
     RowRequest request;
     request.cover = size;
     request.exact = true;
-    const LoadResult read = source->ReadWatched(request, rows, watch);
+    const LoadResult read = source->ReadWatched(request, srgb, watch);
     if (!read) {
         failure = read;
         return QImage();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "picture/decode/LoadResult.h"
+#include "picture/decode/Operation.h"
 
 #include <QImage>
 #include <QSize>
@@ -19,6 +20,6 @@ class PictureFile;
 // on each axis, comes out shrunk by whole squares to no less than that;
 // natural gets the picture's own upright size.
 QImage DecodeHeif(const PictureFile& file, const std::function<QSize(QSize)>& coverFor, QSize& natural,
-                  LoadResult& failure);
+                  LoadResult& failure, const Operation* operation = nullptr);
 
 }  // namespace pixmetra

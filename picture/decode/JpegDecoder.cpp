@@ -1,7 +1,6 @@
 #include "picture/decode/JpegDecoder.h"
 
 #include "picture/decode/JpegSource.h"
-#include "picture/decode/LoadCancel.h"
 #include "picture/decode/PictureLimits.h"
 #include "picture/decode/UprightPixels.h"
 #include "picture/header/FormatSignatures.h"
@@ -74,14 +73,14 @@ private:
     int m_batched = 0;
 };
 
-JpegDecode Collect(JpegSource* source, const LoadResult& opened, const std::function<QSize(QSize)>& coverFor)
+JpegDecode Collect(JpegSource* source, const LoadResult& opened, const std::function<QSize(QSize)>& coverFor,
+                   Operation* operation)
 {
     JpegDecode result;
     if (source == nullptr) {
         result.failure = opened.jpegFailure != JpegFailure::None ? opened.jpegFailure : JpegFailure::Corrupt;
         return result;
     }
-    source->AlsoCancelledBy(CurrentLoadCancel());
     const PictureFacts& facts = source->Facts();
     result.orientation = facts.orientation;
     result.size = UprightSize(facts.stored, facts.orientation);
@@ -89,7 +88,7 @@ JpegDecode Collect(JpegSource* source, const LoadResult& opened, const std::func
     // The cover is asked for upright; the decoder scales the stored axes.
     request.cover = UprightSize(coverFor(result.size), facts.orientation);
     UprightCollector collector(result.image);
-    const LoadResult read = ReadPixels(*source, request, collector, nullptr);
+    const LoadResult read = ReadPixels(*source, request, collector, operation);
     result.scansRead = source->ScansRead();
     if (!read) {
         result.image = QImage();
@@ -117,25 +116,26 @@ int JpegScaleEighths(QSize size, QSize cover)
     return 8;
 }
 
-JpegDecode DecodeJpeg(const QByteArray& data, QSize cover)
+JpegDecode DecodeJpeg(const QByteArray& data, QSize cover, Operation* operation)
 {
-    return DecodeJpeg(data, [cover](QSize) { return cover; });
+    return DecodeJpeg(
+        data, [cover](QSize) { return cover; }, operation);
 }
 
-JpegDecode DecodeJpeg(const QByteArray& data, const std::function<QSize(QSize)>& coverFor)
+JpegDecode DecodeJpeg(const QByteArray& data, const std::function<QSize(QSize)>& coverFor, Operation* operation)
 {
     LoadResult opened;
     const std::unique_ptr<JpegSource> source = JpegSource::Open(data, opened);
-    return Collect(source.get(), opened, coverFor);
+    return Collect(source.get(), opened, coverFor, operation);
 }
 
-JpegDecode DecodeJpeg(const PictureFile& file, const std::function<QSize(QSize)>& coverFor)
+JpegDecode DecodeJpeg(const PictureFile& file, const std::function<QSize(QSize)>& coverFor, Operation* operation)
 {
     LoadResult opened;
     // The decode ends before this returns: the source may borrow the file.
     std::shared_ptr<const PictureFile> borrowed(&file, [](const PictureFile*) {});
     const std::unique_ptr<JpegSource> source = JpegSource::Open(std::move(borrowed), opened);
-    return Collect(source.get(), opened, coverFor);
+    return Collect(source.get(), opened, coverFor, operation);
 }
 
 }  // namespace pixmetra

@@ -14,6 +14,7 @@
 namespace pixmetra {
 
 class PictureFile;
+struct Operation;
 
 enum class JpegFailure {
     None,
@@ -39,15 +40,17 @@ bool LooksLikeJpeg(const QByteArray& data);
 // Decodes at the smallest scale n/8 whose size still covers `cover` in both
 // axes; a cover as large as the picture, or larger, decodes it whole. The
 // cover and the result are upright: a quarter turn exchanges the sides.
-JpegDecode DecodeJpeg(const QByteArray& data, QSize cover);
+JpegDecode DecodeJpeg(const QByteArray& data, QSize cover, Operation* operation = nullptr);
 
 // The same with the cover chosen from the picture's upright size once the
 // header is read.
-JpegDecode DecodeJpeg(const QByteArray& data, const std::function<QSize(QSize)>& coverFor);
+JpegDecode DecodeJpeg(const QByteArray& data, const std::function<QSize(QSize)>& coverFor,
+                      Operation* operation = nullptr);
 
 // The same read from a file in small chunks, never whole: segments it
 // skips are passed over, not read.
-JpegDecode DecodeJpeg(const PictureFile& file, const std::function<QSize(QSize)>& coverFor);
+JpegDecode DecodeJpeg(const PictureFile& file, const std::function<QSize(QSize)>& coverFor,
+                      Operation* operation = nullptr);
 
 // The scale n/8 that DecodeJpeg picks for a picture of the given size, both
 // sizes in the same axes.

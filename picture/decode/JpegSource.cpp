@@ -1,7 +1,6 @@
 #include "picture/decode/JpegSource.h"
 
 #include "picture/decode/JpegDecoder.h"
-#include "picture/decode/LoadCancel.h"
 #include "picture/decode/PictureLimits.h"
 #include "picture/header/ExifOrientation.h"
 #include "picture/header/JpegScanWalk.h"
@@ -34,7 +33,6 @@ struct JpegSource::State {
     std::int64_t blockVisits = 0;
     Operation* operation = nullptr;
     std::int64_t memoryLimit = kMaxJpegDecoderBytes;
-    const std::atomic<bool>* alsoCancel = nullptr;
     // The file read in chunks, or the data in memory.
     jpeg_source_mgr source{};
     std::shared_ptr<const PictureFile> file;
@@ -58,7 +56,7 @@ struct JpegSource::State {
         }
     }
 
-    bool Cancelled() const { return pixmetra::Cancelled(operation) || LoadCancelled(alsoCancel); }
+    bool Cancelled() const { return pixmetra::Cancelled(operation); }
 };
 
 namespace {
@@ -611,11 +609,6 @@ int JpegSource::ScansRead() const
 void JpegSource::LimitMemory(std::int64_t bytes)
 {
     m_state->memoryLimit = bytes;
-}
-
-void JpegSource::AlsoCancelledBy(const std::atomic<bool>* flag)
-{
-    m_state->alsoCancel = flag;
 }
 
 LoadResult JpegSource::Read(const RowRequest& request, RowConsumer& consumer, Operation* operation)

@@ -48,10 +48,6 @@ public:
     // too large before the buffers exist.
     void LimitMemory(std::int64_t bytes);
 
-    // A load that is still ended through a flag of its own besides the
-    // operation (the picture control's thread-wide flag).
-    void AlsoCancelledBy(const std::atomic<bool>* flag);
-
     struct State;
 
 private:

@@ -4,7 +4,6 @@
 #include "picture/control/CAnimatedPicture.h"
 #include "picture/decode/HeifDecoder.h"
 #include "picture/decode/HeifSource.h"
-#include "picture/decode/LoadCancel.h"
 #include "picture/decode/PrintDecode.h"
 #include "picture/header/ImageHeader.h"
 #include "tests/picture/support/HeifFixtures.h"
@@ -353,19 +352,18 @@ TEST_F(HeifCancel, ReturnsAtOnceAndDropsTheLateResult)
     }
 }
 
-// The window's load, cancelled by its flag, returns as soon: libheif's
-// reads never fail under it (which it answered with an assertion).
-TEST_F(HeifCancel, WindowLoadEndsByItsFlag)
+// The window's load, cancelled through its operation, returns as soon:
+// libheif's reads never fail under it (which it answered with an assertion).
+TEST_F(HeifCancel, WindowLoadEndsByItsOperation)
 {
     for (const int afterMs : {2, 60, 300}) {
         ASSERT_TRUE(HeifSource::WaitUntilIdle(std::chrono::seconds(30)));
-        std::atomic<bool> cancel{false};
-        const LoadCancelScope scope(cancel);
+        Operation operation;
         Clock::time_point cancelledAt;
         std::thread canceller([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
             cancelledAt = Clock::now();
-            cancel = true;
+            operation.Cancel();
         });
         LoadResult failure;
         QSize natural;
@@ -374,7 +372,7 @@ TEST_F(HeifCancel, WindowLoadEndsByItsFlag)
             std::unique_ptr<PictureFile> file = PictureFile::Open(QByteArray::fromStdString(s_path), &failure);
             ASSERT_TRUE(file);
             image = DecodeHeif(
-                *file, [](QSize) { return QSize(800, 600); }, natural, failure);
+                *file, [](QSize) { return QSize(800, 600); }, natural, failure, &operation);
         }
         const Clock::time_point returned = Clock::now();
         canceller.join();
