@@ -4,6 +4,7 @@
 
 #include "calculator/CalculatorRecord.h"
 #include "calculator/Modes.h"
+#include "calculator/PlanTexts.h"
 
 #include <string>
 
@@ -27,11 +28,13 @@ CalcMode ModeFromText(const std::string& text);
 // The working values from the inputs, before any mode runs.
 void CopyInputsToWorkingValues(CalculatorRecord& record);
 
-// Each reports false when an input it needs is 0.
+// The direct modes on the working values; each reports false when an input
+// it needs is 0.
 bool ComputePixels(CalculatorRecord& record);
 bool ComputePaperSize(CalculatorRecord& record);
 
-void ShowResults(CalculatorRecord& record, CalculatorForm& form);
+// The twelve texts into the record, the result labels enabled, the form written.
+void ShowResults(CalculatorRecord& record, const PlanTexts& texts, CalculatorForm& form);
 
 void OnCalculate(CalculatorRecord& record, CalculatorForm& form);
 

@@ -16,8 +16,7 @@ const std::array<ModeEntry, 3>& ModeTable()
          {IDC_IMAGE_PATH, IDC_CHOOSE_IMAGE, IDC_PIXELS_H, IDC_PIXELS_H_UNIT, IDC_PIXELS_V, IDC_PIXELS_V_UNIT,
           IDC_PAPER_H, IDC_PAPER_H_UNIT, IDC_PAPER_V, IDC_PAPER_V_UNIT, IDC_CCD_GROUP, IDC_CCD_NONE, IDC_CCD_BAYER,
           IDC_CCD_FOVEON, IDC_OPTIONS_GROUP, IDC_KEEP_ASPECT, IDC_ACCEPT_BORDERS, IDC_MAX_SIZE, IDC_CALCULATE},
-         {IDC_DPI_H, IDC_DPI_H_UNIT, IDC_DPI_V, IDC_DPI_V_UNIT},
-         {ModeInput::Paper, ModeInput::Pixels}},
+         {IDC_DPI_H, IDC_DPI_H_UNIT, IDC_DPI_V, IDC_DPI_V_UNIT}},
         {CalcMode::PixelsAndDpi,
          kModePixelsAndDpi,
          "pixels-dpi",
@@ -26,8 +25,7 @@ const std::array<ModeEntry, 3>& ModeTable()
           IDC_DPI_H_UNIT, IDC_DPI_V, IDC_DPI_V_UNIT, IDC_CCD_GROUP, IDC_CCD_NONE, IDC_CCD_BAYER, IDC_CCD_FOVEON,
           IDC_CALCULATE},
          {IDC_OPTIONS_GROUP, IDC_KEEP_ASPECT, IDC_ACCEPT_BORDERS, IDC_MAX_SIZE, IDC_PAPER_H, IDC_PAPER_H_UNIT,
-          IDC_PAPER_V, IDC_PAPER_V_UNIT},
-         {ModeInput::Pixels, ModeInput::Dpi}},
+          IDC_PAPER_V, IDC_PAPER_V_UNIT}},
         {CalcMode::DpiAndPaper,
          kModeDpiAndPaper,
          "dpi-paper",
@@ -35,8 +33,7 @@ const std::array<ModeEntry, 3>& ModeTable()
          {IDC_PAPER_H, IDC_PAPER_H_UNIT, IDC_PAPER_V, IDC_PAPER_V_UNIT, IDC_DPI_H, IDC_DPI_H_UNIT, IDC_DPI_V,
           IDC_DPI_V_UNIT, IDC_CCD_GROUP, IDC_CCD_NONE, IDC_CCD_BAYER, IDC_CCD_FOVEON, IDC_CALCULATE},
          {IDC_IMAGE_PATH, IDC_CHOOSE_IMAGE, IDC_PIXELS_H, IDC_PIXELS_H_UNIT, IDC_PIXELS_V, IDC_PIXELS_V_UNIT,
-          IDC_OPTIONS_GROUP, IDC_KEEP_ASPECT, IDC_ACCEPT_BORDERS, IDC_MAX_SIZE},
-         {ModeInput::Paper, ModeInput::Dpi}},
+          IDC_OPTIONS_GROUP, IDC_KEEP_ASPECT, IDC_ACCEPT_BORDERS, IDC_MAX_SIZE}},
     }};
     return table;
 }
@@ -52,7 +49,7 @@ const ModeEntry* FindMode(const std::string& text)
 
 std::optional<ModeInput> FirstMissingInput(const CalculatorRecord& r, CalcMode mode)
 {
-    for (const ModeInput input : ModeOf(mode).needs) {
+    for (const ModeInput input : ModeNeeds(mode)) {
         bool missing = false;
         switch (input) {
         case ModeInput::Paper: missing = r.m_dCalcImageH == 0.0 || r.m_dCalcImageV == 0.0; break;

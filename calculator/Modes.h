@@ -4,6 +4,7 @@
 #pragma once
 
 #include "calculator/CalculatorRecord.h"
+#include "calculator/Plan.h"
 #include "res/ModeTexts.h"
 
 #include <array>
@@ -13,19 +14,13 @@
 
 namespace pixmetra {
 
-enum class CalcMode { None, DpiAndPaper, PixelsAndDpi, PaperAndPixels };
-
-// An input pair of the form: both sides must be non-zero.
-enum class ModeInput { Paper, Pixels, Dpi };
-
 struct ModeEntry {
     CalcMode mode;
-    const char* text;                // the mode box's text
-    const char* commandName;         // pixmetra-calc --mode paper-pixels
-    const char* sharpSText;          // the text with "ß", taken on the command line; nullptr when none
-    std::vector<int> enabled;        // "OK" enables these, in this order,
-    std::vector<int> disabled;       // then disables these, before the tail every mode disables
-    std::array<ModeInput, 2> needs;  // in the order the calculation checks them
+    const char* text;           // the mode box's text
+    const char* commandName;    // pixmetra-calc --mode paper-pixels
+    const char* sharpSText;     // the text with "ß", taken on the command line; nullptr when none
+    std::vector<int> enabled;   // "OK" enables these, in this order,
+    std::vector<int> disabled;  // then disables these, before the tail every mode disables
 };
 
 // In the order the mode box receives them (res::kModeTexts).

@@ -6,6 +6,7 @@
 
 #include "calculator/CalculatorRecord.h"
 #include "calculator/PaperPresets.h"
+#include "calculator/Plan.h"
 
 #include <optional>
 #include <string>
@@ -41,6 +42,8 @@ struct RecordCut {
     FitSides sides = FitSides::None;
 };
 std::optional<RecordCut> CutOfRecord(const CalculatorRecord& record);
+// The same for a plan: nothing unless the fit cut the picture.
+std::optional<RecordCut> CutOfPlan(const Plan& plan);
 
 // The fit; ccdType is the record's sensor value. A zero pixel count or paper
 // side gives a fit with 0 dpi.
