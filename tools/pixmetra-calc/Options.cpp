@@ -7,18 +7,15 @@
 #include "calculator/PaperPresets.h"
 #include "calculator/Texts.h"
 #include "calculator/Transfer.h"
-#include "res/ControlIds.h"
 #include "tools/pixmetra-calc/PaperArgument.h"
 
 #include <algorithm>
 #include <cctype>
-#include <iterator>
 #include <initializer_list>
+#include <iterator>
 #include <set>
 
 namespace pixmetra::cli {
-
-using namespace pixmetra::res;
 
 namespace {
 
@@ -29,27 +26,17 @@ constexpr int kMinDpiHighest = kMaxDpi;
 constexpr double kMostTrimMm = 10.0;
 constexpr double kMmPerCm = 10.0;
 
-// The sensor's name on the command line, its radio button and the record's value.
+// The sensor's name on the command line and its type.
 struct Sensor {
     const char* name;
-    int button;
     int type;
 };
 
 constexpr Sensor kSensors[] = {
-    {"none", IDC_CCD_NONE, kCcdNone},
-    {"bayer", IDC_CCD_BAYER, kCcdBayer},
-    {"foveon", IDC_CCD_FOVEON, kCcdFoveon},
+    {"none", kCcdNone},
+    {"bayer", kCcdBayer},
+    {"foveon", kCcdFoveon},
 };
-
-const Sensor& SensorOfButton(int ccdButton)
-{
-    for (const Sensor& sensor : kSensors) {
-        if (sensor.button == ccdButton)
-            return sensor;
-    }
-    return kSensors[0];
-}
 
 std::optional<bool> OnOff(const std::string& text)
 {
@@ -147,7 +134,7 @@ std::optional<UsageError> SetValue(const std::string& option, const std::string&
             std::find_if(std::begin(kSensors), std::end(kSensors), [&](const Sensor& s) { return value == s.name; });
         if (sensor == std::end(kSensors))
             return UsageError{option, "nimmt none, bayer oder foveon: " + value};
-        args.ccdButton = sensor->button;
+        args.ccdType = sensor->type;
     } else if (option == "--min-dpi") {
         const ParsedInteger dpi = ParseIntegerField(value);
         if (!dpi.ok || dpi.value < kMinDpiLowest || dpi.value > kMinDpiHighest)
@@ -193,10 +180,9 @@ std::optional<UsageError> CheckCombination(Arguments& args, const std::set<std::
         const char* self = args.check ? "--check" : "--summary";
         if (args.check && args.summary)
             return UsageError{"--summary", "passt nicht zu --check"};
-        if (std::optional<UsageError> error =
-                RefuseAny(given, {"--mode", "--pixels", "--dpi", "--keep-aspect", "--accept-borders", "--max-size",
-                                  "--variable"},
-                          std::string("passt nicht zu ") + self))
+        if (std::optional<UsageError> error = RefuseAny(
+                given, {"--mode", "--pixels", "--dpi", "--keep-aspect", "--accept-borders", "--max-size", "--variable"},
+                std::string("passt nicht zu ") + self))
             return error;
         if (args.check && given.count("--paper") != 0)
             return UsageError{"--paper", "passt nicht zu --check, das jedes Papier selbst wählt (--papers)"};
@@ -204,7 +190,8 @@ std::optional<UsageError> CheckCombination(Arguments& args, const std::set<std::
             return UsageError{self, "keine Bilddatei angegeben"};
         return std::nullopt;
     }
-    if (std::optional<UsageError> error = RefuseAny(given, {"--min-dpi", "--papers"}, "gilt nur mit --check oder --summary"))
+    if (std::optional<UsageError> error =
+            RefuseAny(given, {"--min-dpi", "--papers"}, "gilt nur mit --check oder --summary"))
         return error;
     if (args.variableShortCm) {
         if (args.mode && ModeFromText(*args.mode) != CalcMode::PaperAndPixels)
@@ -216,10 +203,10 @@ std::optional<UsageError> CheckCombination(Arguments& args, const std::set<std::
     if (!args.mode) {
         if (args.files.empty())
             return UsageError{"--mode", "die Option fehlt"};
-        return RefuseAny(given,
-                         {"--pixels", "--dpi", "--paper", "--ccd", "--keep-aspect", "--accept-borders", "--max-size",
-                          "--trim"},
-                         "gilt nur mit --mode, --check oder --summary");
+        return RefuseAny(
+            given,
+            {"--pixels", "--dpi", "--paper", "--ccd", "--keep-aspect", "--accept-borders", "--max-size", "--trim"},
+            "gilt nur mit --mode, --check oder --summary");
     }
     if (given.count("--trim") != 0 && !args.paper && !args.variableShortCm)
         return UsageError{"--trim", "gilt nur mit --paper oder --variable"};
@@ -297,14 +284,13 @@ std::string DecimalPointHint(const std::string& typed)
     return "mit Dezimalpunkt schreiben: " + pointed;
 }
 
-const char* CcdName(int ccdButton)
+const char* CcdName(int ccdType)
 {
-    return SensorOfButton(ccdButton).name;
-}
-
-int CcdType(int ccdButton)
-{
-    return SensorOfButton(ccdButton).type;
+    for (const Sensor& sensor : kSensors) {
+        if (sensor.type == ccdType)
+            return sensor.name;
+    }
+    return kSensors[0].name;
 }
 
 }  // namespace pixmetra::cli

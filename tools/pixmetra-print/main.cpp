@@ -152,7 +152,7 @@ int Run(const Arguments& args, const PrintArguments& print, const Errors& errors
         }
         return failure->status;
     }
-    const std::optional<SheetLayout> sheet = LayoutSheet(calculation.record);
+    const std::optional<SheetLayout> sheet = LayoutSheet(calculation.plan);
     if (!sheet) {
         errors.Complain("--paper", "das berechnete Papier oder Bild hat keine Fläche", false);
         return kExitCalculationError;
