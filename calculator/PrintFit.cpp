@@ -1,8 +1,6 @@
 #include "calculator/PrintFit.h"
 
-#include "calculator/Calculate.h"
 #include "calculator/Conversions.h"
-#include "calculator/Modes.h"
 
 #include <algorithm>
 #include <charconv>
@@ -28,15 +26,6 @@ RecordCut CutOfAreas(double paperArea, double imageArea, bool topAndBottom)
 }
 
 }  // namespace
-
-std::optional<RecordCut> CutOfRecord(const CalculatorRecord& record)
-{
-    if (ModeFromText(record.m_strMode) != CalcMode::PaperAndPixels || record.m_bKeepAspect != 1 ||
-        record.m_bAcceptBorders != 0)
-        return std::nullopt;
-    return CutOfAreas(record.m_dCalcPaperH * record.m_dCalcPaperV, record.m_dCalcImageH * record.m_dCalcImageV,
-                      record.m_bLossVertical);
-}
 
 std::optional<RecordCut> CutOfPlan(const Plan& plan)
 {

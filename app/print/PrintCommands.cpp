@@ -3,7 +3,7 @@
 #include "app/UserDialogs.h"
 #include "app/print/PrintDialogs.h"
 #include "app/print/SheetPainter.h"
-#include "calculator/Calculate.h"
+#include "form/Modes.h"
 #include "res/ControlIds.h"
 
 #include <QAction>
@@ -148,7 +148,8 @@ void PrintCommands::Print()
     const QPageLayout wanted = WantedPage();
     m_printer.setFullPage(true);
     m_printer.setPageLayout(wanted);
-    m_printer.setDocName(QStringLiteral("Pixmetra - ") + QFileInfo(QFile::decodeName(m_job->picturePath.c_str())).fileName());
+    m_printer.setDocName(QStringLiteral("Pixmetra - ") +
+                         QFileInfo(QFile::decodeName(m_job->picturePath.c_str())).fileName());
     if (!m_dialogs->ChoosePrinter(&m_owner, m_printer))
         return;
     const std::optional<SheetPage> page = PlaceOnPrinter(CheckedPrinterPage(m_printer, wanted));

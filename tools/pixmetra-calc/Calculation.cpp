@@ -1,10 +1,10 @@
 #include "tools/pixmetra-calc/Calculation.h"
 
-#include "calculator/Calculate.h"
 #include "calculator/InputRules.h"
 #include "calculator/NumberText.h"
 #include "calculator/PrintFit.h"
 #include "calculator/Texts.h"
+#include "form/Modes.h"
 
 #include <limits>
 #include <utility>

@@ -1,9 +1,9 @@
 #include "tools/pixmetra-calc/HelpText.h"
 
 #include "calculator/InputLimits.h"
-#include "calculator/Modes.h"
 #include "calculator/NumberText.h"
 #include "calculator/QualityRating.h"
+#include "form/Modes.h"
 
 namespace pixmetra::cli {
 

@@ -1,12 +1,11 @@
 #include "tools/pixmetra-calc/Options.h"
 
-#include "calculator/Calculate.h"
 #include "calculator/CalculatorRecord.h"
-#include "calculator/Modes.h"
+#include "calculator/InputRules.h"
 #include "calculator/NumberText.h"
 #include "calculator/PaperPresets.h"
 #include "calculator/Texts.h"
-#include "calculator/Transfer.h"
+#include "form/Modes.h"
 #include "tools/pixmetra-calc/PaperArgument.h"
 
 #include <algorithm>

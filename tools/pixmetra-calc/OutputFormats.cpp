@@ -1,11 +1,11 @@
 #include "tools/pixmetra-calc/OutputFormats.h"
 
 #include "calculator/Conversions.h"
-#include "calculator/Modes.h"
 #include "calculator/NumberText.h"
 #include "calculator/PaperPresets.h"
 #include "calculator/PrintFit.h"
 #include "calculator/QualityRating.h"
+#include "form/Modes.h"
 #include "tools/pixmetra-calc/Json.h"
 
 #include <cstdio>

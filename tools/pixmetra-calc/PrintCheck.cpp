@@ -1,8 +1,8 @@
 #include "tools/pixmetra-calc/PrintCheck.h"
 
+#include "calculator/InputRules.h"
 #include "calculator/NumberText.h"
 #include "calculator/QualityRating.h"
-#include "calculator/Transfer.h"
 #include "res/ControlIds.h"
 #include "tools/pixmetra-calc/Json.h"
 #include "tools/pixmetra-calc/Options.h"

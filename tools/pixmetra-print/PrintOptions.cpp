@@ -1,8 +1,8 @@
 #include "tools/pixmetra-print/PrintOptions.h"
 
+#include "calculator/InputRules.h"
 #include "calculator/NumberText.h"
 #include "calculator/PaperPresets.h"
-#include "calculator/Transfer.h"
 
 #include <set>
 #include <utility>
@@ -99,14 +99,10 @@ std::optional<UsageError> CheckPrintCombination(const Arguments& args, const Pri
         return std::nullopt;
     // pixmetra-calc's ways through many pictures and papers.
     const std::pair<bool, const char*> batch[] = {
-        {args.check, "--check"},
-        {args.summary, "--summary"},
-        {args.recursive, "--recursive"},
-        {args.skipUnreadable, "--skip-unreadable"},
-        {args.noHeader, "--no-header"},
-        {!args.papers.empty(), "--papers"},
-        {args.trimCm != 0.0, "--trim"},
-        {args.variableShortCm.has_value(), "--variable"},
+        {args.check, "--check"},         {args.summary, "--summary"},
+        {args.recursive, "--recursive"}, {args.skipUnreadable, "--skip-unreadable"},
+        {args.noHeader, "--no-header"},  {!args.papers.empty(), "--papers"},
+        {args.trimCm != 0.0, "--trim"},  {args.variableShortCm.has_value(), "--variable"},
     };
     for (const auto& [given, option] : batch) {
         if (given)
@@ -115,7 +111,8 @@ std::optional<UsageError> CheckPrintCombination(const Arguments& args, const Pri
     if (!args.mode)
         return UsageError{"--mode", "die Option fehlt"};
     if (print.pdf && print.printer)
-        return UsageError{"--printer", "passt nicht zu --pdf: das Blatt geht entweder in eine Datei oder an einen Drucker"};
+        return UsageError{"--printer",
+                          "passt nicht zu --pdf: das Blatt geht entweder in eine Datei oder an einen Drucker"};
     if (!print.pdf && !print.printer)
         return UsageError{"--pdf", "die Option fehlt (oder --printer)"};
     if (args.files.empty())

@@ -1,6 +1,7 @@
-// The known-data modes: per mode its text on the form, its names on the
-// command line, the controls "OK" enables and disables, and the inputs whose
-// 0 stops "Berechnen". Every list of modes is read from this table.
+// The known-data modes: per mode its text on the form (from res/) and its
+// names on the command line. Every list of modes is read from this table;
+// what a mode computes and needs is calculator/Plan.h, which controls "OK"
+// enables follows from that (form/ModeControls.h).
 #pragma once
 
 #include "calculator/CalculatorRecord.h"
@@ -10,17 +11,18 @@
 #include <array>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace pixmetra {
 
+using res::kModeDpiAndPaper;
+using res::kModePaperAndPixels;
+using res::kModePixelsAndDpi;
+
 struct ModeEntry {
     CalcMode mode;
-    const char* text;           // the mode box's text
-    const char* commandName;    // pixmetra-calc --mode paper-pixels
-    const char* sharpSText;     // the text with "ß", taken on the command line; nullptr when none
-    std::vector<int> enabled;   // "OK" enables these, in this order,
-    std::vector<int> disabled;  // then disables these, before the tail every mode disables
+    const char* text;         // the mode box's text
+    const char* commandName;  // pixmetra-calc --mode paper-pixels
+    const char* sharpSText;   // the text with "ß", taken on the command line; nullptr when none
 };
 
 // In the order the mode box receives them (res::kModeTexts).
@@ -28,6 +30,8 @@ const std::array<ModeEntry, 3>& ModeTable();
 
 // The entry whose text is exactly this one, or nullptr.
 const ModeEntry* FindMode(const std::string& text);
+// Whole-text, case-sensitive match against the texts of the table.
+CalcMode ModeFromText(const std::string& text);
 // One of the three modes, never CalcMode::None.
 const ModeEntry& ModeOf(CalcMode mode);
 

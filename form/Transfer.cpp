@@ -1,4 +1,4 @@
-#include "calculator/Transfer.h"
+#include "form/Transfer.h"
 
 #include "calculator/InputLimits.h"
 #include "calculator/NumberText.h"

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "calculator/CalculatorRecord.h"
-#include "calculator/ControlAccess.h"
 #include "calculator/InputRules.h"
+#include "form/ControlAccess.h"
 
 #include <array>
 #include <optional>
