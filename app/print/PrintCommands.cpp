@@ -32,7 +32,7 @@ bool ResultsStand(const CalculatorRecord& r)
 
 }  // namespace
 
-std::optional<SheetJob> PrintableSheet(const CalculatorRecord& r)
+std::optional<SheetJob> PrintableSheet(const CalculatorRecord& r, const PrintSettings& settings)
 {
     const CalcMode mode = ModeFromText(r.m_strMode);
     if (!ResultsStand(r) || (mode != CalcMode::PaperAndPixels && mode != CalcMode::PixelsAndDpi))
@@ -40,7 +40,7 @@ std::optional<SheetJob> PrintableSheet(const CalculatorRecord& r)
     const std::optional<SheetLayout> sheet = LayoutSheet(r);
     if (!sheet)
         return std::nullopt;
-    return SheetJob{r.m_strImagePath, *sheet, true};
+    return SheetJob{r.m_strImagePath, *sheet, settings};
 }
 
 PrintCommands::PrintCommands(QWidget& owner, UserDialogs& messages, QAction& print, QAction& preview, QAction& setUp)
@@ -66,10 +66,17 @@ PrintCommands::PrintCommands(QWidget& owner, UserDialogs& messages, QAction& pri
 
 PrintCommands::~PrintCommands() = default;
 
+void PrintCommands::SetSettings(const PrintSettings& settings)
+{
+    m_settings = settings;
+    if (m_job)
+        m_job->settings = settings;
+}
+
 void PrintCommands::AfterCommand(unsigned command, const CalculatorRecord& record)
 {
     if (command == unsigned(res::IDC_CALCULATE)) {
-        m_job = PrintableSheet(record);
+        m_job = PrintableSheet(record, m_settings);
     } else if (!ResultsStand(record)) {
         m_job.reset();
     }

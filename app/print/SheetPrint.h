@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/print/SheetOutput.h"
+#include "print/PrintSettings.h"
 
 #include <QPageLayout>
 
@@ -17,7 +18,7 @@ namespace pixmetra {
 struct SheetJob {
     std::string picturePath;
     SheetLayout sheet;
-    bool cropMarks = true;
+    PrintSettings settings;
 };
 
 // A PDF has no margins and places any pixel; this is the pixel density a

@@ -3,6 +3,7 @@
 #include "calculator/InputRules.h"
 #include "calculator/NumberText.h"
 #include "calculator/PaperPresets.h"
+#include "tools/pixmetra-calc/PaperArgument.h"
 
 #include <set>
 #include <utility>
@@ -10,29 +11,28 @@
 namespace pixmetra::cli {
 namespace {
 
-constexpr int kLowestResolution = 72;
-constexpr int kHighestResolution = 2400;
-constexpr double kLargestPageCm = 10000.0;
-
 bool IsPrintOption(const std::string& option)
 {
     return option == "--pdf" || option == "--printer" || option == "--page" || option == "--crop-marks" ||
            option == "--resolution";
 }
 
-std::optional<PageSize> ParsePage(const std::string& value)
+// The page as --paper takes a paper: a name, or two sides in cm or with a unit.
+std::optional<UsageError> ParsePage(const std::string& option, const std::string& value, PageSizeCm& page)
 {
-    if (const PaperPreset* preset = FindPaperPreset(value))
-        return PageSize{preset->widthCm, preset->heightCm};
-    const std::size_t x = value.find_first_of("xX");
-    if (x == std::string::npos || value.find_first_of("xX", x + 1) != std::string::npos)
-        return std::nullopt;
-    const ParsedReal width = ParseRealField(value.substr(0, x));
-    const ParsedReal height = ParseRealField(value.substr(x + 1));
-    if (!width.ok || !height.ok || !(width.value > 0.0) || !(height.value > 0.0) || width.value > kLargestPageCm ||
-        height.value > kLargestPageCm)
-        return std::nullopt;
-    return PageSize{width.value, height.value};
+    PaperArgument paper;
+    if (std::optional<UsageError> error = ParsePaperArgument(option, value, paper))
+        return error;
+    const ParsedReal width = ParseRealField(paper.sides.h);
+    const ParsedReal height = ParseRealField(paper.sides.v);
+    if (!width.ok || !height.ok || !(width.value > 0.0) || !(height.value > 0.0))
+        return UsageError{option, "nimmt einen Papiernamen (--list-papers) oder BxH in cm: " + value,
+                          DecimalPointHint(value)};
+    if (width.value > kLargestPageCm || height.value > kLargestPageCm)
+        return UsageError{option, "eine Seite über " + FormatGeneral15(kLargestPageCm) +
+                                      " cm (200 Zoll) zeigen PDF-Leser nicht an: " + value};
+    page = {width.value, height.value};
+    return std::nullopt;
 }
 
 std::optional<UsageError> SetPrintValue(const std::string& option, const std::string& value, PrintArguments& print)
@@ -42,18 +42,19 @@ std::optional<UsageError> SetPrintValue(const std::string& option, const std::st
             return UsageError{option, "der Wert ist leer"};
         (option == "--pdf" ? print.pdf : print.printer) = value;
     } else if (option == "--page") {
-        print.page = ParsePage(value);
-        if (!print.page)
-            return UsageError{option, "nimmt einen Papiernamen (--list-papers) oder BxH in cm: " + value};
+        PageSizeCm page;
+        if (std::optional<UsageError> error = ParsePage(option, value, page))
+            return error;
+        print.settings.page = page;
     } else if (option == "--crop-marks") {
         if (value != "on" && value != "off")
             return UsageError{option, "nimmt on oder off: " + value};
-        print.cropMarks = value == "on";
+        print.settings.cropMarks = value == "on";
     } else {
         const ParsedInteger dpi = ParseIntegerField(value);
-        if (!dpi.ok || dpi.value < kLowestResolution || dpi.value > kHighestResolution)
-            return UsageError{option, IntegerRangePrompt(kLowestResolution, kHighestResolution)};
-        print.resolution = dpi.value;
+        if (!dpi.ok || dpi.value < kLowestPrintResolution || dpi.value > kHighestPrintResolution)
+            return UsageError{option, IntegerRangePrompt(kLowestPrintResolution, kHighestPrintResolution)};
+        print.settings.resolution = dpi.value;
     }
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 // parser.
 #pragma once
 
+#include "print/PrintSettings.h"
 #include "tools/pixmetra-calc/Options.h"
 
 #include <optional>
@@ -13,17 +14,10 @@ namespace pixmetra::cli {
 
 inline constexpr const char* kPrintProgram = "pixmetra-print";
 
-struct PageSize {
-    double widthCm = 0.0;
-    double heightCm = 0.0;
-};
-
 struct PrintArguments {
     std::optional<std::string> pdf;
     std::optional<std::string> printer;
-    std::optional<PageSize> page;
-    bool cropMarks = true;
-    std::optional<int> resolution;
+    PrintSettings settings;
     std::vector<char*> rest;  // the program name first, then the calculator's options and the picture
 };
 

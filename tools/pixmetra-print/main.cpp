@@ -58,10 +58,10 @@ struct Errors {
 
 QPageLayout PageLayoutFor(const PrintArguments& print, const SheetLayout& sheet)
 {
-    if (!print.page)
+    if (!print.settings.page)
         return SheetPageLayout(sheet);
-    const QPageSize size(QSizeF(print.page->widthCm * kMillimetresPerCentimetre,
-                                print.page->heightCm * kMillimetresPerCentimetre),
+    const QPageSize size(QSizeF(print.settings.page->width * kMillimetresPerCentimetre,
+                                print.settings.page->height * kMillimetresPerCentimetre),
                          QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
     return TurnedLikeSheet(QPageLayout(size, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter), sheet);
 }
@@ -92,7 +92,7 @@ int ToPdf(const PrintArguments& print, const SheetJob& job, const Errors& errors
     const std::optional<SheetPage> page = Place(job, PageLayoutFor(print, job.sheet), errors);
     if (!page)
         return kExitCalculationError;
-    const std::optional<PrintPicture> picture = Decode(job, print.resolution.value_or(kPdfDpi), errors);
+    const std::optional<PrintPicture> picture = Decode(job, print.settings.resolution.value_or(kPdfDpi), errors);
     if (!picture)
         return kExitCalculationError;
     if (const std::string failure = WriteSheetPdf(*print.pdf, *page, *picture); !failure.empty()) {
@@ -111,8 +111,8 @@ int ToPrinter(const PrintArguments& print, const SheetJob& job, const Errors& er
     }
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(queue);
-    if (print.resolution)
-        printer.setResolution(*print.resolution);
+    if (print.settings.resolution)
+        printer.setResolution(*print.settings.resolution);
     printer.setDocName(QStringLiteral("Pixmetra - ") + QFileInfo(QFile::decodeName(job.picturePath.c_str())).fileName());
     printer.setFullPage(true);
     const QPageLayout wanted = PageLayoutFor(print, job.sheet);
@@ -157,7 +157,7 @@ int Run(const Arguments& args, const PrintArguments& print, const Errors& errors
         errors.Complain("--paper", "das berechnete Papier oder Bild hat keine Fläche", false);
         return kExitCalculationError;
     }
-    const SheetJob job{path, *sheet, print.cropMarks};
+    const SheetJob job{path, *sheet, print.settings};
     const int status = print.pdf ? ToPdf(print, job, errors) : ToPrinter(print, job, errors);
     if (status != 0)
         return status;
