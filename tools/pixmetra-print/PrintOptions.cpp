@@ -11,12 +11,6 @@
 namespace pixmetra::cli {
 namespace {
 
-bool IsPrintOption(const std::string& option)
-{
-    return option == "--pdf" || option == "--printer" || option == "--page" || option == "--crop-marks" ||
-           option == "--resolution";
-}
-
 // The page as --paper takes a paper: a name, or two sides in cm or with a unit.
 std::optional<UsageError> ParsePage(const std::string& option, const std::string& value, PageSizeCm& page)
 {
@@ -35,31 +29,80 @@ std::optional<UsageError> ParsePage(const std::string& option, const std::string
     return std::nullopt;
 }
 
-std::optional<UsageError> SetPrintValue(const std::string& option, const std::string& value, PrintArguments& print)
+using Parsed = std::optional<UsageError>;
+
+Parsed SetFileOrQueue(const std::string& option, const std::string& value, std::optional<std::string>& field)
 {
-    if (option == "--pdf" || option == "--printer") {
-        if (value.empty())
-            return UsageError{option, "der Wert ist leer"};
-        (option == "--pdf" ? print.pdf : print.printer) = value;
-    } else if (option == "--page") {
-        PageSizeCm page;
-        if (std::optional<UsageError> error = ParsePage(option, value, page))
-            return error;
-        print.settings.page = page;
-    } else if (option == "--crop-marks") {
-        if (value != "on" && value != "off")
-            return UsageError{option, "nimmt on oder off: " + value};
-        print.settings.cropMarks = value == "on";
-    } else {
-        const ParsedInteger dpi = ParseIntegerField(value);
-        if (!dpi.ok || dpi.value < kLowestPrintResolution || dpi.value > kHighestPrintResolution)
-            return UsageError{option, IntegerRangePrompt(kLowestPrintResolution, kHighestPrintResolution)};
-        print.settings.resolution = dpi.value;
-    }
+    if (value.empty())
+        return UsageError{option, "der Wert ist leer"};
+    field = value;
     return std::nullopt;
 }
 
+Parsed SetPage(const std::string& option, const std::string& value, PrintArguments& print)
+{
+    PageSizeCm page;
+    if (Parsed error = ParsePage(option, value, page))
+        return error;
+    print.settings.page = page;
+    return std::nullopt;
+}
+
+Parsed SetCropMarks(const std::string& option, const std::string& value, PrintArguments& print)
+{
+    if (value != "on" && value != "off")
+        return UsageError{option, "nimmt on oder off: " + value};
+    print.settings.cropMarks = value == "on";
+    return std::nullopt;
+}
+
+Parsed SetResolution(const std::string& option, const std::string& value, PrintArguments& print)
+{
+    const ParsedInteger dpi = ParseIntegerField(value);
+    if (!dpi.ok || dpi.value < kLowestPrintResolution || dpi.value > kHighestPrintResolution)
+        return UsageError{option, IntegerRangePrompt(kLowestPrintResolution, kHighestPrintResolution)};
+    print.settings.resolution = dpi.value;
+    return std::nullopt;
+}
+
+const PrintOptionRow* FindPrintOption(const std::string& name)
+{
+    for (const PrintOptionRow& row : PrintOptions()) {
+        if (name == row.name)
+            return &row;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+const std::vector<PrintOptionRow>& PrintOptions()
+{
+    static const std::vector<PrintOptionRow> table = {
+        {"--pdf", "DATEI",
+         "das Blatt als PDF, eine Seite, das Bild mit seinen\n"
+         "                          Pixeln (höchstens so viele, wie --resolution setzt)\n",
+         [](const std::string& o, const std::string& v, PrintArguments& p) { return SetFileOrQueue(o, v, p.pdf); }},
+        {"--printer", "WARTESCHLANGE", "das Blatt an diesen Drucker (CUPS)\n",
+         [](const std::string& o, const std::string& v, PrintArguments& p) { return SetFileOrQueue(o, v, p.printer); }},
+        {"--page", "NAME|BxH",
+         "die Seite, auf die gedruckt wird, wie bei --paper als\n"
+         "                          Papiername oder in cm, mm oder in (21x29.7, 8x10in), eine\n"
+         "                          Zahl für beide Seiten; höchstens 508 cm (200 in) je\n"
+         "                          Seite. Sie steht wie das Papier (hoch oder quer).\n"
+         "                          Vorgabe: das berechnete Papier selbst\n",
+         SetPage},
+        {"--crop-marks", "on|off",
+         "Schnittmarken an den Ecken, wenn die Seite grösser ist\n"
+         "                          als das Papier (Vorgabe: on)\n",
+         SetCropMarks},
+        {"--resolution", "DPI",
+         "die Druckauflösung, 72 bis 2400 (Vorgabe: 600 für ein\n"
+         "                          PDF, die des Druckers für --printer)\n",
+         SetResolution},
+    };
+    return table;
+}
 
 std::optional<UsageError> TakePrintOptions(int argc, char** argv, PrintArguments& print)
 {
@@ -77,7 +120,8 @@ std::optional<UsageError> TakePrintOptions(int argc, char** argv, PrintArguments
             value = option.substr(eq + 1);
             option.erase(eq);
         }
-        if (!IsPrintOption(option)) {
+        const PrintOptionRow* row = FindPrintOption(option);
+        if (row == nullptr) {
             print.rest.push_back(argv[i]);
             continue;
         }
@@ -88,7 +132,7 @@ std::optional<UsageError> TakePrintOptions(int argc, char** argv, PrintArguments
                 return UsageError{option, "der Option fehlt ihr Wert"};
             value = argv[++i];
         }
-        if (std::optional<UsageError> error = SetPrintValue(option, *value, print))
+        if (std::optional<UsageError> error = row->parse(option, *value, print))
             return error;
     }
     return std::nullopt;

@@ -21,6 +21,18 @@ struct PrintArguments {
     std::vector<char*> rest;  // the program name first, then the calculator's options and the picture
 };
 
+// The options pixmetra-print adds, as one table: the name, the value's name
+// and German help in --help, and how the value is read.
+struct PrintOptionRow {
+    const char* name;
+    const char* value;
+    const char* help;  // continuation lines indented
+    std::optional<UsageError> (*parse)(const std::string& option, const std::string& value, PrintArguments& print);
+};
+
+// In the order --help lists them.
+const std::vector<PrintOptionRow>& PrintOptions();
+
 std::optional<UsageError> TakePrintOptions(int argc, char** argv, PrintArguments& print);
 
 // After pixmetra-calc's parser: what does not fit printing one picture.

@@ -192,7 +192,7 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
     if (args.help) {
-        Print(std::string(kPrintUsage) + "\n" + kPrintHelp);
+        Print(std::string(kPrintUsage) + "\n" + PrintHelpText());
         return 0;
     }
     if (args.version) {
