@@ -45,6 +45,8 @@ while IFS= read -r line || [ -n "$line" ]; do
         fi
     } >>"$record"
 done <"$cases"
+# A new release number is no change of behaviour.
+sed -i -E 's/^(pixmetra-(calc|print)) [0-9][0-9A-Za-z.~+-]*$/\1 VERSION/' "$record"
 if [ -z "$expected" ]; then
     cat "$record"
     exit 0
