@@ -2,13 +2,13 @@
 
 namespace pixmetra {
 
-const std::array<ModeEntry, 3>& ModeTable()
+const std::vector<ModeEntry>& ModeTable()
 {
-    static const std::array<ModeEntry, 3> table = {{
+    static const std::vector<ModeEntry> table = {
         {CalcMode::PaperAndPixels, res::kModePaperAndPixels, "paper-pixels", "Papiergröße und Pixel"},
         {CalcMode::PixelsAndDpi, res::kModePixelsAndDpi, "pixels-dpi", nullptr},
         {CalcMode::DpiAndPaper, res::kModeDpiAndPaper, "dpi-paper", "DPI und Papiergröße"},
-    }};
+    };
     return table;
 }
 

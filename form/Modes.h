@@ -8,9 +8,9 @@
 #include "calculator/Plan.h"
 #include "res/ModeTexts.h"
 
-#include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pixmetra {
 
@@ -26,7 +26,7 @@ struct ModeEntry {
 };
 
 // In the order the mode box receives them (res::kModeTexts).
-const std::array<ModeEntry, 3>& ModeTable();
+const std::vector<ModeEntry>& ModeTable();
 
 // The entry whose text is exactly this one, or nullptr.
 const ModeEntry* FindMode(const std::string& text);
