@@ -4,8 +4,8 @@
 // calculates nothing.
 #pragma once
 
-#include "calculator/ControlAccess.h"
 #include "calculator/PaperPresets.h"
+#include "form/ControlAccess.h"
 
 #include <QObject>
 #include <QString>

@@ -4,8 +4,8 @@
 // figures, so a calculation marks them and clearing the results unmarks them.
 #pragma once
 
-#include "calculator/ControlAccess.h"
 #include "calculator/QualityRating.h"
+#include "form/ControlAccess.h"
 
 #include <QColor>
 #include <QObject>

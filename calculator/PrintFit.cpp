@@ -1,10 +1,6 @@
 #include "calculator/PrintFit.h"
 
-#include "calculator/Calculate.h"
-#include "calculator/CalculatorRecord.h"
 #include "calculator/Conversions.h"
-#include "calculator/FitOntoPaper.h"
-#include "calculator/Modes.h"
 
 #include <algorithm>
 #include <charconv>
@@ -19,21 +15,23 @@ constexpr double kPercent = 100.0;
 // is no border and no cut.
 constexpr double kNoShare = 0.0;
 
-}  // namespace
-
-std::optional<RecordCut> CutOfRecord(const CalculatorRecord& record)
+RecordCut CutOfAreas(double paperArea, double imageArea, bool topAndBottom)
 {
-    if (ModeFromText(record.m_strMode) != CalcMode::PaperAndPixels || record.m_bKeepAspect != 1 ||
-        record.m_bAcceptBorders != 0)
-        return std::nullopt;
-    const double paperArea = record.m_dCalcPaperH * record.m_dCalcPaperV;
-    const double imageArea = record.m_dCalcImageH * record.m_dCalcImageV;
     RecordCut cut;
     if (imageArea > 0.0)
         cut.percent = std::max(kNoShare, (imageArea - paperArea) / imageArea * kPercent);
     if (cut.percent > kNoShare)
-        cut.sides = record.m_bLossVertical ? FitSides::TopBottom : FitSides::LeftRight;
+        cut.sides = topAndBottom ? FitSides::TopBottom : FitSides::LeftRight;
     return cut;
+}
+
+}  // namespace
+
+std::optional<RecordCut> CutOfPlan(const Plan& plan)
+{
+    if (!plan.cut)
+        return std::nullopt;
+    return CutOfAreas(plan.paperH * plan.paperV, plan.imageH * plan.imageV, plan.cut->topAndBottom);
 }
 
 double PrintFit::PrintedArea() const
@@ -43,32 +41,34 @@ double PrintFit::PrintedArea() const
 
 PrintFit FitPrint(int pixelsH, int pixelsV, double paperH, double paperV, int ccdType, bool cut)
 {
-    CalculatorRecord record;
-    ApplyStartupDefaults(record);
-    record.m_nCcdType = ccdType;
-    record.m_bAcceptBorders = cut ? 0 : 1;
-    record.m_nPixelsH = pixelsH;
-    record.m_nPixelsV = pixelsV;
-    record.m_dPaperH = paperH;
-    record.m_dPaperV = paperV;
-    record.m_strMode = ModeOf(CalcMode::PaperAndPixels).text;
-    CopyInputsToWorkingValues(record);
+    PlanInputs in;
+    in.mode = CalcMode::PaperAndPixels;
+    in.pixelsH = pixelsH;
+    in.pixelsV = pixelsV;
+    in.paperH = paperH;
+    in.paperV = paperV;
+    in.ccdType = ccdType;
+    in.maxSize = true;
+    in.keepAspect = true;
+    in.acceptBorders = !cut;
     PrintFit fit;
     fit.cut = cut;
-    if (!FitOntoPaper(record))
+    const PlanResult result = ComputePlan(in);
+    if (!result)
         return fit;
-    fit.paperH = record.m_dCalcPaperH;
-    fit.paperV = record.m_dCalcPaperV;
-    fit.imageH = record.m_dCalcImageH;
-    fit.imageV = record.m_dCalcImageV;
-    fit.dpiH = record.m_nCalcDpiH;
-    fit.dpiV = record.m_nCalcDpiV;
+    const Plan& plan = *result.plan;
+    fit.paperH = plan.paperH;
+    fit.paperV = plan.paperV;
+    fit.imageH = plan.imageH;
+    fit.imageV = plan.imageV;
+    fit.dpiH = plan.dpiH;
+    fit.dpiV = plan.dpiV;
     const double paperArea = fit.paperH * fit.paperV;
     const double imageArea = fit.imageH * fit.imageV;
     if (cut) {
-        const std::optional<RecordCut> share = CutOfRecord(record);
-        fit.cutPercent = share->percent;
-        fit.sides = share->sides;
+        const RecordCut share = *CutOfPlan(plan);
+        fit.cutPercent = share.percent;
+        fit.sides = share.sides;
     } else {
         fit.borderPercent = std::max(kNoShare, (paperArea - imageArea) / paperArea * kPercent);
         if (fit.borderPercent > kNoShare)

@@ -6,6 +6,7 @@
 
 #include "calculator/CalculatorRecord.h"
 #include "calculator/PaperPresets.h"
+#include "calculator/Plan.h"
 
 #include <optional>
 #include <string>
@@ -35,12 +36,12 @@ struct PrintFit {
 
 // The cut of a "Berechnen" of "Papiergrösse und Pixel" that kept the
 // proportions and filled the paper: the share of the picture cut off and
-// where. Nothing for any other calculation.
+// where. Nothing for any other plan.
 struct RecordCut {
     double percent = 0.0;
     FitSides sides = FitSides::None;
 };
-std::optional<RecordCut> CutOfRecord(const CalculatorRecord& record);
+std::optional<RecordCut> CutOfPlan(const Plan& plan);
 
 // The fit; ccdType is the record's sensor value. A zero pixel count or paper
 // side gives a fit with 0 dpi.

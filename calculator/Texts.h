@@ -1,13 +1,7 @@
-// The calculator's own texts: mode names, messages and input prompts (UTF-8).
+// The calculator's own texts: messages and input prompts (UTF-8).
 #pragma once
 
-#include "res/ModeTexts.h"
-
 namespace pixmetra {
-
-using res::kModeDpiAndPaper;
-using res::kModePaperAndPixels;
-using res::kModePixelsAndDpi;
 
 inline constexpr const char* kCaptionError = "Fehler";
 inline constexpr const char* kMessageFillAllFields = "Bitte füllen Sie alle Felder aus. ";

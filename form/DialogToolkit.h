@@ -3,7 +3,7 @@
 // menus, and the help window. The Qt window implements it.
 #pragma once
 
-#include "calculator/ControlAccess.h"
+#include "form/ControlAccess.h"
 
 #include <optional>
 #include <string>

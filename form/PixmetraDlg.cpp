@@ -1,10 +1,11 @@
 #include "form/PixmetraDlg.h"
 
-#include "calculator/Modes.h"
-#include "calculator/ResultLabels.h"
 #include "calculator/Texts.h"
-#include "calculator/Transfer.h"
+#include "form/ModeControls.h"
+#include "form/Modes.h"
+#include "form/ResultLabels.h"
 #include "form/StartupControls.h"
+#include "form/Transfer.h"
 #include "picture/formats/FormatLists.h"
 #include "res/ControlIds.h"
 
@@ -93,8 +94,9 @@ void CPixmetraDlg::OnApplyMode()
         m_toolkit.MessageBox(kMessageChooseMode, kCaptionError);
         return;
     }
-    EnableControls(mode->enabled.data(), mode->enabled.size(), true);
-    EnableControls(mode->disabled.data(), mode->disabled.size(), false);
+    const ModeControls controls = ControlsOfMode(mode->mode);
+    EnableControls(controls.enabled.data(), controls.enabled.size(), true);
+    EnableControls(controls.disabled.data(), controls.disabled.size(), false);
     EnableControl(IDC_PREVIEW_GROUP, false);
     EnableControls(kResultLabels.data(), kResultLabels.size(), false);
     ClearInputsAndResults(*this);

@@ -3,9 +3,9 @@
 // window-level commands. The window itself is the toolkit's.
 #pragma once
 
-#include "calculator/Calculate.h"
 #include "calculator/CalculatorRecord.h"
 #include "form/DialogToolkit.h"
+#include "form/OnCalculate.h"
 #include "picture/PictureControl.h"
 #include "preview/PreviewGeometry.h"
 #include "res/ResourceIds.h"

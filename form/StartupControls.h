@@ -3,7 +3,7 @@
 // the result labels).
 #pragma once
 
-#include "calculator/ResultLabels.h"
+#include "form/ResultLabels.h"
 #include "res/ControlIds.h"
 
 #include <array>

@@ -1,10 +1,7 @@
 #include "lab/LabRaster.h"
 
-#include "calculator/Calculate.h"
-#include "calculator/CalculatorRecord.h"
 #include "calculator/Conversions.h"
-#include "calculator/FitOntoPaper.h"
-#include "calculator/Modes.h"
+#include "calculator/Plan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,29 +30,29 @@ std::optional<LabRaster> PlanLabRaster(int pictureWidth, int pictureHeight, doub
 {
     if (pictureWidth <= 0 || pictureHeight <= 0 || !(paperWidthCm > 0.0) || !(paperHeightCm > 0.0) || dpi <= 0)
         return std::nullopt;
-    CalculatorRecord record;
-    ApplyStartupDefaults(record);
-    record.m_nCcdType = ccdType;
-    record.m_bKeepAspect = fit == LabFit::Stretched ? 0 : 1;
-    record.m_bAcceptBorders = fit == LabFit::Cut ? 0 : 1;
+    PlanInputs inputs;
+    inputs.mode = CalcMode::PaperAndPixels;
+    inputs.ccdType = ccdType;
+    inputs.keepAspect = fit != LabFit::Stretched;
+    inputs.acceptBorders = fit != LabFit::Cut;
     // The file stands as the picture does, so the lab prints it on the right paper.
-    record.m_bMaxSize = 1;
-    record.m_nPixelsH = pictureWidth;
-    record.m_nPixelsV = pictureHeight;
-    record.m_dPaperH = paperWidthCm;
-    record.m_dPaperV = paperHeightCm;
-    record.m_strMode = ModeOf(CalcMode::PaperAndPixels).text;
-    CopyInputsToWorkingValues(record);
-    if (!FitOntoPaper(record))
+    inputs.maxSize = true;
+    inputs.pixelsH = pictureWidth;
+    inputs.pixelsV = pictureHeight;
+    inputs.paperH = paperWidthCm;
+    inputs.paperV = paperHeightCm;
+    const PlanResult planned = ComputePlan(inputs);
+    if (!planned)
         return std::nullopt;
-    const std::optional<SheetLayout> sheet = LayoutSheet(record);
+    const Plan& plan = *planned.plan;
+    const std::optional<SheetLayout> sheet = LayoutSheet(plan);
     if (!sheet)
         return std::nullopt;
 
     LabRaster raster;
     raster.sheet = *sheet;
-    raster.width = LabPixelsPerSide(record.m_dCalcPaperH, dpi);
-    raster.height = LabPixelsPerSide(record.m_dCalcPaperV, dpi);
+    raster.width = LabPixelsPerSide(plan.paperH, dpi);
+    raster.height = LabPixelsPerSide(plan.paperV, dpi);
     if (raster.width <= 0 || raster.height <= 0)
         return std::nullopt;
     const MmRect& printed = sheet->printed;
@@ -65,8 +62,8 @@ std::optional<LabRaster> PlanLabRaster(int pictureWidth, int pictureHeight, doub
     const int bottom = std::max(top + 1, PixelEdge(printed.Bottom(), sheet->height, raster.height));
     raster.target = PixelRect{left, top, std::min(right, raster.width) - left, std::min(bottom, raster.height) - top};
     raster.source = PlanRaster(*sheet, pictureWidth, pictureHeight, dpi, dpi).source;
-    raster.dpiH = record.m_nCalcDpiH;
-    raster.dpiV = record.m_nCalcDpiV;
+    raster.dpiH = plan.dpiH;
+    raster.dpiV = plan.dpiV;
     raster.enlarged = raster.source.width < raster.target.width || raster.source.height < raster.target.height;
     raster.rating = raster.enlarged ? PrintQuality::Weak : RateResolution(std::min(raster.dpiH, raster.dpiV));
     return raster;

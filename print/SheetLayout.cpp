@@ -28,10 +28,20 @@ Axis CentreOnAxis(double paper, double image)
 
 std::optional<SheetLayout> LayoutSheet(const CalculatorRecord& r)
 {
-    const double paperH = r.m_dCalcPaperH * kMillimetresPerCentimetre;
-    const double paperV = r.m_dCalcPaperV * kMillimetresPerCentimetre;
-    const double imageH = r.m_dCalcImageH * kMillimetresPerCentimetre;
-    const double imageV = r.m_dCalcImageV * kMillimetresPerCentimetre;
+    return LayoutSheet(r.m_dCalcPaperH, r.m_dCalcPaperV, r.m_dCalcImageH, r.m_dCalcImageV);
+}
+
+std::optional<SheetLayout> LayoutSheet(const Plan& plan)
+{
+    return LayoutSheet(plan.paperH, plan.paperV, plan.imageH, plan.imageV);
+}
+
+std::optional<SheetLayout> LayoutSheet(double paperHCm, double paperVCm, double imageHCm, double imageVCm)
+{
+    const double paperH = paperHCm * kMillimetresPerCentimetre;
+    const double paperV = paperVCm * kMillimetresPerCentimetre;
+    const double imageH = imageHCm * kMillimetresPerCentimetre;
+    const double imageV = imageVCm * kMillimetresPerCentimetre;
     if (!(paperH > 0.0 && paperV > 0.0 && imageH > 0.0 && imageV > 0.0))
         return std::nullopt;
     // Every case of the preview is this one placement: with borders the

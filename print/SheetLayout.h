@@ -4,6 +4,7 @@
 #pragma once
 
 #include "calculator/CalculatorRecord.h"
+#include "calculator/Plan.h"
 
 #include <optional>
 
@@ -33,13 +34,16 @@ struct PicturePart {
 struct SheetLayout {
     double width = 0.0;  // the paper as the result shows it, turned or not
     double height = 0.0;
-    MmRect picture;  // the whole picture; beyond the sheet where it is cut
-    MmRect printed;  // the part of the sheet the picture covers
+    MmRect picture;    // the whole picture; beyond the sheet where it is cut
+    MmRect printed;    // the part of the sheet the picture covers
     PicturePart part;  // the part of the picture that lands on the sheet
 };
 
 // The sheet of the last successful calculation. Nothing when the record's
 // paper or image has a side that is not positive.
 std::optional<SheetLayout> LayoutSheet(const CalculatorRecord& record);
+std::optional<SheetLayout> LayoutSheet(const Plan& plan);
+// Paper and image in cm, the paper as turned.
+std::optional<SheetLayout> LayoutSheet(double paperH, double paperV, double imageH, double imageV);
 
 }  // namespace pixmetra

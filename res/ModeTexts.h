@@ -1,6 +1,6 @@
 // The texts of the three known-data modes, as the mode box of the main
 // dialog lists them and as the form compares them (whole, case-sensitive).
-// Resources, so that the dialog template can list them; calculator/Modes.h
+// Resources, so that the dialog template can list them; form/Modes.h
 // says what each mode is.
 #pragma once
 

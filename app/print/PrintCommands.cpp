@@ -3,7 +3,7 @@
 #include "app/UserDialogs.h"
 #include "app/print/PrintDialogs.h"
 #include "app/print/SheetPainter.h"
-#include "calculator/Calculate.h"
+#include "form/Modes.h"
 #include "picture/control/RunWithProgress.h"
 #include "res/ControlIds.h"
 
@@ -72,7 +72,7 @@ QPageLayout Named(const QPageLayout& page)
 
 }  // namespace
 
-std::optional<SheetJob> PrintableSheet(const CalculatorRecord& r)
+std::optional<SheetJob> PrintableSheet(const CalculatorRecord& r, const PrintSettings& settings)
 {
     const CalcMode mode = ModeFromText(r.m_strMode);
     if (!ResultsStand(r) || (mode != CalcMode::PaperAndPixels && mode != CalcMode::PixelsAndDpi))
@@ -80,7 +80,7 @@ std::optional<SheetJob> PrintableSheet(const CalculatorRecord& r)
     const std::optional<SheetLayout> sheet = LayoutSheet(r);
     if (!sheet)
         return std::nullopt;
-    return SheetJob{r.m_strImagePath, *sheet, true};
+    return SheetJob{r.m_strImagePath, *sheet, settings};
 }
 
 PrintCommands::PrintCommands(QWidget& owner, UserDialogs& messages, QAction& print, QAction& preview, QAction& setUp)
@@ -106,10 +106,17 @@ PrintCommands::PrintCommands(QWidget& owner, UserDialogs& messages, QAction& pri
 
 PrintCommands::~PrintCommands() = default;
 
+void PrintCommands::SetSettings(const PrintSettings& settings)
+{
+    m_settings = settings;
+    if (m_job)
+        m_job->settings = settings;
+}
+
 void PrintCommands::AfterCommand(unsigned command, const CalculatorRecord& record)
 {
     if (command == unsigned(res::IDC_CALCULATE)) {
-        m_job = PrintableSheet(record);
+        m_job = PrintableSheet(record, m_settings);
         if (m_job && m_loadedFile) {
             const std::optional<PictureOrigin> loaded = m_loadedFile();
             if (loaded && loaded->name.toStdString() == m_job->picturePath)

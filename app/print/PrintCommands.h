@@ -44,6 +44,11 @@ public:
     // picture makes its sheet the one to print; cleared results drop it.
     void AfterCommand(unsigned command, const CalculatorRecord& record);
 
+    // Crop marks and what else the window's printing takes; the page comes
+    // from the page set-up, the resolution from the printer.
+    const PrintSettings& Settings() const { return m_settings; }
+    void SetSettings(const PrintSettings& settings);
+
     const std::optional<SheetJob>& Job() const { return m_job; }
     QPrinter& Printer() { return m_printer; }
 
@@ -69,6 +74,7 @@ private:
     PrintDialogs* m_dialogs;
     QPrinter m_printer{QPrinter::HighResolution};
     bool m_pageChosen = false;
+    PrintSettings m_settings;
     std::optional<SheetJob> m_job;
     Decoder m_decode;
     LoadedFile m_loadedFile;
@@ -76,6 +82,6 @@ private:
 
 // The sheet a record can be printed with: after a calculation that gave
 // results with a chosen picture, in a mode whose results print that picture.
-std::optional<SheetJob> PrintableSheet(const CalculatorRecord& record);
+std::optional<SheetJob> PrintableSheet(const CalculatorRecord& record, const PrintSettings& settings);
 
 }  // namespace pixmetra

@@ -14,7 +14,7 @@ PreparedPage PreparePage(const SheetJob& job, const QPageLayout& layout)
     PreparedPage prepared;
     prepared.page.sheet = job.sheet;
     prepared.page.page = PrinterPageOf(layout);
-    const PageFit fit = PlaceSheetOnPage(job.sheet, prepared.page.page, job.cropMarks);
+    const PageFit fit = PlaceSheetOnPage(job.sheet, prepared.page.page, job.settings.cropMarks);
     if (!fit.placement) {
         prepared.refusal = fit.refusal;
         return prepared;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/print/SheetOutput.h"
+#include "print/PrintSettings.h"
 
 #include <QPageLayout>
 
@@ -18,7 +19,7 @@ namespace pixmetra {
 struct SheetJob {
     std::string picturePath;
     SheetLayout sheet;
-    bool cropMarks = true;
+    PrintSettings settings;
     // The version of the file the plan was made from, where known.
     std::optional<FileIdentity> planned = std::nullopt;
 };

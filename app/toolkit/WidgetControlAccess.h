@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/toolkit/DialogBuilder.h"
-#include "calculator/ControlAccess.h"
+#include "form/ControlAccess.h"
 
 #include <map>
 #include <string>

@@ -1,8 +1,9 @@
 // The real main window on the offscreen platform, driven as a user would.
 #include "app/PixmetraWindow.h"
-#include "calculator/Modes.h"
-#include "calculator/ResultLabels.h"
 #include "calculator/Texts.h"
+#include "form/ModeControls.h"
+#include "form/Modes.h"
+#include "form/ResultLabels.h"
 #include "form/StartupControls.h"
 #include "picture/control/CAnimatedPicture.h"
 #include "res/ControlIds.h"
@@ -83,7 +84,10 @@ TEST_F(MainWindowTest, StartAnimationComesFromTheProgramFolderOnly)
     // Some other program's animation.gif in the current folder.
     QFile stranger(dir.filePath("animation.gif"));
     ASSERT_TRUE(stranger.open(QIODevice::WriteOnly));
-    stranger.write(WriteGif({17, 9, {qRgb(255, 0, 0), qRgb(0, 0, 255)}, false,
+    stranger.write(WriteGif({17,
+                             9,
+                             {qRgb(255, 0, 0), qRgb(0, 0, 255)},
+                             false,
                              {SolidFrame(0, 0, 17, 9, 0, 10), SolidFrame(0, 0, 17, 9, 1, 10)}}));
     stranger.close();
 
@@ -152,9 +156,10 @@ TEST_F(MainWindowTest, EachModeEnablesItsInputs)
         SCOPED_TRACE(c.text);
         ApplyMode(c.text);
         EXPECT_TRUE(dialogs.warnings.empty());
-        for (int id : c.enabled)
+        const ModeControls controls = ControlsOfMode(c.mode);
+        for (int id : controls.enabled)
             EXPECT_TRUE(W(id)->isEnabled()) << id;
-        for (int id : c.disabled)
+        for (int id : controls.disabled)
             EXPECT_FALSE(W(id)->isEnabled()) << id;
         EXPECT_FALSE(W(IDC_PREVIEW_GROUP)->isEnabled());
         for (int id : kResultLabels)

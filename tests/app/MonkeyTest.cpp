@@ -7,9 +7,10 @@
 // length.
 #include "app/PixmetraWindow.h"
 #include "calculator/Calculate.h"
-#include "calculator/Modes.h"
-#include "calculator/ResultLabels.h"
 #include "calculator/Texts.h"
+#include "form/ModeControls.h"
+#include "form/Modes.h"
+#include "form/ResultLabels.h"
 #include "form/StartupControls.h"
 #include "picture/control/CAnimatedPicture.h"
 #include "res/ControlIds.h"
@@ -388,7 +389,7 @@ void Monkey::CheckEnabledStates(const std::string& action)
             ASSERT_FALSE(Enabled(id)) << id << " before any mode was applied";
         return;
     }
-    const ModeEntry& mode = ModeOf(m_applied);
+    const ModeControls mode = ControlsOfMode(m_applied);
     for (int id : mode.enabled) {
         const bool expected = (id == IDC_ACCEPT_BORDERS) ? m_acceptBordersEnabled : true;
         ASSERT_EQ(Enabled(id), expected) << id << " of the first set, after " << action;

@@ -3,7 +3,7 @@
 // without calculating.
 #include "app/PaperPresetMenu.h"
 
-#include "calculator/MapControlAccess.h"
+#include "form/MapControlAccess.h"
 #include "res/ControlIds.h"
 #include "tests/app/WindowFixture.h"
 

@@ -3,8 +3,8 @@
 // to a print check window (its own tests); everything else is refused.
 #include "app/PictureDrop.h"
 
-#include "calculator/ResultLabels.h"
 #include "calculator/Texts.h"
+#include "form/ResultLabels.h"
 #include "picture/control/CAnimatedPicture.h"
 #include "res/ControlIds.h"
 #include "tests/app/WindowFixture.h"

@@ -2,9 +2,9 @@
 
 #include "calculator/Calculate.h"
 #include "calculator/Texts.h"
-#include "tests/calculator/FakeForm.h"
 #include "tests/calculator/ResultRows.h"
 #include "tests/calculator/WorkedExample.h"
+#include "tests/form/FakeForm.h"
 
 #include <gtest/gtest.h>
 

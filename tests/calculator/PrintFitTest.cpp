@@ -140,24 +140,27 @@ TEST(PrintFitTest, AVariableLengthPrintNeedsNoBorderAndCutsNothing)
 
 TEST(PrintFitTest, OnlyAFitThatFillsThePaperHasACut)
 {
-    CalculatorRecord record;
-    ApplyStartupDefaults(record);
-    record.m_strMode = kModePixelsAndDpi;
-    EXPECT_FALSE(CutOfRecord(record).has_value());
-    record.m_strMode = kModePaperAndPixels;
-    EXPECT_FALSE(CutOfRecord(record).has_value()) << "borders accepted";
-    record.m_bAcceptBorders = 0;
-    record.m_dCalcPaperH = 20;
-    record.m_dCalcPaperV = 10;
-    record.m_dCalcImageH = 20;
-    record.m_dCalcImageV = 12.5;
-    record.m_bLossVertical = true;
-    const std::optional<RecordCut> cut = CutOfRecord(record);
+    PlanInputs in;
+    in.mode = CalcMode::PixelsAndDpi;
+    in.pixelsH = 1600;
+    in.pixelsV = 1000;
+    in.dpiH = in.dpiV = 300;
+    in.paperH = 20;
+    in.paperV = 10;
+    in.maxSize = in.keepAspect = in.acceptBorders = true;
+    EXPECT_FALSE(CutOfPlan(*ComputePlan(in).plan).has_value());
+    in.mode = CalcMode::PaperAndPixels;
+    EXPECT_FALSE(CutOfPlan(*ComputePlan(in).plan).has_value()) << "borders accepted";
+    in.acceptBorders = false;
+    // 20 x 12.5 cm of picture on 20 x 10 cm of paper.
+    const Plan plan = *ComputePlan(in).plan;
+    ASSERT_EQ(plan.imageV, 12.5);
+    const std::optional<RecordCut> cut = CutOfPlan(plan);
     ASSERT_TRUE(cut.has_value());
     EXPECT_DOUBLE_EQ(cut->percent, 20.0);
     EXPECT_EQ(cut->sides, FitSides::TopBottom);
-    record.m_bKeepAspect = 0;
-    EXPECT_FALSE(CutOfRecord(record).has_value()) << "stretched, nothing is cut";
+    in.keepAspect = false;
+    EXPECT_FALSE(CutOfPlan(*ComputePlan(in).plan).has_value()) << "stretched, nothing is cut";
 }
 
 TEST(PrintFitTest, SidesForPeopleAndForScripts)

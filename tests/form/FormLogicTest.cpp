@@ -1,5 +1,5 @@
 // The dialog logic against recording fakes of the toolkit and the picture.
-#include "calculator/MapControlAccess.h"
+#include "form/MapControlAccess.h"
 #include "form/PixmetraDlg.h"
 #include "res/ControlIds.h"
 

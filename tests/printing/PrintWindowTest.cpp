@@ -528,6 +528,26 @@ TEST_F(PrintWindowTest, PageSetUpIsTitledAsItsMenuEntry)
     EXPECT_EQ(Command(ID_MENU_PRINT_SETUP)->text().remove('&'), title + " ...");
 }
 
+// The window's crop marks are a print setting: on unless set off, and the
+// next calculation's sheet keeps what was set.
+TEST_F(PrintWindowTest, CropMarksAreASettingOnByDefault)
+{
+    PlanPrint("13", "18");
+    PrintCommands& printing = window->Printing();
+    ASSERT_TRUE(printing.Job().has_value());
+    EXPECT_TRUE(printing.Settings().cropMarks);
+    const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF());
+    EXPECT_FALSE(PreparePage(*printing.Job(), a4).page.placement.cropMarks.empty());
+
+    PrintSettings settings = printing.Settings();
+    settings.cropMarks = false;
+    printing.SetSettings(settings);
+    EXPECT_TRUE(PreparePage(*printing.Job(), a4).page.placement.cropMarks.empty());
+    Click(IDC_CALCULATE);
+    ASSERT_TRUE(printing.Job().has_value());
+    EXPECT_FALSE(printing.Job()->settings.cropMarks);
+}
+
 TEST_F(PrintWindowTest, PaperLargerThanThePageIsRefusedInGerman)
 {
     PlanPrint("20", "30");

@@ -1,75 +1,21 @@
 #include "tools/pixmetra-calc/Calculation.h"
 
-#include "calculator/Calculate.h"
+#include "calculator/InputRules.h"
 #include "calculator/NumberText.h"
 #include "calculator/PrintFit.h"
-#include "calculator/Transfer.h"
-#include "res/ControlIds.h"
-#include "tools/pixmetra-calc/FormControls.h"
+#include "calculator/Texts.h"
+#include "form/Modes.h"
+
+#include <limits>
+#include <utility>
 
 namespace pixmetra::cli {
 
-using namespace pixmetra::res;
-
 namespace {
 
-// The paper fields: as typed, less the trim, or the variable-length print
-// for these pixels.
-Pair PaperFields(const Arguments& args, const Pair& pixels)
-{
-    if (args.variableShortCm) {
-        const ParsedInteger h = ParseIntegerField(pixels.h);
-        const ParsedInteger v = ParseIntegerField(pixels.v);
-        const PaperSides sides = VariableLengthPaper(TrimmedSide(*args.variableShortCm, args.trimCm),
-                                                     h.ok ? h.value : 0, v.ok ? v.value : 0);
-        return {FormatGeneral15(sides.h), FormatGeneral15(sides.v)};
-    }
-    Pair paper = args.paper.value_or(Pair{});
-    if (args.trimCm == 0.0)
-        return paper;
-    // A side that does not read as a number is left for the form's prompt.
-    for (std::string* side : {&paper.h, &paper.v}) {
-        const ParsedReal cm = ParseRealField(*side);
-        if (cm.ok)
-            *side = FormatGeneral15(TrimmedSide(cm.value, args.trimCm));
-    }
-    return paper;
-}
-
-void FillControls(const Arguments& args, const std::optional<PicturePixels>& picture, ControlAccess& controls)
-{
-    const Pair none;
-    const Pair pixels =
-        picture ? Pair{FormatInteger(picture->width), FormatInteger(picture->height)} : args.pixels.value_or(none);
-    const Pair dpi = args.dpi.value_or(none);
-    const Pair paper = PaperFields(args, pixels);
-    controls.SetText(IDC_MODE, *args.mode);
-    controls.SetText(IDC_PIXELS_H, pixels.h);
-    controls.SetText(IDC_PIXELS_V, pixels.v);
-    controls.SetText(IDC_DPI_H, dpi.h);
-    controls.SetText(IDC_DPI_V, dpi.v);
-    controls.SetText(IDC_PAPER_H, paper.h);
-    controls.SetText(IDC_PAPER_V, paper.v);
-    for (int button : {IDC_CCD_NONE, IDC_CCD_BAYER, IDC_CCD_FOVEON}) {
-        controls.SetChecked(button, button == args.ccdButton);
-    }
-    controls.SetChecked(IDC_KEEP_ASPECT, args.keepAspect);
-    controls.SetChecked(IDC_ACCEPT_BORDERS, args.acceptBorders);
-    controls.SetChecked(IDC_MAX_SIZE, args.maxSize);
-}
-
-const char* OptionOfControl(int id)
-{
-    switch (id) {
-    case IDC_PIXELS_H:
-    case IDC_PIXELS_V: return "--pixels";
-    case IDC_DPI_H:
-    case IDC_DPI_V: return "--dpi";
-    case IDC_PAPER_H:
-    case IDC_PAPER_V: return "--paper";
-    default: return "";
-    }
-}
+// A paper side is range-checked after the trim or the variable length is
+// taken into it.
+constexpr InputRule kAnyPaper{true, -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
 
 const char* OptionOfInput(ModeInput input)
 {
@@ -81,15 +27,28 @@ const char* OptionOfInput(ModeInput input)
     return "";
 }
 
-// The option of the first input the mode needs that is 0, as the
-// calculation checked them.
-std::string MissingInput(const CalculatorRecord& r)
+// The pixels as --pixels typed them; 0 where a side does not read.
+PicturePixels TypedPixels(const Pair& pixels)
 {
-    const CalcMode mode = ModeFromText(r.m_strMode);
-    if (mode == CalcMode::None)
-        return "--mode";
-    const std::optional<ModeInput> missing = FirstMissingInput(r, mode);
-    return missing ? OptionOfInput(*missing) : "";
+    const ParsedInteger h = ParseIntegerField(pixels.h);
+    const ParsedInteger v = ParseIntegerField(pixels.v);
+    return {h.ok ? h.value : 0, v.ok ? v.value : 0};
+}
+
+// A paper side the command line works out (trimmed, or the variable
+// length) counts as the window's paper field holds it once written: to
+// fifteen digits, as a person would type it.
+double AsPaperField(double cm)
+{
+    return ParseRealField(FormatGeneral15(cm)).value;
+}
+
+CalculationFailure Refusal(const Arguments& args, const char* option, const std::string& prompt)
+{
+    // Only the paper takes decimals.
+    const auto typed = args.typed.find(option);
+    const bool real = std::string(option) == "--paper" && typed != args.typed.end();
+    return CalculationFailure{option, prompt, real ? DecimalPointHint(typed->second) : "", kExitUsage};
 }
 
 }  // namespace
@@ -97,25 +56,66 @@ std::string MissingInput(const CalculatorRecord& r)
 std::optional<CalculationFailure> Calculate(const Arguments& args, const std::optional<PicturePixels>& picture,
                                             Calculation& calculation)
 {
-    CalculatorRecord& record = calculation.record;
-    ApplyStartupDefaults(record);
-    FillControls(args, picture, calculation.controls);
+    const Pair none;
+    const Pair pixels = args.pixels.value_or(none);
+    const Pair dpi = args.dpi.value_or(none);
+    const Pair paper = args.paper.value_or(none);
+    PlanInputs& in = calculation.inputs;
+    calculation.modeText = *args.mode;
+    in.mode = ModeFromText(*args.mode);
+    in.ccdType = args.ccdType;
+    in.keepAspect = args.keepAspect;
+    in.acceptBorders = args.acceptBorders;
+    in.maxSize = args.maxSize;
 
-    CommandLineForm form(record, calculation.controls);
-    if (picture)
-        form.picturePixels = std::make_pair(picture->width, picture->height);
-    OnCalculate(record, form);
-    // A value the window would refuse is refused here, with its prompt.
-    if (form.readFailure) {
-        const std::string option = OptionOfControl(form.readFailure->controlId);
-        // Only the paper takes decimals.
-        const auto typed = args.typed.find(option);
-        const bool real = option == "--paper" && typed != args.typed.end();
-        return CalculationFailure{option, form.readFailure->prompt, real ? DecimalPointHint(typed->second) : "",
-                                  kExitUsage};
+    // In the order the form reads its fields, stopping at the first that fails.
+    std::optional<PaperSides> variable;
+    if (args.variableShortCm) {
+        const PicturePixels sides = picture ? *picture : TypedPixels(pixels);
+        variable = VariableLengthPaper(TrimmedSide(*args.variableShortCm, args.trimCm), sides.width, sides.height);
     }
-    if (form.message)
-        return CalculationFailure{MissingInput(record), *form.message, "", kExitCalculationError};
+    const std::pair<const std::string*, double*> paperSides[] = {{&paper.h, &in.paperH}, {&paper.v, &in.paperV}};
+    for (const auto& [text, side] : paperSides) {
+        if (variable) {
+            *side = AsPaperField(side == &in.paperH ? variable->h : variable->v);
+        } else {
+            const RuleRead read = ReadByRule(*text, kAnyPaper);
+            if (!read.ok)
+                return Refusal(args, "--paper", read.prompt);
+            *side = args.trimCm == 0.0 ? read.value : AsPaperField(TrimmedSide(read.value, args.trimCm));
+        }
+        if (!(*side >= kPaperRule.minValue && *side <= kPaperRule.maxValue))
+            return Refusal(args, "--paper", RangePrompt(kPaperRule));
+    }
+    const std::pair<const std::string*, int*> dpiSides[] = {{&dpi.h, &in.dpiH}, {&dpi.v, &in.dpiV}};
+    for (const auto& [text, side] : dpiSides) {
+        const RuleRead read = ReadByRule(*text, kDpiRule);
+        if (!read.ok)
+            return Refusal(args, "--dpi", read.prompt);
+        *side = int(read.value);
+    }
+    if (picture) {
+        // A picture's own pixels count as they are: the form's range is for
+        // typed values, and a stitched panorama has more than 20000 on a side.
+        in.pixelsH = picture->width;
+        in.pixelsV = picture->height;
+    } else {
+        const std::pair<const std::string*, int*> pixelSides[] = {{&pixels.h, &in.pixelsH}, {&pixels.v, &in.pixelsV}};
+        for (const auto& [text, side] : pixelSides) {
+            const RuleRead read = ReadByRule(*text, kPixelsRule);
+            if (!read.ok)
+                return Refusal(args, "--pixels", read.prompt);
+            *side = int(read.value);
+        }
+    }
+
+    if (in.mode == CalcMode::None)
+        return CalculationFailure{"--mode", kMessageChooseMode, "", kExitCalculationError};
+    const PlanResult result = ComputePlan(in);
+    if (!result)
+        return CalculationFailure{OptionOfInput(result.missing), kMessageFillAllFields, "", kExitCalculationError};
+    calculation.plan = *result.plan;
+    calculation.texts = FormatPlan(calculation.plan);
     return std::nullopt;
 }
 

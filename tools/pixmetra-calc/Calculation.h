@@ -1,10 +1,10 @@
-// One "Berechnen" of the window for the command line's values: the
-// arguments go into the form's fields as typed and through the same
-// transfer rules and calculation.
+// One "Berechnen" for the command line's values: each value read by the
+// rules of the form's field it stands for, then the plan computed from the
+// typed inputs.
 #pragma once
 
-#include "calculator/CalculatorRecord.h"
-#include "calculator/MapControlAccess.h"
+#include "calculator/Plan.h"
+#include "calculator/PlanTexts.h"
 #include "tools/pixmetra-calc/Options.h"
 
 #include <optional>
@@ -29,11 +29,13 @@ struct CalculationFailure {
 };
 
 struct Calculation {
-    CalculatorRecord record;
-    MapControlAccess controls;  // after success: the twelve result texts
+    std::string modeText;  // as the form's mode box holds it
+    PlanInputs inputs;
+    Plan plan;
+    PlanTexts texts;  // the six result rows
 };
 
-// With picture pixels, they fill the pixel fields instead of --pixels.
+// With picture pixels, they count instead of --pixels.
 std::optional<CalculationFailure> Calculate(const Arguments& args, const std::optional<PicturePixels>& picture,
                                             Calculation& calculation);
 

@@ -1,176 +1,25 @@
 #include "tools/pixmetra-calc/Options.h"
 
-#include "calculator/Calculate.h"
 #include "calculator/CalculatorRecord.h"
-#include "calculator/Modes.h"
+#include "calculator/InputRules.h"
 #include "calculator/NumberText.h"
 #include "calculator/PaperPresets.h"
 #include "calculator/Texts.h"
-#include "calculator/Transfer.h"
-#include "res/ControlIds.h"
-#include "tools/pixmetra-calc/PaperArgument.h"
+#include "form/Modes.h"
+#include "tools/pixmetra-calc/OptionTable.h"
 
 #include <algorithm>
-#include <cctype>
-#include <iterator>
-#include <initializer_list>
 #include <set>
 
 namespace pixmetra::cli {
 
-using namespace pixmetra::res;
-
 namespace {
 
-// A check against 0 dpi would pass every paper.
-constexpr int kMinDpiLowest = 1;
-constexpr int kMinDpiHighest = kMaxDpi;
-// Labs trim one or two millimetres; a centimetre is far beyond any.
-constexpr double kMostTrimMm = 10.0;
-constexpr double kMmPerCm = 10.0;
-
-// The sensor's name on the command line, its radio button and the record's value.
-struct Sensor {
-    const char* name;
-    int button;
-    int type;
-};
-
-constexpr Sensor kSensors[] = {
-    {"none", IDC_CCD_NONE, kCcdNone},
-    {"bayer", IDC_CCD_BAYER, kCcdBayer},
-    {"foveon", IDC_CCD_FOVEON, kCcdFoveon},
-};
-
-const Sensor& SensorOfButton(int ccdButton)
+// The first option given that belongs to use, refused for reason.
+std::optional<UsageError> RefuseAny(const std::set<std::string>& given, unsigned use, const std::string& reason)
 {
-    for (const Sensor& sensor : kSensors) {
-        if (sensor.button == ccdButton)
-            return sensor;
-    }
-    return kSensors[0];
-}
-
-std::optional<bool> OnOff(const std::string& text)
-{
-    if (text == "on")
-        return true;
-    if (text == "off")
-        return false;
-    return std::nullopt;
-}
-
-// The short names, and the spelling with ß that the window's list does not carry.
-std::string ModeText(const std::string& text)
-{
-    for (const ModeEntry& entry : ModeTable()) {
-        if (text == entry.commandName || (entry.sharpSText != nullptr && text == entry.sharpSText))
-            return entry.text;
-    }
-    return text;
-}
-
-bool IsFlag(const std::string& option)
-{
-    return option == "--help" || option == "-h" || option == "--version" || option == "--json" || option == "--csv" ||
-           option == "--list-papers" || option == "--check" || option == "--summary" || option == "-r" ||
-           option == "--recursive" || option == "--skip-unreadable" || option == "--no-header";
-}
-
-bool TakesValue(const std::string& option)
-{
-    return option == "--mode" || option == "--pixels" || option == "--dpi" || option == "--paper" ||
-           option == "--ccd" || option == "--keep-aspect" || option == "--accept-borders" || option == "--max-size" ||
-           option == "--min-dpi" || option == "--papers" || option == "--trim" || option == "--variable";
-}
-
-std::optional<UsageError> SetFlag(const std::string& option, Arguments& args)
-{
-    if (option == "--help" || option == "-h") {
-        args.help = true;
-    } else if (option == "--version") {
-        args.version = true;
-    } else if (option == "--list-papers") {
-        args.listPapers = true;
-    } else if (option == "--check") {
-        args.check = true;
-    } else if (option == "--summary") {
-        args.summary = true;
-    } else if (option == "-r" || option == "--recursive") {
-        args.recursive = true;
-    } else if (option == "--skip-unreadable") {
-        args.skipUnreadable = true;
-    } else if (option == "--no-header") {
-        args.noHeader = true;
-    } else {
-        const OutputFormat format = option == "--json" ? OutputFormat::Json : OutputFormat::Csv;
-        if (args.output != OutputFormat::Rows)
-            return UsageError{option, "--csv und --json schliessen sich aus"};
-        args.output = format;
-    }
-    return std::nullopt;
-}
-
-std::optional<UsageError> SetValue(const std::string& option, const std::string& value, Arguments& args)
-{
-    if (option == "--mode") {
-        args.mode = ModeText(value);
-        if (ModeFromText(*args.mode) == CalcMode::None)
-            return UsageError{option, std::string(kMessageChooseMode) + "(\"" + value + "\" ist keiner der Modi)"};
-    } else if (option == "--paper") {
-        PaperArgument paper;
-        if (std::optional<UsageError> error = ParsePaperArgument(option, value, paper))
-            return error;
-        args.paper = paper.sides;
-        args.paperName = paper.presetName;
-    } else if (option == "--papers") {
-        return ParsePaperList(option, value, args.papers);
-    } else if (option == "--variable") {
-        double cm = 0.0;
-        if (std::optional<UsageError> error = ParseShortSide(option, value, cm))
-            return error;
-        args.variableShortCm = cm;
-    } else if (option == "--trim") {
-        const ParsedReal mm = ParseRealField(value);
-        if (!mm.ok)
-            return UsageError{option, kPromptReal, DecimalPointHint(value)};
-        if (mm.value < 0.0 || mm.value > kMostTrimMm)
-            return UsageError{option, "nimmt 0 bis " + FormatGeneral15(kMostTrimMm) + " mm: " + value};
-        args.trimCm = mm.value / kMmPerCm;
-    } else if (option == "--pixels" || option == "--dpi") {
-        const std::optional<Pair> pair = SplitPair(value);
-        if (!pair)
-            return UsageError{option, "der Wert muss die Form HxV oder eine Zahl für beide haben: " + value};
-        (option == "--pixels" ? args.pixels : args.dpi) = *pair;
-    } else if (option == "--ccd") {
-        const Sensor* sensor =
-            std::find_if(std::begin(kSensors), std::end(kSensors), [&](const Sensor& s) { return value == s.name; });
-        if (sensor == std::end(kSensors))
-            return UsageError{option, "nimmt none, bayer oder foveon: " + value};
-        args.ccdButton = sensor->button;
-    } else if (option == "--min-dpi") {
-        const ParsedInteger dpi = ParseIntegerField(value);
-        if (!dpi.ok || dpi.value < kMinDpiLowest || dpi.value > kMinDpiHighest)
-            return UsageError{option, IntegerRangePrompt(kMinDpiLowest, kMinDpiHighest)};
-        args.minDpi = dpi.value;
-    } else {
-        const std::optional<bool> flag = OnOff(value);
-        if (!flag)
-            return UsageError{option, "nimmt on oder off: " + value};
-        (option == "--keep-aspect"      ? args.keepAspect
-         : option == "--accept-borders" ? args.acceptBorders
-                                        : args.maxSize) = *flag;
-    }
-    return std::nullopt;
-}
-
-std::optional<UsageError> RefuseAny(const std::set<std::string>& given, std::initializer_list<const char*> options,
-                                    const std::string& reason)
-{
-    for (const char* option : options) {
-        if (given.count(option) != 0)
-            return UsageError{option, reason};
-    }
+    if (const OptionRow* row = FirstGivenWith(CalcOptions(), use, given))
+        return UsageError{row->name, reason};
     return std::nullopt;
 }
 
@@ -185,18 +34,14 @@ std::optional<UsageError> CheckCombination(Arguments& args, const std::set<std::
     if (args.listPapers)
         return std::nullopt;
     if (args.files.empty()) {
-        if (std::optional<UsageError> error =
-                RefuseAny(given, {"-r", "--recursive", "--skip-unreadable"}, "keine Bilddatei angegeben"))
+        if (std::optional<UsageError> error = RefuseAny(given, kUseFiles, "keine Bilddatei angegeben"))
             return error;
     }
     if (args.check || args.summary) {
         const char* self = args.check ? "--check" : "--summary";
         if (args.check && args.summary)
             return UsageError{"--summary", "passt nicht zu --check"};
-        if (std::optional<UsageError> error =
-                RefuseAny(given, {"--mode", "--pixels", "--dpi", "--keep-aspect", "--accept-borders", "--max-size",
-                                  "--variable"},
-                          std::string("passt nicht zu ") + self))
+        if (std::optional<UsageError> error = RefuseAny(given, kUseCalculation, std::string("passt nicht zu ") + self))
             return error;
         if (args.check && given.count("--paper") != 0)
             return UsageError{"--paper", "passt nicht zu --check, das jedes Papier selbst wählt (--papers)"};
@@ -204,7 +49,7 @@ std::optional<UsageError> CheckCombination(Arguments& args, const std::set<std::
             return UsageError{self, "keine Bilddatei angegeben"};
         return std::nullopt;
     }
-    if (std::optional<UsageError> error = RefuseAny(given, {"--min-dpi", "--papers"}, "gilt nur mit --check oder --summary"))
+    if (std::optional<UsageError> error = RefuseAny(given, kUseCheck, "gilt nur mit --check oder --summary"))
         return error;
     if (args.variableShortCm) {
         if (args.mode && ModeFromText(*args.mode) != CalcMode::PaperAndPixels)
@@ -216,10 +61,7 @@ std::optional<UsageError> CheckCombination(Arguments& args, const std::set<std::
     if (!args.mode) {
         if (args.files.empty())
             return UsageError{"--mode", "die Option fehlt"};
-        return RefuseAny(given,
-                         {"--pixels", "--dpi", "--paper", "--ccd", "--keep-aspect", "--accept-borders", "--max-size",
-                          "--trim"},
-                         "gilt nur mit --mode, --check oder --summary");
+        return RefuseAny(given, kUseMode, "gilt nur mit --mode, --check oder --summary");
     }
     if (given.count("--trim") != 0 && !args.paper && !args.variableShortCm)
         return UsageError{"--trim", "gilt nur mit --paper oder --variable"};
@@ -265,14 +107,15 @@ std::optional<UsageError> ParseArguments(int argc, char** argv, Arguments& args)
             value = option.substr(eq + 1);
             option.erase(eq);
         }
-        if (!IsFlag(option) && !TakesValue(option))
+        const OptionRow* row = FindOption(CalcOptions(), option);
+        if (row == nullptr)
             return UsageError{option, "unbekannte Option"};
-        if (!given.insert(option == "-h" ? "--help" : option == "--recursive" ? "-r" : option).second)
+        if (!given.insert(row->name).second)
             return UsageError{option, "die Option ist zweimal angegeben"};
-        if (IsFlag(option)) {
+        if (row->value == nullptr) {
             if (value)
                 return UsageError{option, "die Option nimmt keinen Wert"};
-            if (std::optional<UsageError> error = SetFlag(option, args))
+            if (std::optional<UsageError> error = row->parse(option, "", args))
                 return error;
             continue;
         }
@@ -282,7 +125,7 @@ std::optional<UsageError> ParseArguments(int argc, char** argv, Arguments& args)
             value = argv[++i];
         }
         args.typed[option] = *value;
-        if (std::optional<UsageError> error = SetValue(option, *value, args))
+        if (std::optional<UsageError> error = row->parse(option, *value, args))
             return error;
     }
     return CheckCombination(args, given);
@@ -295,16 +138,6 @@ std::string DecimalPointHint(const std::string& typed)
     std::string pointed = typed;
     std::replace(pointed.begin(), pointed.end(), ',', '.');
     return "mit Dezimalpunkt schreiben: " + pointed;
-}
-
-const char* CcdName(int ccdButton)
-{
-    return SensorOfButton(ccdButton).name;
-}
-
-int CcdType(int ccdButton)
-{
-    return SensorOfButton(ccdButton).type;
 }
 
 }  // namespace pixmetra::cli

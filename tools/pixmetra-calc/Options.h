@@ -2,9 +2,9 @@
 // stands for on the form, and the usage errors that name their option.
 #pragma once
 
+#include "calculator/CalculatorRecord.h"
 #include "calculator/InputLimits.h"
 #include "calculator/PaperPresets.h"
-#include "res/ControlIds.h"
 
 #include <map>
 #include <optional>
@@ -28,8 +28,8 @@ struct Arguments {
     std::optional<Pair> pixels;
     std::optional<Pair> dpi;
     std::optional<Pair> paper;
-    std::string paperName;              // the preset --paper named, if it named one
-    int ccdButton = res::IDC_CCD_NONE;  // control id of the sensor's radio button
+    std::string paperName;  // the preset --paper named, if it named one
+    int ccdType = kCcdNone;
     bool keepAspect = true;
     bool acceptBorders = true;
     bool maxSize = true;
@@ -43,9 +43,9 @@ struct Arguments {
     bool skipUnreadable = false;  // unreadable files do not set the exit status
     bool noHeader = false;        // CSV without its header line
     int minDpi = kDefaultMinDpi;
-    std::vector<const PaperPreset*> papers;  // --papers; empty for all
-    double trimCm = 0.0;                     // --trim, off every side of the paper
-    std::optional<double> variableShortCm;   // --variable: the short side of a variable-length print
+    std::vector<const PaperPreset*> papers;    // --papers; empty for all
+    double trimCm = 0.0;                       // --trim, off every side of the paper
+    std::optional<double> variableShortCm;     // --variable: the short side of a variable-length print
     std::map<std::string, std::string> typed;  // each option's value as typed
     std::vector<std::string> files;
 
@@ -71,8 +71,6 @@ std::optional<UsageError> ParseArguments(int argc, char** argv, Arguments& args)
 std::string DecimalPointHint(const std::string& typed);
 
 // The sensor's name on the command line: none, bayer or foveon.
-const char* CcdName(int ccdButton);
-// The record's sensor value (kCcdNone ...) for the sensor's radio button.
-int CcdType(int ccdButton);
+const char* CcdName(int ccdType);
 
 }  // namespace pixmetra::cli

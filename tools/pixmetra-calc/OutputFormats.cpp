@@ -1,37 +1,30 @@
 #include "tools/pixmetra-calc/OutputFormats.h"
 
 #include "calculator/Conversions.h"
-#include "calculator/Modes.h"
 #include "calculator/NumberText.h"
 #include "calculator/PaperPresets.h"
 #include "calculator/PrintFit.h"
 #include "calculator/QualityRating.h"
-#include "res/ControlIds.h"
+#include "form/Modes.h"
 #include "tools/pixmetra-calc/Json.h"
 
 #include <cstdio>
 
 namespace pixmetra::cli {
 
-using namespace pixmetra::res;
-
 namespace {
 
 struct Row {
     const char* label;
     const char* key;
-    int first;
-    int second;
+    FigurePair PlanTexts::*figures;
     const char* unit;
 };
 
 constexpr Row kRows[] = {
-    {"Papiergrösse:", "paper", IDC_PAPER_H_TEXT, IDC_PAPER_V_TEXT, "cm"},
-    {"Bildgrösse:", "image", IDC_IMAGE_H_TEXT, IDC_IMAGE_V_TEXT, "cm"},
-    {"Bildformat:", "format", IDC_FORMAT_H_TEXT, IDC_FORMAT_V_TEXT, "px"},
-    {"Auflösung:", "resolution", IDC_RESOLUTION_H_TEXT, IDC_RESOLUTION_V_TEXT, "dpi"},
-    {"weisser Rand:", "border", IDC_BORDER_H_TEXT, IDC_BORDER_V_TEXT, "cm"},
-    {"Bildverlust:", "loss", IDC_LOSS_H_TEXT, IDC_LOSS_V_TEXT, "cm"},
+    {"Papiergrösse:", "paper", &PlanTexts::paper, "cm"},   {"Bildgrösse:", "image", &PlanTexts::image, "cm"},
+    {"Bildformat:", "format", &PlanTexts::format, "px"},   {"Auflösung:", "resolution", &PlanTexts::resolution, "dpi"},
+    {"weisser Rand:", "border", &PlanTexts::border, "cm"}, {"Bildverlust:", "loss", &PlanTexts::loss, "cm"},
 };
 
 const char* Rating(int dpi)
@@ -39,22 +32,22 @@ const char* Rating(int dpi)
     return PrintQualityText(RateResolution(dpi));
 }
 
-std::string JsonInputs(const Arguments& args, const CalculatorRecord& r)
+std::string JsonInputs(const Arguments& args, const PlanInputs& in)
 {
-    std::string out = "{\"pixels\":" + JsonPair(FormatInteger(r.m_nPixelsH), FormatInteger(r.m_nPixelsV)) +
-                      ",\"dpi\":" + JsonPair(FormatInteger(r.m_nDpiH), FormatInteger(r.m_nDpiV)) + ",\"paper\":" +
-                      JsonPair(JsonNumber(FormatGeneral15(r.m_dPaperH)), JsonNumber(FormatGeneral15(r.m_dPaperV)));
+    std::string out = "{\"pixels\":" + JsonPair(FormatInteger(in.pixelsH), FormatInteger(in.pixelsV)) +
+                      ",\"dpi\":" + JsonPair(FormatInteger(in.dpiH), FormatInteger(in.dpiV)) + ",\"paper\":" +
+                      JsonPair(JsonNumber(FormatGeneral15(in.paperH)), JsonNumber(FormatGeneral15(in.paperV)));
     if (!args.paperName.empty())
         out += ",\"paper_name\":" + JsonString(args.paperName);
-    out += ",\"ccd\":" + JsonString(CcdName(args.ccdButton)) + ",\"keep_aspect\":" + JsonBool(args.keepAspect) +
+    out += ",\"ccd\":" + JsonString(CcdName(args.ccdType)) + ",\"keep_aspect\":" + JsonBool(args.keepAspect) +
            ",\"accept_borders\":" + JsonBool(args.acceptBorders) + ",\"max_size\":" + JsonBool(args.maxSize) + "}";
     return out;
 }
 
 // " (25.0 % oben und unten)" after a loss that is a cut.
-std::string CutSuffix(const CalculatorRecord& record)
+std::string CutSuffix(const Plan& plan)
 {
-    const std::optional<RecordCut> cut = CutOfRecord(record);
+    const std::optional<RecordCut> cut = CutOfPlan(plan);
     if (!cut || cut->sides == FitSides::None)
         return "";
     return " (" + PercentText(cut->percent) + " % " + FitSidesText(cut->sides) + ")";
@@ -71,15 +64,15 @@ std::string RatingSuffix(int dpiH, int dpiV)
 
 std::string ResultRows(const Calculation& calculation)
 {
-    const ControlAccess& controls = calculation.controls;
+    const Plan& plan = calculation.plan;
     std::string out;
     for (const Row& row : kRows) {
-        out += std::string(row.label) + " " + controls.GetText(row.first) + " x " + controls.GetText(row.second) + " " +
-               row.unit;
-        if (row.first == IDC_RESOLUTION_H_TEXT)
-            out += " " + RatingSuffix(calculation.record.m_nCalcDpiH, calculation.record.m_nCalcDpiV);
-        if (row.first == IDC_LOSS_H_TEXT)
-            out += CutSuffix(calculation.record);
+        const FigurePair& figures = calculation.texts.*row.figures;
+        out += std::string(row.label) + " " + figures.h + " x " + figures.v + " " + row.unit;
+        if (row.figures == &PlanTexts::resolution)
+            out += " " + RatingSuffix(plan.dpiH, plan.dpiV);
+        if (row.figures == &PlanTexts::loss)
+            out += CutSuffix(plan);
         out += "\n";
     }
     return out;
@@ -93,17 +86,16 @@ std::string CsvHeader()
 
 std::string CsvRow(const Calculation& calculation, const std::optional<PictureFile>& picture)
 {
-    const ControlAccess& controls = calculation.controls;
-    std::string out = CsvField(picture ? picture->path : "") + "," + CsvField(calculation.record.m_strMode);
+    const Plan& plan = calculation.plan;
+    std::string out = CsvField(picture ? picture->path : "") + "," + CsvField(calculation.modeText);
     for (const Row& row : kRows) {
-        out += "," + CsvField(controls.GetText(row.first)) + "," + CsvField(controls.GetText(row.second));
-        if (row.first == IDC_RESOLUTION_H_TEXT) {
-            out += std::string(",") + Rating(calculation.record.m_nCalcDpiH) + "," +
-                   Rating(calculation.record.m_nCalcDpiV);
-        }
+        const FigurePair& figures = calculation.texts.*row.figures;
+        out += "," + CsvField(figures.h) + "," + CsvField(figures.v);
+        if (row.figures == &PlanTexts::resolution)
+            out += std::string(",") + Rating(plan.dpiH) + "," + Rating(plan.dpiV);
     }
     // Empty where the calculation cuts nothing by its options.
-    const std::optional<RecordCut> cut = CutOfRecord(calculation.record);
+    const std::optional<RecordCut> cut = CutOfPlan(plan);
     if (cut)
         return out + "," + PercentText(cut->percent) + "," + FitSidesCode(cut->sides) + "\n";
     return out + ",,\n";
@@ -111,30 +103,29 @@ std::string CsvRow(const Calculation& calculation, const std::optional<PictureFi
 
 std::string JsonResult(const Arguments& args, const Calculation& calculation, const std::optional<PictureFile>& picture)
 {
-    const ControlAccess& controls = calculation.controls;
-    const CalculatorRecord& r = calculation.record;
+    const Plan& plan = calculation.plan;
     std::string out = "{";
     if (picture) {
         out += JsonFile(picture->path) + ",\"stored_pixels\":" +
                JsonPair(FormatInteger(picture->storedWidth), FormatInteger(picture->storedHeight)) +
                ",\"orientation\":" + FormatInteger(picture->orientation) + ",";
     }
-    const ModeEntry* mode = FindMode(r.m_strMode);
-    out += "\"mode\":" + JsonString(r.m_strMode) +
+    const ModeEntry* mode = FindMode(calculation.modeText);
+    out += "\"mode\":" + JsonString(calculation.modeText) +
            ",\"mode_code\":" + (mode != nullptr ? JsonString(mode->commandName) : "null") +
-           ",\"inputs\":" + JsonInputs(args, r);
+           ",\"inputs\":" + JsonInputs(args, calculation.inputs);
     std::string numbers;
     for (const Row& row : kRows) {
-        const std::string first = controls.GetText(row.first);
-        const std::string second = controls.GetText(row.second);
-        out += ",\"" + std::string(row.key) + "\":" + JsonPair(JsonString(first), JsonString(second));
+        // The numbers are the figures as the rows show them, never read back.
+        const FigurePair& figures = calculation.texts.*row.figures;
+        out += ",\"" + std::string(row.key) + "\":" + JsonPair(JsonString(figures.h), JsonString(figures.v));
         numbers += std::string(numbers.empty() ? "" : ",") + "\"" + row.key +
-                   "\":" + JsonPair(JsonNumber(first), JsonNumber(second));
+                   "\":" + JsonPair(JsonNumber(figures.h), JsonNumber(figures.v));
     }
-    out += ",\"rating\":" + JsonPair(JsonString(Rating(r.m_nCalcDpiH)), JsonString(Rating(r.m_nCalcDpiV)));
-    out += ",\"rating_code\":" + JsonPair(JsonString(PrintQualityCode(RateResolution(r.m_nCalcDpiH))),
-                                          JsonString(PrintQualityCode(RateResolution(r.m_nCalcDpiV))));
-    if (const std::optional<RecordCut> cut = CutOfRecord(r)) {
+    out += ",\"rating\":" + JsonPair(JsonString(Rating(plan.dpiH)), JsonString(Rating(plan.dpiV)));
+    out += ",\"rating_code\":" + JsonPair(JsonString(PrintQualityCode(RateResolution(plan.dpiH))),
+                                          JsonString(PrintQualityCode(RateResolution(plan.dpiV))));
+    if (const std::optional<RecordCut> cut = CutOfPlan(plan)) {
         out += ",\"cut\":{\"percent\":" + JsonNumber(PercentText(cut->percent)) +
                ",\"sides\":" + JsonString(FitSidesCode(cut->sides)) + "}";
     }

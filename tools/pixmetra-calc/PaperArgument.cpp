@@ -1,10 +1,9 @@
 #include "tools/pixmetra-calc/PaperArgument.h"
 
 #include "calculator/Conversions.h"
+#include "calculator/InputRules.h"
 #include "calculator/NumberText.h"
 #include "calculator/Texts.h"
-#include "calculator/Transfer.h"
-#include "res/ControlIds.h"
 
 #include <algorithm>
 #include <cctype>
@@ -43,11 +42,7 @@ bool NamesAPaper(const std::string& value)
 // The range prompt of the paper fields.
 std::string PaperRangePrompt()
 {
-    for (const TransferEntry& entry : TransferTable()) {
-        if (entry.controlId == res::IDC_PAPER_H)
-            return RangePrompt(entry);
-    }
-    return kPromptReal;
+    return RangePrompt(kPaperRule);
 }
 
 UsageError NotANumber(const std::string& option, const std::string& value)

@@ -1,8 +1,8 @@
 #include "tools/pixmetra-calc/PrintCheck.h"
 
+#include "calculator/InputRules.h"
 #include "calculator/NumberText.h"
 #include "calculator/QualityRating.h"
-#include "calculator/Transfer.h"
 #include "res/ControlIds.h"
 #include "tools/pixmetra-calc/Json.h"
 #include "tools/pixmetra-calc/Options.h"
@@ -49,11 +49,11 @@ std::string JsonFit(const PrintFit& fit, int minDpi)
     return out + "}";
 }
 
-PictureCheck CheckPicture(const PicturePixels& pixels, int ccdButton, int minDpi,
+PictureCheck CheckPicture(const PicturePixels& pixels, int ccdType, int minDpi,
                           const std::vector<const PaperPreset*>& papers, double trimCm)
 {
     PictureCheck check;
-    check.papers = CheckPresets(pixels.width, pixels.height, CcdType(ccdButton), papers, trimCm);
+    check.papers = CheckPresets(pixels.width, pixels.height, ccdType, papers, trimCm);
     check.largestWithBorders = LargestReaching(check.papers, minDpi, false);
     check.largestCut = LargestReaching(check.papers, minDpi, true);
     return check;
@@ -99,13 +99,13 @@ std::string CheckCsvRows(const PictureFile& file, const PicturePixels& pixels, c
 }
 
 std::string CheckJson(const PictureFile& file, const PicturePixels& pixels, const PictureCheck& check, int minDpi,
-                      int ccdButton)
+                      int ccdType)
 {
     std::string out = "{" + JsonFile(file.path) + ",\"mode\":\"check\",\"inputs\":{\"pixels\":" +
                       JsonPair(FormatInteger(pixels.width), FormatInteger(pixels.height)) + ",\"stored_pixels\":" +
                       JsonPair(FormatInteger(file.storedWidth), FormatInteger(file.storedHeight)) +
                       ",\"orientation\":" + FormatInteger(file.orientation) + ",\"min_dpi\":" + FormatInteger(minDpi) +
-                      ",\"ccd\":" + JsonString(CcdName(ccdButton)) + "},\"papers\":[";
+                      ",\"ccd\":" + JsonString(CcdName(ccdType)) + "},\"papers\":[";
     bool first = true;
     for (const PresetCheck& p : check.papers) {
         const std::string h = FormatHundredths(p.borders.paperH);

@@ -21,7 +21,7 @@ struct PictureCheck {
 };
 
 // papers: the ones --papers named, or empty for all; trimCm off every side.
-PictureCheck CheckPicture(const PicturePixels& pixels, int ccdButton, int minDpi,
+PictureCheck CheckPicture(const PicturePixels& pixels, int ccdType, int minDpi,
                           const std::vector<const PaperPreset*>& papers, double trimCm);
 
 // "sehr gut", "very_good" of a fit's lower resolution.
@@ -34,6 +34,6 @@ std::string CheckRows(const PictureFile& file, const PicturePixels& pixels, cons
 std::string CheckCsvHeader();
 std::string CheckCsvRows(const PictureFile& file, const PicturePixels& pixels, const PictureCheck& check, int minDpi);
 std::string CheckJson(const PictureFile& file, const PicturePixels& pixels, const PictureCheck& check, int minDpi,
-                      int ccdButton);
+                      int ccdType);
 
 }  // namespace pixmetra::cli

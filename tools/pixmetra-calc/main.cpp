@@ -13,11 +13,10 @@
 #include "tools/pixmetra-calc/PrintCheck.h"
 #include "tools/pixmetra-calc/Summary.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -135,11 +134,11 @@ int RunCheck(const Arguments& args)
     return ForEachPicture(args, [&](const Picture& picture, bool firstBlock, int&) {
         const PictureFile& file = picture.file;
         const PicturePixels& pixels = picture.pixels;
-        const PictureCheck check = CheckPicture(pixels, args.ccdButton, args.minDpi, args.papers, args.trimCm);
+        const PictureCheck check = CheckPicture(pixels, args.ccdType, args.minDpi, args.papers, args.trimCm);
         switch (args.output) {
         case OutputFormat::Rows: Print((firstBlock ? "" : "\n") + CheckRows(file, pixels, check, args.minDpi)); break;
         case OutputFormat::Csv: Print(CheckCsvRows(file, pixels, check, args.minDpi)); break;
-        case OutputFormat::Json: Print(CheckJson(file, pixels, check, args.minDpi, args.ccdButton)); break;
+        case OutputFormat::Json: Print(CheckJson(file, pixels, check, args.minDpi, args.ccdType)); break;
         }
         return PictureOutcome::Printed;
     });
@@ -172,15 +171,16 @@ int RunSummary(const Arguments& args)
             return kExitUsage;
         }
     }
-    const std::string paperName =
-        !args.paperName.empty() ? args.paperName : args.paper ? args.paper->h + "x" + args.paper->v : "";
+    const std::string paperName = !args.paperName.empty() ? args.paperName
+                                  : args.paper            ? args.paper->h + "x" + args.paper->v
+                                                          : "";
     PrintHeader(args, SummaryCsvHeader());
     return ForEachPicture(args, [&](const Picture& picture, bool, int&) {
         const PicturePixels& pixels = picture.pixels;
-        const PictureCheck check = CheckPicture(pixels, args.ccdButton, args.minDpi, args.papers, args.trimCm);
+        const PictureCheck check = CheckPicture(pixels, args.ccdType, args.minDpi, args.papers, args.trimCm);
         std::optional<SummaryPaper> paper;
         if (args.paper) {
-            const int ccd = cli::CcdType(args.ccdButton);
+            const int ccd = args.ccdType;
             paper = SummaryPaper{paperName, FitPrint(pixels.width, pixels.height, paperH, paperV, ccd, false),
                                  FitPrint(pixels.width, pixels.height, paperH, paperV, ccd, true)};
         }

@@ -1,6 +1,8 @@
 #include "tools/pixmetra-print/PrintHelp.h"
 
 #include "picture/formats/FormatLists.h"
+#include "tools/pixmetra-calc/OptionTable.h"
+#include "tools/pixmetra-print/PrintOptions.h"
 
 namespace pixmetra::cli {
 
@@ -14,54 +16,50 @@ const char* const kPrintUsage =
 
 namespace {
 
-// Before and after the format table's names.
-const char* const kPrintHelpStart =
-    "Druckt ein Bild so, wie \"Drucken ...\" im Fenster von Pixmetra es druckt: das\n"
-    "berechnete Papier in seiner genauen Grösse, darauf das Bild in der berechneten\n"
-    "Bildgrösse, mittig, mit weissem Rand oder beschnitten wie in der Vorschau. Nichts\n"
-    "wird auf die Seite eingepasst.\n"
-    "\n"
-    "Die Berechnung nimmt dieselben Optionen wie pixmetra-calc (die Pixel kommen aus\n"
-    "dem Bild):\n"
-    "  --mode MODUS            \"Papiergrösse und Pixel\" (paper-pixels) oder\n"
-    "                          \"Pixel und DPI\" (pixels-dpi)\n"
-    "  --paper HxV|NAME        Papierbreite und Papierhöhe in cm oder ein Papiername\n"
-    "  --dpi HxV               die Auflösung im Modus \"Pixel und DPI\"\n"
-    "  --ccd none|bayer|foveon Sensortyp (Vorgabe: none)\n"
-    "  --keep-aspect on|off    Seitenverhältnis beibehalten (Vorgabe: on)\n"
-    "  --accept-borders on|off weisse Ränder akzeptieren (Vorgabe: on)\n"
-    "  --max-size on|off       maximale Bildgrösse, dreht das Papier (Vorgabe: on)\n"
-    "  --csv, --json           das Ergebnis als CSV-Zeile oder JSON-Objekt statt der\n"
-    "                          sechs Ergebniszeilen\n"
-    "  --list-papers           die Papiernamen mit ihren Grössen\n"
-    "\n"
-    "Ausgabe:\n"
-    "  --pdf DATEI             das Blatt als PDF, eine Seite, das Bild mit seinen\n"
-    "                          Pixeln (höchstens so viele, wie --resolution setzt)\n"
-    "  --printer WARTESCHLANGE das Blatt an diesen Drucker (CUPS)\n"
-    "  --page NAME|BxH         die Seite, auf die gedruckt wird, als Papiername oder in\n"
-    "                          cm; sie steht wie das Papier (hoch oder quer). Vorgabe:\n"
-    "                          das berechnete Papier selbst\n"
-    "  --crop-marks on|off     Schnittmarken an den Ecken, wenn die Seite grösser ist\n"
-    "                          als das Papier (Vorgabe: on)\n"
-    "  --resolution DPI        die Druckauflösung, 72 bis 2400 (Vorgabe: 600 für ein\n"
-    "                          PDF, die des Druckers für --printer)\n"
-    "  -h, --help              diese Hilfe anzeigen\n"
-    "  --version               die Version anzeigen\n"
-    "\n"
-    "BILD: ";
-const char* const kPrintHelpAfterFormats =
-    "aufrecht nach seiner EXIF-Ausrichtung, mit eingebettetem ICC-Profil nach sRGB\n"
-    "umgerechnet. Nach dem Druck stehen die Ergebniszeilen wie bei pixmetra-calc auf\n"
-    "stdout.\n"
-    "\n"
-    "Rückgabewerte: 0 gedruckt; 1 eine benötigte Eingabe ist 0, das Bild liess sich\n"
-    "nicht lesen, das Papier passt nicht auf die Seite oder der Druck schlug fehl;\n"
-    "2 falscher Aufruf. Jede Meldung auf stderr beginnt mit \"pixmetra-print: \" und\n"
-    "nennt die Option oder Datei.\n";
+// The picture formats the tool reads, as one piece: the format table's names.
+std::string PrintPictureFormats()
+{
+    return "BILD: " + FormatNamesText() +
+           ";\n"
+           "aufrecht nach seiner EXIF-Ausrichtung, mit eingebettetem ICC-Profil nach sRGB\n"
+           "umgerechnet. Nach dem Druck stehen die Ergebniszeilen wie bei pixmetra-calc auf\n"
+           "stdout.\n";
+}
 
 }  // namespace
 
-const std::string kPrintHelp = kPrintHelpStart + FormatNamesText() + ";\n" + kPrintHelpAfterFormats;
+std::string PrintHelpText()
+{
+    std::string text = "Druckt ein Bild so, wie \"Drucken ...\" im Fenster von Pixmetra es druckt: das\n"
+                       "berechnete Papier in seiner genauen Grösse, darauf das Bild in der berechneten\n"
+                       "Bildgrösse, mittig, mit weissem Rand oder beschnitten wie in der Vorschau. Nichts\n"
+                       "wird auf die Seite eingepasst.\n"
+                       "\n"
+                       "Die Berechnung nimmt dieselben Optionen wie pixmetra-calc (die Pixel kommen aus\n"
+                       "dem Bild):\n"
+                       "  --mode MODUS            \"Papiergrösse und Pixel\" (paper-pixels) oder\n"
+                       "                          \"Pixel und DPI\" (pixels-dpi)\n"
+                       "  --paper HxV|NAME        Papierbreite und Papierhöhe in cm oder ein Papiername\n"
+                       "  --dpi HxV               die Auflösung im Modus \"Pixel und DPI\"\n"
+                       "  --ccd none|bayer|foveon Sensortyp (Vorgabe: none)\n"
+                       "  --keep-aspect on|off    Seitenverhältnis beibehalten (Vorgabe: on)\n"
+                       "  --accept-borders on|off weisse Ränder akzeptieren (Vorgabe: on)\n"
+                       "  --max-size on|off       maximale Bildgrösse, dreht das Papier (Vorgabe: on)\n"
+                       "  --csv, --json           das Ergebnis als CSV-Zeile oder JSON-Objekt statt der\n"
+                       "                          sechs Ergebniszeilen\n"
+                       "  --list-papers           die Papiernamen mit ihren Grössen\n"
+                       "\n"
+                       "Ausgabe:\n";
+    for (const PrintOptionRow& row : PrintOptions())
+        text += HelpEntry(std::string(row.name) + " " + row.value, row.help);
+    for (const char* name : {"--help", "--version"})
+        text += OptionHelp(*FindOption(CalcOptions(), name));
+    return text + "\n" + PrintPictureFormats() +
+           "\n"
+           "Rückgabewerte: 0 gedruckt; 1 eine benötigte Eingabe ist 0, das Bild liess sich\n"
+           "nicht lesen, das Papier passt nicht auf die Seite oder der Druck schlug fehl;\n"
+           "2 falscher Aufruf. Jede Meldung auf stderr beginnt mit \"pixmetra-print: \" und\n"
+           "nennt die Option oder Datei.\n";
+}
 
 }  // namespace pixmetra::cli

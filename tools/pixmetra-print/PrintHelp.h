@@ -6,7 +6,8 @@
 namespace pixmetra::cli {
 
 extern const char* const kPrintUsage;
-// Made at start-up, with the format table's names.
-extern const std::string kPrintHelp;
+// The help after the usage lines; the options pixmetra-print adds come
+// from its option table.
+std::string PrintHelpText();
 
 }  // namespace pixmetra::cli

@@ -1,8 +1,9 @@
 #include "tools/pixmetra-print/PrintOptions.h"
 
+#include "calculator/InputRules.h"
 #include "calculator/NumberText.h"
 #include "calculator/PaperPresets.h"
-#include "calculator/Transfer.h"
+#include "tools/pixmetra-calc/PaperArgument.h"
 
 #include <set>
 #include <utility>
@@ -10,55 +11,98 @@
 namespace pixmetra::cli {
 namespace {
 
-constexpr int kLowestResolution = 72;
-constexpr int kHighestResolution = 2400;
-constexpr double kLargestPageCm = 10000.0;
-
-bool IsPrintOption(const std::string& option)
+// The page as --paper takes a paper: a name, or two sides in cm or with a unit.
+std::optional<UsageError> ParsePage(const std::string& option, const std::string& value, PageSizeCm& page)
 {
-    return option == "--pdf" || option == "--printer" || option == "--page" || option == "--crop-marks" ||
-           option == "--resolution";
-}
-
-std::optional<PageSize> ParsePage(const std::string& value)
-{
-    if (const PaperPreset* preset = FindPaperPreset(value))
-        return PageSize{preset->widthCm, preset->heightCm};
-    const std::size_t x = value.find_first_of("xX");
-    if (x == std::string::npos || value.find_first_of("xX", x + 1) != std::string::npos)
-        return std::nullopt;
-    const ParsedReal width = ParseRealField(value.substr(0, x));
-    const ParsedReal height = ParseRealField(value.substr(x + 1));
-    if (!width.ok || !height.ok || !(width.value > 0.0) || !(height.value > 0.0) || width.value > kLargestPageCm ||
-        height.value > kLargestPageCm)
-        return std::nullopt;
-    return PageSize{width.value, height.value};
-}
-
-std::optional<UsageError> SetPrintValue(const std::string& option, const std::string& value, PrintArguments& print)
-{
-    if (option == "--pdf" || option == "--printer") {
-        if (value.empty())
-            return UsageError{option, "der Wert ist leer"};
-        (option == "--pdf" ? print.pdf : print.printer) = value;
-    } else if (option == "--page") {
-        print.page = ParsePage(value);
-        if (!print.page)
-            return UsageError{option, "nimmt einen Papiernamen (--list-papers) oder BxH in cm: " + value};
-    } else if (option == "--crop-marks") {
-        if (value != "on" && value != "off")
-            return UsageError{option, "nimmt on oder off: " + value};
-        print.cropMarks = value == "on";
-    } else {
-        const ParsedInteger dpi = ParseIntegerField(value);
-        if (!dpi.ok || dpi.value < kLowestResolution || dpi.value > kHighestResolution)
-            return UsageError{option, IntegerRangePrompt(kLowestResolution, kHighestResolution)};
-        print.resolution = dpi.value;
-    }
+    PaperArgument paper;
+    if (std::optional<UsageError> error = ParsePaperArgument(option, value, paper))
+        return error;
+    const ParsedReal width = ParseRealField(paper.sides.h);
+    const ParsedReal height = ParseRealField(paper.sides.v);
+    if (!width.ok || !height.ok || !(width.value > 0.0) || !(height.value > 0.0))
+        return UsageError{option, "nimmt einen Papiernamen (--list-papers) oder BxH in cm: " + value,
+                          DecimalPointHint(value)};
+    if (width.value > kLargestPageCm || height.value > kLargestPageCm)
+        return UsageError{option, "eine Seite über " + FormatGeneral15(kLargestPageCm) +
+                                      " cm (200 Zoll) zeigen PDF-Leser nicht an: " + value};
+    page = {width.value, height.value};
     return std::nullopt;
 }
 
+using Parsed = std::optional<UsageError>;
+
+Parsed SetFileOrQueue(const std::string& option, const std::string& value, std::optional<std::string>& field)
+{
+    if (value.empty())
+        return UsageError{option, "der Wert ist leer"};
+    field = value;
+    return std::nullopt;
+}
+
+Parsed SetPage(const std::string& option, const std::string& value, PrintArguments& print)
+{
+    PageSizeCm page;
+    if (Parsed error = ParsePage(option, value, page))
+        return error;
+    print.settings.page = page;
+    return std::nullopt;
+}
+
+Parsed SetCropMarks(const std::string& option, const std::string& value, PrintArguments& print)
+{
+    if (value != "on" && value != "off")
+        return UsageError{option, "nimmt on oder off: " + value};
+    print.settings.cropMarks = value == "on";
+    return std::nullopt;
+}
+
+Parsed SetResolution(const std::string& option, const std::string& value, PrintArguments& print)
+{
+    const ParsedInteger dpi = ParseIntegerField(value);
+    if (!dpi.ok || dpi.value < kLowestPrintResolution || dpi.value > kHighestPrintResolution)
+        return UsageError{option, IntegerRangePrompt(kLowestPrintResolution, kHighestPrintResolution)};
+    print.settings.resolution = dpi.value;
+    return std::nullopt;
+}
+
+const PrintOptionRow* FindPrintOption(const std::string& name)
+{
+    for (const PrintOptionRow& row : PrintOptions()) {
+        if (name == row.name)
+            return &row;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+const std::vector<PrintOptionRow>& PrintOptions()
+{
+    static const std::vector<PrintOptionRow> table = {
+        {"--pdf", "DATEI",
+         "das Blatt als PDF, eine Seite, das Bild mit seinen\n"
+         "                          Pixeln (höchstens so viele, wie --resolution setzt)\n",
+         [](const std::string& o, const std::string& v, PrintArguments& p) { return SetFileOrQueue(o, v, p.pdf); }},
+        {"--printer", "WARTESCHLANGE", "das Blatt an diesen Drucker (CUPS)\n",
+         [](const std::string& o, const std::string& v, PrintArguments& p) { return SetFileOrQueue(o, v, p.printer); }},
+        {"--page", "NAME|BxH",
+         "die Seite, auf die gedruckt wird, wie bei --paper als\n"
+         "                          Papiername oder in cm, mm oder in (21x29.7, 8x10in), eine\n"
+         "                          Zahl für beide Seiten; höchstens 508 cm (200 in) je\n"
+         "                          Seite. Sie steht wie das Papier (hoch oder quer).\n"
+         "                          Vorgabe: das berechnete Papier selbst\n",
+         SetPage},
+        {"--crop-marks", "on|off",
+         "Schnittmarken an den Ecken, wenn die Seite grösser ist\n"
+         "                          als das Papier (Vorgabe: on)\n",
+         SetCropMarks},
+        {"--resolution", "DPI",
+         "die Druckauflösung, 72 bis 2400 (Vorgabe: 600 für ein\n"
+         "                          PDF, die des Druckers für --printer)\n",
+         SetResolution},
+    };
+    return table;
+}
 
 std::optional<UsageError> TakePrintOptions(int argc, char** argv, PrintArguments& print)
 {
@@ -76,7 +120,8 @@ std::optional<UsageError> TakePrintOptions(int argc, char** argv, PrintArguments
             value = option.substr(eq + 1);
             option.erase(eq);
         }
-        if (!IsPrintOption(option)) {
+        const PrintOptionRow* row = FindPrintOption(option);
+        if (row == nullptr) {
             print.rest.push_back(argv[i]);
             continue;
         }
@@ -87,7 +132,7 @@ std::optional<UsageError> TakePrintOptions(int argc, char** argv, PrintArguments
                 return UsageError{option, "der Option fehlt ihr Wert"};
             value = argv[++i];
         }
-        if (std::optional<UsageError> error = SetPrintValue(option, *value, print))
+        if (std::optional<UsageError> error = row->parse(option, *value, print))
             return error;
     }
     return std::nullopt;
@@ -99,14 +144,10 @@ std::optional<UsageError> CheckPrintCombination(const Arguments& args, const Pri
         return std::nullopt;
     // pixmetra-calc's ways through many pictures and papers.
     const std::pair<bool, const char*> batch[] = {
-        {args.check, "--check"},
-        {args.summary, "--summary"},
-        {args.recursive, "--recursive"},
-        {args.skipUnreadable, "--skip-unreadable"},
-        {args.noHeader, "--no-header"},
-        {!args.papers.empty(), "--papers"},
-        {args.trimCm != 0.0, "--trim"},
-        {args.variableShortCm.has_value(), "--variable"},
+        {args.check, "--check"},         {args.summary, "--summary"},
+        {args.recursive, "--recursive"}, {args.skipUnreadable, "--skip-unreadable"},
+        {args.noHeader, "--no-header"},  {!args.papers.empty(), "--papers"},
+        {args.trimCm != 0.0, "--trim"},  {args.variableShortCm.has_value(), "--variable"},
     };
     for (const auto& [given, option] : batch) {
         if (given)
@@ -115,7 +156,8 @@ std::optional<UsageError> CheckPrintCombination(const Arguments& args, const Pri
     if (!args.mode)
         return UsageError{"--mode", "die Option fehlt"};
     if (print.pdf && print.printer)
-        return UsageError{"--printer", "passt nicht zu --pdf: das Blatt geht entweder in eine Datei oder an einen Drucker"};
+        return UsageError{"--printer",
+                          "passt nicht zu --pdf: das Blatt geht entweder in eine Datei oder an einen Drucker"};
     if (!print.pdf && !print.printer)
         return UsageError{"--pdf", "die Option fehlt (oder --printer)"};
     if (args.files.empty())

@@ -3,6 +3,7 @@
 // parser.
 #pragma once
 
+#include "print/PrintSettings.h"
 #include "tools/pixmetra-calc/Options.h"
 
 #include <optional>
@@ -13,19 +14,24 @@ namespace pixmetra::cli {
 
 inline constexpr const char* kPrintProgram = "pixmetra-print";
 
-struct PageSize {
-    double widthCm = 0.0;
-    double heightCm = 0.0;
-};
-
 struct PrintArguments {
     std::optional<std::string> pdf;
     std::optional<std::string> printer;
-    std::optional<PageSize> page;
-    bool cropMarks = true;
-    std::optional<int> resolution;
+    PrintSettings settings;
     std::vector<char*> rest;  // the program name first, then the calculator's options and the picture
 };
+
+// The options pixmetra-print adds, as one table: the name, the value's name
+// and German help in --help, and how the value is read.
+struct PrintOptionRow {
+    const char* name;
+    const char* value;
+    const char* help;  // continuation lines indented
+    std::optional<UsageError> (*parse)(const std::string& option, const std::string& value, PrintArguments& print);
+};
+
+// In the order --help lists them.
+const std::vector<PrintOptionRow>& PrintOptions();
 
 std::optional<UsageError> TakePrintOptions(int argc, char** argv, PrintArguments& print);
 

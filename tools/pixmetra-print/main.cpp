@@ -74,11 +74,11 @@ struct Errors {
 
 QPageLayout PageLayoutFor(const PrintArguments& print, const SheetLayout& sheet)
 {
-    if (!print.page)
+    if (!print.settings.page)
         return SheetPageLayout(sheet);
-    const QPageSize size(
-        QSizeF(print.page->widthCm * kMillimetresPerCentimetre, print.page->heightCm * kMillimetresPerCentimetre),
-        QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    const QPageSize size(QSizeF(print.settings.page->width * kMillimetresPerCentimetre,
+                                print.settings.page->height * kMillimetresPerCentimetre),
+                         QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
     return TurnedLikeSheet(QPageLayout(size, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter), sheet);
 }
 
@@ -108,7 +108,7 @@ int ToPdf(const PrintArguments& print, const SheetJob& job, const Errors& errors
     const std::optional<SheetPage> page = Place(job, PageLayoutFor(print, job.sheet), errors);
     if (!page)
         return kExitCalculationError;
-    const std::optional<PrintPicture> picture = Decode(job, print.resolution.value_or(kPdfDpi), errors);
+    const std::optional<PrintPicture> picture = Decode(job, print.settings.resolution.value_or(kPdfDpi), errors);
     if (!picture)
         return kExitCalculationError;
     if (const std::string failure = WriteSheetPdf(*print.pdf, *page, *picture, PipeTarget::Stream); !failure.empty()) {
@@ -127,8 +127,8 @@ int ToPrinter(const PrintArguments& print, const SheetJob& job, const Errors& er
     }
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(queue);
-    if (print.resolution)
-        printer.setResolution(*print.resolution);
+    if (print.settings.resolution)
+        printer.setResolution(*print.settings.resolution);
     printer.setDocName(QStringLiteral("Pixmetra - ") +
                        QFileInfo(QFile::decodeName(job.picturePath.c_str())).fileName());
     printer.setFullPage(true);
@@ -169,12 +169,12 @@ int Run(const Arguments& args, const PrintArguments& print, const Errors& errors
         }
         return failure->status;
     }
-    const std::optional<SheetLayout> sheet = LayoutSheet(calculation.record);
+    const std::optional<SheetLayout> sheet = LayoutSheet(calculation.plan);
     if (!sheet) {
         errors.Complain("--paper", "das berechnete Papier oder Bild hat keine Fläche", false);
         return kExitCalculationError;
     }
-    const SheetJob job{path, *sheet, print.cropMarks};
+    const SheetJob job{path, *sheet, print.settings};
     // "--pdf /dev/stdout" streams the PDF; the rows would follow its end.
     const bool pdfOnStdout = print.pdf && SameFileAsStdout(*print.pdf);
     const int status = print.pdf ? ToPdf(print, job, errors) : ToPrinter(print, job, errors);
@@ -211,7 +211,7 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
     if (args.help) {
-        Print(std::string(kPrintUsage) + "\n" + kPrintHelp);
+        Print(std::string(kPrintUsage) + "\n" + PrintHelpText());
         return 0;
     }
     if (args.version) {

@@ -2,7 +2,7 @@
 // tests, which run the transfer rules without a window.
 #pragma once
 
-#include "calculator/ControlAccess.h"
+#include "form/ControlAccess.h"
 
 #include <map>
 #include <string>

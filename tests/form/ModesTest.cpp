@@ -1,6 +1,7 @@
-#include "calculator/Modes.h"
+#include "form/Modes.h"
 
 #include "calculator/CalculatorRecord.h"
+#include "form/ModeControls.h"
 #include "res/ControlIds.h"
 #include "res/ModeTexts.h"
 
@@ -42,18 +43,20 @@ TEST(ModeTable, NamesAreUniqueAcrossModes)
 
 // "OK" enables one set and disables the other: no control is in both, and
 // every mode covers the same input controls, "Berechnen" always enabled.
-TEST(ModeTable, EnabledAndDisabledSplitTheSameInputs)
+TEST(ModeControls, EnabledAndDisabledSplitTheSameInputs)
 {
     std::optional<std::set<int>> inputs;
-    for (const ModeEntry& entry : ModeTable()) {
-        std::set<int> all(entry.enabled.begin(), entry.enabled.end());
-        EXPECT_EQ(all.size(), entry.enabled.size()) << entry.text;
-        for (const int id : entry.disabled)
+    for (const ModeEntry& mode : ModeTable()) {
+        const ModeEntry& entry = mode;
+        const ModeControls controls = ControlsOfMode(mode.mode);
+        std::set<int> all(controls.enabled.begin(), controls.enabled.end());
+        EXPECT_EQ(all.size(), controls.enabled.size()) << entry.text;
+        for (const int id : controls.disabled)
             EXPECT_TRUE(all.insert(id).second) << entry.text << " " << id;
         if (!inputs)
             inputs = all;
         EXPECT_EQ(all, *inputs) << entry.text;
-        EXPECT_EQ(std::count(entry.enabled.begin(), entry.enabled.end(), IDC_CALCULATE), 1) << entry.text;
+        EXPECT_EQ(std::count(controls.enabled.begin(), controls.enabled.end(), IDC_CALCULATE), 1) << entry.text;
     }
 }
 

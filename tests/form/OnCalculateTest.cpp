@@ -1,8 +1,8 @@
 #include "calculator/Calculate.h"
 #include "calculator/Texts.h"
 #include "res/ControlIds.h"
-#include "tests/calculator/FakeForm.h"
 #include "tests/calculator/ResultRows.h"
+#include "tests/form/FakeForm.h"
 
 #include <gtest/gtest.h>
 

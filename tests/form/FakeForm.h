@@ -2,10 +2,10 @@
 // it, over controls kept in maps.
 #pragma once
 
-#include "calculator/Calculate.h"
 #include "calculator/CalculatorRecord.h"
-#include "calculator/MapControlAccess.h"
-#include "calculator/Transfer.h"
+#include "form/MapControlAccess.h"
+#include "form/OnCalculate.h"
+#include "form/Transfer.h"
 
 #include <string>
 #include <vector>

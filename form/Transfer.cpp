@@ -1,4 +1,4 @@
-#include "calculator/Transfer.h"
+#include "form/Transfer.h"
 
 #include "calculator/InputLimits.h"
 #include "calculator/NumberText.h"
@@ -34,13 +34,13 @@ constexpr TransferEntry Combo(int id, std::string R::*field)
 {
     return {id, TransferKind::ComboText, nullptr, nullptr, field, 0, 0, kNoRadio};
 }
-constexpr TransferEntry Real(int id, double R::*field, double lo, double hi)
+constexpr TransferEntry Real(int id, double R::*field, const InputRule& rule)
 {
-    return {id, TransferKind::Real, nullptr, field, nullptr, lo, hi, kNoRadio};
+    return {id, TransferKind::Real, nullptr, field, nullptr, rule.minValue, rule.maxValue, kNoRadio};
 }
-constexpr TransferEntry Integer(int id, int R::*field, int lo, int hi)
+constexpr TransferEntry Integer(int id, int R::*field, const InputRule& rule)
 {
-    return {id, TransferKind::Integer, field, nullptr, nullptr, double(lo), double(hi), kNoRadio};
+    return {id, TransferKind::Integer, field, nullptr, nullptr, rule.minValue, rule.maxValue, kNoRadio};
 }
 
 const std::array<TransferEntry, kTransferSteps> kTable = {
@@ -63,20 +63,13 @@ const std::array<TransferEntry, kTransferSteps> kTable = {
     Text(IDC_BORDER_V_TEXT, &R::m_strBorderV),
     Text(IDC_IMAGE_PATH, &R::m_strImagePath),
     Combo(IDC_MODE, &R::m_strMode),
-    Real(IDC_PAPER_H, &R::m_dPaperH, kMinPaperCm, kMaxPaperCm),
-    Real(IDC_PAPER_V, &R::m_dPaperV, kMinPaperCm, kMaxPaperCm),
-    Integer(IDC_DPI_H, &R::m_nDpiH, kMinDpi, kMaxDpi),
-    Integer(IDC_DPI_V, &R::m_nDpiV, kMinDpi, kMaxDpi),
-    Integer(IDC_PIXELS_H, &R::m_nPixelsH, kMinPixels, kMaxPixels),
-    Integer(IDC_PIXELS_V, &R::m_nPixelsV, kMinPixels, kMaxPixels),
+    Real(IDC_PAPER_H, &R::m_dPaperH, kPaperRule),
+    Real(IDC_PAPER_V, &R::m_dPaperV, kPaperRule),
+    Integer(IDC_DPI_H, &R::m_nDpiH, kDpiRule),
+    Integer(IDC_DPI_V, &R::m_nDpiV, kDpiRule),
+    Integer(IDC_PIXELS_H, &R::m_nPixelsH, kPixelsRule),
+    Integer(IDC_PIXELS_V, &R::m_nPixelsV, kPixelsRule),
 };
-
-std::string Fill(std::string text, const std::string& first, const std::string& second)
-{
-    text.replace(text.find("%1"), 2, first);
-    text.replace(text.find("%2"), 2, second);
-    return text;
-}
 
 // Case folding for the comparison of list entries: ASCII and Latin-1 letters.
 std::u32string Fold(const std::string& utf8)
@@ -105,17 +98,9 @@ const std::array<TransferEntry, kTransferSteps>& TransferTable()
     return kTable;
 }
 
-std::string IntegerRangePrompt(int minValue, int maxValue)
-{
-    return Fill(kPromptIntegerRange, FormatInteger(minValue), FormatInteger(maxValue));
-}
-
 std::string RangePrompt(const TransferEntry& e)
 {
-    if (e.kind == TransferKind::Integer) {
-        return IntegerRangePrompt(int(e.minValue), int(e.maxValue));
-    }
-    return Fill(kPromptRealRange, FormatGeneral15(e.minValue), FormatGeneral15(e.maxValue));
+    return RangePrompt(InputRule{e.kind == TransferKind::Real, e.minValue, e.maxValue});
 }
 
 int FindComboEntry(const std::vector<std::string>& entries, const std::string& text)

@@ -4,7 +4,8 @@
 #pragma once
 
 #include "calculator/CalculatorRecord.h"
-#include "calculator/ControlAccess.h"
+#include "calculator/InputRules.h"
+#include "form/ControlAccess.h"
 
 #include <array>
 #include <optional>
@@ -55,7 +56,5 @@ int FindComboEntry(const std::vector<std::string>& entries, const std::string& t
 
 // "%1"/"%2" filled with the range of an entry.
 std::string RangePrompt(const TransferEntry& entry);
-// The prompt of an integer field that takes minValue to maxValue.
-std::string IntegerRangePrompt(int minValue, int maxValue);
 
 }  // namespace pixmetra

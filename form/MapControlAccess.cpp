@@ -1,4 +1,4 @@
-#include "calculator/MapControlAccess.h"
+#include "form/MapControlAccess.h"
 
 #include "res/ControlIds.h"
 #include "res/ModeTexts.h"

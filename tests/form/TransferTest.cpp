@@ -1,9 +1,9 @@
-#include "calculator/Transfer.h"
+#include "form/Transfer.h"
 
-#include "calculator/MapControlAccess.h"
 #include "calculator/Texts.h"
+#include "form/MapControlAccess.h"
 #include "res/ControlIds.h"
-#include "tests/calculator/FakeForm.h"
+#include "tests/form/FakeForm.h"
 
 #include <gtest/gtest.h>
 
