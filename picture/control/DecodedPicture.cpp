@@ -77,12 +77,7 @@ namespace {
 
 LoadResult JpegLoadFailure(JpegFailure failure)
 {
-    const bool work = failure == JpegFailure::TooManyScans || failure == JpegFailure::TooMuchWork;
-    const LoadFailure kind = failure == JpegFailure::Cancelled  ? LoadFailure::Cancelled
-                             : failure == JpegFailure::TooLarge ? LoadFailure::OverLimits
-                             : work                             ? LoadFailure::TooMuchWork
-                                                                : LoadFailure::Undecodable;
-    return LoadFailed(kind, failure);
+    return JpegLoadResult(failure);
 }
 
 // Qt's reader over device: the picture whole, in a format that scales

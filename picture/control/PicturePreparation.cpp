@@ -137,8 +137,11 @@ PreparedPicture PrepareStillFile(const PictureFile& file, const PictureDisplay& 
     // A reader that decodes whole refuses a picture past the canvas limit
     // in its own words.
     const bool overCanvas = sound && !FitsCanvasLimit(facts.header.width, facts.header.height);
-    if (sound && (prepared.result.failure == LoadFailure::OverLimits ||
-                  (overCanvas && prepared.result.failure == LoadFailure::Undecodable))) {
+    // So do pixels this build cannot decode (a 12-bit JPEG): the header's
+    // size counts as the command line counts it, and the paper shows alone.
+    if (sound &&
+        (prepared.result.failure == LoadFailure::OverLimits || prepared.result.failure == LoadFailure::Unsupported ||
+         (overCanvas && prepared.result.failure == LoadFailure::Undecodable))) {
         prepared.result = LoadResult();
         prepared.natural = upright;
     }

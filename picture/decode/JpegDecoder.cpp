@@ -92,7 +92,9 @@ JpegDecode Collect(JpegSource* source, const LoadResult& opened, const std::func
     result.scansRead = source->ScansRead();
     if (!read) {
         result.image = QImage();
-        result.failure = read.jpegFailure != JpegFailure::None ? read.jpegFailure : JpegFailure::Corrupt;
+        result.failure = read.failure == LoadFailure::Unsupported ? JpegFailure::Unsupported
+                         : read.jpegFailure != JpegFailure::None  ? read.jpegFailure
+                                                                  : JpegFailure::Corrupt;
     }
     return result;
 }

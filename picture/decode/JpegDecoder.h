@@ -24,6 +24,7 @@ enum class JpegFailure {
     TooManyScans,  // more scans than any real progressive file has
     TooMuchWork,   // its scans together walk the picture too often
     Cancelled,     // the load it belongs to was ended
+    Unsupported,   // a 12-bit or lossless JPEG: its header reads, its pixels do not
 };
 
 struct JpegDecode {

@@ -489,12 +489,7 @@ void RunRead(State& state, const RowRequest& request, RowConsumer& consumer)
 
 LoadResult FailureOf(JpegFailure failure)
 {
-    const bool work = failure == JpegFailure::TooManyScans || failure == JpegFailure::TooMuchWork;
-    const LoadFailure kind = failure == JpegFailure::Cancelled  ? LoadFailure::Cancelled
-                             : failure == JpegFailure::TooLarge ? LoadFailure::OverLimits
-                             : work                             ? LoadFailure::TooMuchWork
-                                                                : LoadFailure::Undecodable;
-    return LoadFailed(kind, failure);
+    return JpegLoadResult(failure);
 }
 
 void Create(State& state)
@@ -615,7 +610,7 @@ LoadResult JpegSource::Read(const RowRequest& request, RowConsumer& consumer, Op
 {
     State& state = *m_state;
     if (!state.undecodable.empty()) {
-        return LoadFailed(LoadFailure::Undecodable, state.undecodable);
+        return LoadFailed(LoadFailure::Unsupported, state.undecodable);
     }
     if (state.read) {
         return LoadFailed(LoadFailure::Undecodable, JpegFailure::Corrupt);

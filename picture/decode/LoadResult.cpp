@@ -13,6 +13,7 @@ const char* JpegReason(JpegFailure failure)
     case JpegFailure::TooManyScans: return "das JPEG hat mehr Durchgänge, als ein Foto hat";
     case JpegFailure::TooMuchWork: return "das JPEG verlangt mehr Rechenarbeit, als ein Foto braucht";
     case JpegFailure::Cancelled: return "das Laden wurde abgebrochen";
+    case JpegFailure::Unsupported: return "die Bildpunkte dieses JPEG lassen sich nicht lesen";
     }
     return nullptr;
 }
@@ -28,6 +29,7 @@ const char* Reason(LoadFailure failure)
     case LoadFailure::ReadFailed: return "Lesefehler";
     case LoadFailure::NotAPicture: return "kein Bild in einem lesbaren Format";
     case LoadFailure::Undecodable: return "das Bild lässt sich nicht entschlüsseln";
+    case LoadFailure::Unsupported: return "die Bildpunkte dieser Art lassen sich nicht lesen";
     case LoadFailure::OverLimits: return "das Bild ist zu gross für den Speicher";
     case LoadFailure::TooMuchWork: return "das Bild verlangt mehr Rechenarbeit, als ein Foto braucht";
     case LoadFailure::NoFrames: return "das GIF hat kein lesbares Einzelbild";
@@ -56,6 +58,17 @@ LoadResult LoadFailed(LoadFailure failure, std::string reason)
     result.failure = failure;
     result.reason = std::move(reason);
     return result;
+}
+
+LoadResult JpegLoadResult(JpegFailure failure)
+{
+    const bool work = failure == JpegFailure::TooManyScans || failure == JpegFailure::TooMuchWork;
+    const LoadFailure kind = failure == JpegFailure::Cancelled     ? LoadFailure::Cancelled
+                             : failure == JpegFailure::TooLarge    ? LoadFailure::OverLimits
+                             : failure == JpegFailure::Unsupported ? LoadFailure::Unsupported
+                             : work                                ? LoadFailure::TooMuchWork
+                                                                   : LoadFailure::Undecodable;
+    return LoadFailed(kind, failure);
 }
 
 }  // namespace pixmetra

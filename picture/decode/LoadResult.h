@@ -17,6 +17,7 @@ enum class LoadFailure {
     ReadFailed,
     NotAPicture,  // no decoder takes it
     Undecodable,  // its decoder gave up on it
+    Unsupported,  // its header reads, but its pixels are of a kind this build does not decode
     OverLimits,   // it would pass the memory limits
     TooMuchWork,  // its decode would pass the work limits, as no real picture does
     NoFrames,     // a GIF without a frame that decodes
@@ -44,5 +45,8 @@ enum class DrawResult {
 LoadResult LoadFailed(LoadFailure failure, JpegFailure jpegFailure = JpegFailure::None);
 // A failure with a reason of its own, such as what opening the file said.
 LoadResult LoadFailed(LoadFailure failure, std::string reason);
+
+// What a load comes to when the JPEG decoder failed so.
+LoadResult JpegLoadResult(JpegFailure failure);
 
 }  // namespace pixmetra

@@ -102,7 +102,10 @@ PrintPicture DecodeBySource(std::shared_ptr<const PictureFile> file, const Decod
         return result;
     }
     if (!read) {
-        result.failure = read.failure == LoadFailure::OverLimits ? kTooLarge : kCannotDecode;
+        // Pixels of a kind this build cannot decode say which kind.
+        result.failure = read.failure == LoadFailure::OverLimits    ? kTooLarge
+                         : read.failure == LoadFailure::Unsupported ? read.reason
+                                                                    : kCannotDecode;
         return result;
     }
     result.pixels = raster.Take();

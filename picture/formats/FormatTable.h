@@ -31,7 +31,8 @@ struct PictureFormat {
     std::vector<std::string> endings;   // lower case, without the dot, in the file dialog's order
     std::vector<std::string> mimeTypes;
     // The header reader is ReadImageHeaderFrom's case for the format, a layer
-    // up; the pixel source will be chosen by the format the same way.
+    // up, and the pixel source OpenPixelSource's in picture/decode: both are
+    // switches the compiler holds to every value.
 };
 
 // In the order the lists name them. No two rows' signatures overlap.

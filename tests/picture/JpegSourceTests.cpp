@@ -523,7 +523,7 @@ TEST_P(UndecodableJpeg, OpensWithItsSizeAndRefusesItsRows)
         RowRequest request;
         request.cover = QSize(300, 200);
         const LoadResult read = source->Read(request, rows, nullptr);
-        EXPECT_EQ(read.failure, LoadFailure::Undecodable);
+        EXPECT_EQ(read.failure, LoadFailure::Unsupported);
         EXPECT_EQ(read.reason, GetParam().reason);
         EXPECT_FALSE(rows.begun);
     }

@@ -4,10 +4,10 @@
 // the size of a picture whose preview cannot be made within the limits.
 #include "picture/control/CAnimatedPicture.h"
 #include "picture/header/ImageHeader.h"
+#include "tests/picture/ScaledStillChecks.h"
 #include "tests/picture/support/JpegFixtures.h"
 #include "tests/picture/support/PictureFiles.h"
 #include "tests/picture/support/PngFixtures.h"
-#include "tests/picture/ScaledStillChecks.h"
 #include "tests/printing/RawFixtures.h"
 
 #include <QBuffer>
@@ -183,7 +183,8 @@ TEST(PictureFacts, WholeDecodeKeepsAboutThePreview)
     ASSERT_EQ(picture.Load(path), 1) << picture.LastLoad().reason;
     ASSERT_NE(picture.StillPicture(), nullptr);
     EXPECT_EQ(picture.StillPicture()->Size(), QSize(2800, 2100));
-    EXPECT_EQ(picture.StillPicture()->Image().size(), QSize(934, 700)) << "thirds: at least twice the cover of 350 x 263";
+    EXPECT_EQ(picture.StillPicture()->Image().size(), QSize(934, 700))
+        << "thirds: at least twice the cover of 350 x 263";
     ASSERT_EQ(picture.LoadScaled(path, 350, 262), 1);
     ASSERT_EQ(picture.DrawScaled(350, 262), 1);
     EXPECT_TRUE(Near(picture.CanvasImage().pixel(80, 130), QColor(200, 30, 30), 12));
@@ -210,6 +211,37 @@ TEST(PictureFacts, SoundHeaderKeepsItsSizeWithoutAPreview)
     EXPECT_EQ(picture.DrawScaled(350, 311), 0) << "there is nothing to draw";
 }
 
+// A 12-bit or lossless JPEG: this build reads its header but not its
+// pixels. One file gives one answer: the size counts as the command line
+// counts it, the preview shows the paper alone, and the reason is kept.
+struct UnreadablePixelsCase {
+    const char* name;
+    QByteArray (*convert)(QByteArray);
+};
+
+class UnreadablePixels : public ::testing::TestWithParam<UnreadablePixelsCase> {};
+
+TEST_P(UnreadablePixels, KeepTheHeadersSizeWithoutAPreview)
+{
+    PictureFiles files;
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(QColor(90, 140, 200));
+    const std::string path = files.Write(GetParam().convert(EncodeJpeg(picture, JpegKind::Baseline)), "deep.jpg");
+    CAnimatedPicture control;
+    ASSERT_EQ(control.Load(path), 1) << control.LastLoad().reason;
+    EXPECT_EQ(control.GetSize().cx, 300);
+    EXPECT_EQ(control.GetSize().cy, 200);
+    EXPECT_EQ(control.StillPicture(), nullptr);
+    ASSERT_EQ(control.LoadScaled(path, 300, 200), 1);
+    EXPECT_EQ(control.DrawScaled(300, 200), 0) << "there is nothing to draw";
+    EXPECT_TRUE(control.LoadedFile());
+}
+
+INSTANTIATE_TEST_SUITE_P(Jpegs, UnreadablePixels,
+                         ::testing::Values(UnreadablePixelsCase{"TwelveBit", AsTwelveBitJpeg},
+                                           UnreadablePixelsCase{"Lossless", AsLosslessJpeg}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A PNG is read row by row into the size shown, an interlaced one pass by
 // pass: past the canvas limit too, and the kept image is about that size.
 class PngRows : public ::testing::TestWithParam<bool> {};
@@ -222,9 +254,7 @@ TEST_P(PngRows, GoStraightIntoThePreviewSize)
 }
 
 INSTANTIATE_TEST_SUITE_P(Png, PngRows, ::testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Interlaced" : "Plain";
-                         });
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Interlaced" : "Plain"; });
 
 }  // namespace
 }  // namespace pixmetra::test

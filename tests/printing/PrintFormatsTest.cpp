@@ -3,6 +3,9 @@
 // PDF's page, its image's pixels and ppi, and the colours at the edges of
 // a render. A camera raw file prints its converted full image, never its
 // black preview.
+#include "picture/decode/PixelSource.h"
+#include "picture/decode/ShrinkToCover.h"
+#include "picture/formats/FormatTable.h"
 #include "picture/header/ImageHeader.h"
 #include "tests/printing/PdfProbe.h"
 #include "tests/printing/RawFixtures.h"
@@ -216,6 +219,55 @@ TEST_P(PrintedFormat, PrintsUprightAtTheReadersSize)
     }
 }
 
+// The same files through their pixel source in the process, as the window's
+// preview, printing, sheets and lab files read them: the format the header
+// tells, and the stored picture, upright by the orientation the source gives.
+class FormatSource : public TempFolderTest, public ::testing::WithParamInterface<FormatRow> {};
+
+TEST_P(FormatSource, GivesThePictureThroughItsSource)
+{
+    const FormatRow& row = GetParam();
+    const QImage stored = StoredPicture(row.scale);
+    const std::string picture = Path(std::string("photo.") + row.suffix);
+    Path(std::string("photo.") + row.suffix + ".png");
+    ASSERT_TRUE(row.write(stored, row.orientation, QString::fromStdString(picture)));
+    const HeaderResult header = ReadImageHeaderFile(picture);
+    ASSERT_TRUE(header) << header.reason;
+
+    LoadResult why;
+    std::shared_ptr<const PictureFile> file = PictureFile::Open(QByteArray::fromStdString(picture), &why);
+    ASSERT_TRUE(file) << why.reason;
+    const std::unique_ptr<PixelSource> source = OpenPixelSource(file, why);
+    ASSERT_TRUE(source) << why.reason;
+    EXPECT_EQ(source->Facts().format, header.header.format);
+    const ScaledStill still = ReadShrunk(*source, QSize(60, 40), nullptr, why);
+    ASSERT_FALSE(still.image.isNull()) << why.reason;
+    const QImage shown = Upright(still.image.convertToFormat(QImage::Format_RGB32), source->Facts().orientation);
+    const QImage upright = Upright(stored, row.orientation);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.width() > shown.height(), upright.width() > upright.height());
+    for (const auto& [x, y] : {std::pair{0.05, 0.5}, {0.95, 0.5}, {0.5, 0.05}, {0.5, 0.6}}) {
+        const Hue want = HueOf(upright.pixel(int(x * (upright.width() - 1)), int(y * (upright.height() - 1))));
+        const Hue got = HueOf(shown.pixel(int(x * (shown.width() - 1)), int(y * (shown.height() - 1))));
+        EXPECT_EQ(got, want) << x << ", " << y << ": " << HueName(got) << " statt " << HueName(want);
+    }
+}
+
+const std::vector<FormatRow>& SourceRows();
+
+// A format of the table without a row here has no proof of its source.
+TEST(FormatSources, EveryFormatOfTheTableIsRead)
+{
+    for (const PictureFormat& format : FormatTable()) {
+        bool tried = false;
+        for (const FormatRow& row : SourceRows()) {
+            for (const std::string& ending : format.endings)
+                tried = tried || ending == row.suffix;
+        }
+        EXPECT_TRUE(tried) << format.listedAs << " has no row";
+    }
+}
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Formats, PrintedFormat,
@@ -239,6 +291,29 @@ INSTANTIATE_TEST_SUITE_P(
         // pixels: LibRaw's half size (600 x 400) gives them.
         FormatRow{"DngAtHalfSize", "dng", Dng, 1, 2, {"--resolution", "72"}, 426, 284, 72}),
     [](const auto& info) { return std::string(info.param.name); });
+
+const std::vector<FormatRow>& SourceRows()
+{
+    static const std::vector<FormatRow> rows = {
+        FormatRow{"Jpeg", "jpg", [](const QImage& s, int, const QString& p) { return WithQt(s, p, "jpeg"); },
+                  1, 1, {}, 0, 0, 0},
+        FormatRow{"Png", "png", [](const QImage& s, int, const QString& p) { return WithQt(s, p, "png"); },
+                  1, 1, {}, 0, 0, 0},
+        FormatRow{"Gif", "gif", WithMagick, 1, 1, {}, 0, 0, 0},
+        FormatRow{"Bmp", "bmp", [](const QImage& s, int, const QString& p) { return WithQt(s, p, "bmp"); },
+                  1, 1, {}, 0, 0, 0},
+        FormatRow{"TiffTurnedRight", "tif", QtThenTiffset, 6, 1, {}, 0, 0, 0},
+        FormatRow{"WebP", "webp", WithMagick, 1, 1, {}, 0, 0, 0},
+        FormatRow{"Heic", "heic", HeifEnc, 1, 1, {}, 0, 0, 0},
+        FormatRow{"HeicTurnedLeft", "heic", HeifWithTurn, 8, 1, {}, 0, 0, 0},
+        FormatRow{"Avif", "avif", WithMagick, 1, 1, {}, 0, 0, 0},
+        FormatRow{"DngTurnedRight", "dng", Dng, 6, 1, {}, 0, 0, 0},
+    };
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FormatSource, ::testing::ValuesIn(SourceRows()),
+                         [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
 }  // namespace
