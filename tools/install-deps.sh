@@ -30,7 +30,7 @@ test_packages=(
     desktop-file-utils appstream file man-db lintian
     xvfb openbox xdotool x11-utils shared-mime-info
     poppler-utils cups printer-driver-cups-pdf
-    libgs-common
+    libgs-common clang-format
     fp-utils librsvg2-bin
 )
 testing=false

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: once plainly
+# Installs what is missing, checks that every C++ file is in the tree's
+# .clang-format style, then builds and runs every test: once plainly
 # (then builds the Debian package from that build and checks it), builds
 # once more as Release (-O3) so warnings of the optimiser fail too, once with
 # AddressSanitizer + UndefinedBehaviorSanitizer, the threaded picture tests
@@ -29,6 +30,9 @@ build() {  # dir, targets... (none: all)
     for target in "$@"; do targets+=(--target "$target"); done
     cmake --build "$dir" -j "$jobs" "${targets[@]}"
 }
+
+echo "== format"
+tools/check-format.sh
 
 echo "== CUPS test queue"
 # A cupsd of our own with a cups-pdf queue, for the print tests (label cups);
