@@ -5,6 +5,7 @@
 #include "app/print/SheetPdf.h"
 #include "app/print/SheetPrint.h"
 #include "calculator/NumberText.h"
+#include "picture/decode/PictureFile.h"
 #include "picture/decode/PrintDecode.h"
 #include "picture/header/ImageHeader.h"
 #include "print/SheetLayout.h"
@@ -95,7 +96,8 @@ std::optional<SheetPage> Place(const SheetJob& job, const QPageLayout& layout, c
 
 std::optional<PrintPicture> Decode(const SheetJob& job, double dpi, const Errors& errors)
 {
-    PrintPicture picture = DecodeForPrint(job.picturePath, job.sheet, dpi, dpi);
+    PrintPicture picture =
+        DecodeForPrint(job.picturePath, job.sheet, dpi, dpi, nullptr, job.planned ? &*job.planned : nullptr);
     if (!picture) {
         errors.Complain(job.picturePath, picture.failure, true);
         return std::nullopt;
@@ -150,7 +152,18 @@ int ToPrinter(const PrintArguments& print, const SheetJob& job, const Errors& er
 int Run(const Arguments& args, const PrintArguments& print, const Errors& errors)
 {
     const std::string& path = args.files.front();
-    const HeaderResult header = ReadImageHeaderFile(path);
+    // The plan and the print read one version of the file: the print refuses
+    // a file replaced in between. A file that does not open says why as the
+    // header reader words it.
+    LoadResult opened;
+    const std::unique_ptr<pixmetra::PictureFile> planned =
+        pixmetra::PictureFile::Open(QByteArray::fromStdString(path), &opened);
+    const HeaderResult header =
+        planned ? ReadImageHeaderFetched(std::uint64_t(planned->Size()),
+                                         [&planned](std::uint64_t pos, std::uint8_t* out, std::size_t count) {
+                                             return planned->ReadAt(pos, out, count);
+                                         })
+                : ReadImageHeaderFile(path);
     if (!header) {
         errors.Complain(path, header.reason, true);
         return kExitCalculationError;
@@ -174,7 +187,9 @@ int Run(const Arguments& args, const PrintArguments& print, const Errors& errors
         errors.Complain("--paper", "das berechnete Papier oder Bild hat keine Fläche", false);
         return kExitCalculationError;
     }
-    const SheetJob job{path, *sheet, print.settings};
+    SheetJob job{path, *sheet, print.settings};
+    if (planned)
+        job.planned = planned->Origin().identity;
     // "--pdf /dev/stdout" streams the PDF; the rows would follow its end.
     const bool pdfOnStdout = print.pdf && SameFileAsStdout(*print.pdf);
     const int status = print.pdf ? ToPdf(print, job, errors) : ToPrinter(print, job, errors);
