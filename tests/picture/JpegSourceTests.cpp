@@ -535,7 +535,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, UndecodableJpeg, ::testing::ValuesIn(kUndecodabl
 TEST(JpegSource, NoJpegDoesNotOpen)
 {
     LoadResult why;
-    EXPECT_FALSE(JpegSource::Open(QByteArray("\xFF\xD8\xFF\xE0 no JPEG after all", 24), why));
+    static const char kNoJpeg[] = "\xFF\xD8\xFF\xE0 no JPEG after all";
+    EXPECT_FALSE(JpegSource::Open(QByteArray(kNoJpeg, sizeof kNoJpeg - 1), why));
     EXPECT_EQ(why.failure, LoadFailure::Undecodable);
     EXPECT_EQ(why.jpegFailure, JpegFailure::Corrupt);
     EXPECT_FALSE(JpegSource::Open(std::shared_ptr<const PictureFile>(), why));
