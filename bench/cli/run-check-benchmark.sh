@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Times pixmetra-calc --check over a folder of generated JPEGs beside
-# ImageMagick's identify -ping over the same files, and reports the ratio:
+# ImageMagick's identify -ping over the same files and beside reading the
+# first 4 KiB of each file (the floor: opening and reading, nothing else),
+# and reports the ratios, on all cores and on two:
 #   bench/cli/run-check-benchmark.sh [build-dir] [count] [runs]
 # Both tools run once untimed first, so each run reads from the page cache;
 # the figure given is the fastest of the runs.
@@ -15,7 +17,7 @@ if ! command -v identify >/dev/null; then
     exit 2
 fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPIXMETRA_TESTS=OFF -DPIXMETRA_GUI=OFF >/dev/null
-cmake --build "$build" --target pixmetra-calc cli_jpeg_folder_writer >/dev/null
+cmake --build "$build" --target pixmetra-calc cli_jpeg_folder_writer cli_first_bytes_reader >/dev/null
 calc=$build/tools/pixmetra-calc/pixmetra-calc
 
 folder=$(mktemp -d)
@@ -52,8 +54,13 @@ echo "sizes: pixmetra-calc and identify agree on all $count (turned photos count
 
 check=$(best "$calc" --check "$folder"/*.jpg)
 ping=$(best identify -ping "$folder"/*.jpg)
-awk -v c="$check" -v p="$ping" -v n="$count" 'BEGIN {
-    printf "pixmetra-calc --check: %.3f s (%.1f us per picture, 14 papers, two fits each)\n", c, c * 1e6 / n
+floor=$(best "$build/bench/cli/cli_first_bytes_reader" "$folder"/*.jpg)
+two=$(best taskset -c 0,1 "$calc" --check "$folder"/*.jpg)
+awk -v c="$check" -v p="$ping" -v f="$floor" -v t="$two" -v n="$count" 'BEGIN {
+    printf "pixmetra-calc --check: %.3f s (%.1f us per picture, every paper, two fits each)\n", c, c * 1e6 / n
+    printf "  on two cores:        %.3f s\n", t
     printf "identify -ping:        %.3f s (%.1f us per picture)\n", p, p * 1e6 / n
+    printf "first 4 KiB of each:   %.3f s (%.1f us per picture)\n", f, f * 1e6 / n
     printf "ratio check / identify -ping: %.3f (target: at most 1)\n", c / p
+    printf "ratio check / first 4 KiB:    %.3f (target: at most 2); on two cores %.3f\n", c / f, t / f
 }'

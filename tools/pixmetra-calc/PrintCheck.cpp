@@ -8,6 +8,8 @@
 #include "tools/pixmetra-calc/Options.h"
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 namespace pixmetra::cli {
 
@@ -37,6 +39,22 @@ std::string JsonName(const PaperPreset* preset)
 
 }  // namespace
 
+// text, then blanks up to width bytes, as printf's "%-Ns" pads it.
+void AppendLeft(std::string& out, std::string_view text, std::size_t width)
+{
+    out += text;
+    if (text.size() < width)
+        out.append(width - text.size(), ' ');
+}
+
+// Blanks, then text, to width bytes, as printf's "%Ns" and "%Nd" pad.
+void AppendRight(std::string& out, std::string_view text, std::size_t width)
+{
+    if (text.size() < width)
+        out.append(width - text.size(), ' ');
+    out += text;
+}
+
 std::string JsonFit(const PrintFit& fit, int minDpi)
 {
     std::string out = "{\"resolution\":" + JsonPair(FormatInteger(fit.dpiH), FormatInteger(fit.dpiV)) +
@@ -65,13 +83,31 @@ std::string CheckRows(const PictureFile& file, const PicturePixels& pixels, cons
     for (const PresetCheck& p : check.papers) {
         const std::string size =
             FormatHundredths(p.borders.paperH) + " x " + FormatHundredths(p.borders.paperV) + " cm";
-        char line[256];
-        std::snprintf(line, sizeof line,
-                      "  %-11s %-17s mit Rand %4d x %4d dpi %-11s  beschnitten %4d x %4d dpi %-11s %5s %%%s%s\n",
-                      p.preset->name, size.c_str(), p.borders.dpiH, p.borders.dpiV, Rating(p.borders), p.cut.dpiH,
-                      p.cut.dpiV, Rating(p.cut), PercentText(p.cut.cutPercent).c_str(),
-                      p.cut.sides == FitSides::None ? "" : " ", FitSidesText(p.cut.sides));
-        out += line;
+        // The columns as printf's "%-11s %-17s ... %4d" lays them out, built
+        // without it: a check of thousands of files spends its time here.
+        out += "  ";
+        AppendLeft(out, p.preset->name, 11);
+        out += ' ';
+        AppendLeft(out, size, 17);
+        out += " mit Rand ";
+        AppendRight(out, FormatInteger(p.borders.dpiH), 4);
+        out += " x ";
+        AppendRight(out, FormatInteger(p.borders.dpiV), 4);
+        out += " dpi ";
+        AppendLeft(out, Rating(p.borders), 11);
+        out += "  beschnitten ";
+        AppendRight(out, FormatInteger(p.cut.dpiH), 4);
+        out += " x ";
+        AppendRight(out, FormatInteger(p.cut.dpiV), 4);
+        out += " dpi ";
+        AppendLeft(out, Rating(p.cut), 11);
+        out += ' ';
+        AppendRight(out, PercentText(p.cut.cutPercent), 5);
+        out += " %";
+        if (p.cut.sides != FitSides::None)
+            out += ' ';
+        out += FitSidesText(p.cut.sides);
+        out += '\n';
     }
     out += "  grösstes Papier ab " + FormatInteger(minDpi) + " dpi: mit Rand " +
            NameOr(check.largestWithBorders, "keines") + ", beschnitten " + NameOr(check.largestCut, "keines") + "\n";

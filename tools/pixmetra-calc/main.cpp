@@ -13,10 +13,15 @@
 #include "tools/pixmetra-calc/PrintCheck.h"
 #include "tools/pixmetra-calc/Summary.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -47,20 +52,20 @@ struct Picture {
     PicturePixels pixels;
 };
 
-// The picture, or nothing once the reason it has none is told; a folder
-// left unwalked gets the hint to walk it.
-std::optional<Picture> ReadPicture(const std::string& path, OutputFormat format, bool hintRecursion)
+Picture PictureOf(const std::string& path, const ImageHeader& header)
 {
-    const HeaderResult header = ReadImageHeaderFile(path);
-    if (!header) {
-        struct stat info {};
-        const bool folder = hintRecursion && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-        Complain(path, header.reason, true, format, folder ? "-r liest die Bilder im Ordner" : "");
-        return std::nullopt;
-    }
-    return Picture{{path, header.header.width, header.header.height, header.header.orientation,
-                    ImageFormatName(header.header.format), UprightDpi(header.header)},
-                   {UprightWidth(header.header), UprightHeight(header.header)}};
+    return Picture{
+        {path, header.width, header.height, header.orientation, ImageFormatName(header.format), UprightDpi(header)},
+        {UprightWidth(header), UprightHeight(header)}};
+}
+
+// Tells why a file gives no picture; a folder left unwalked gets the hint
+// to walk it.
+void ComplainAboutHeader(const std::string& path, const HeaderResult& header, OutputFormat format, bool hintRecursion)
+{
+    struct stat info {};
+    const bool folder = hintRecursion && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    Complain(path, header.reason, true, format, folder ? "-r liest die Bilder im Ordner" : "");
 }
 
 std::string PixelText(const PicturePixels& pixels)
@@ -75,39 +80,97 @@ enum class PictureOutcome {
     Stop,     // the typed values fail for every file alike
 };
 
+// Files read side by side, a chunk at a time, so that memory holds one
+// chunk's texts whatever the number of files; few files are read in turn.
+constexpr std::size_t kFilesPerChunk = 512;
+constexpr std::size_t kFilesWorthThreads = 64;
+constexpr unsigned kMostReaders = 8;
+
+// Runs work(i) for every i below count, on up to kMostReaders threads.
+template <typename Work>
+void ForEachIndex(std::size_t count, Work work)
+{
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned readers = count < kFilesWorthThreads ? 1u : std::min(cores, kMostReaders);
+    std::atomic<std::size_t> next{0};
+    const auto run = [&] {
+        for (std::size_t i = next++; i < count; i = next++)
+            work(i);
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned k = 1; k < readers; ++k) {
+        try {
+            helpers.emplace_back(run);
+        } catch (const std::system_error&) {
+            break;  // fewer helpers; the files still all get read
+        }
+    }
+    run();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
 // Reads each picture file in turn, folders walked with -r, and hands it to
 // `each`, which prints it (firstBlock: nothing printed before) and says what
 // came of it. A file that cannot be read is told and the others go on; the
 // exit status is 1 when any file was refused, or with --skip-unreadable when
-// any file read was refused or none could be read.
-template <typename Each>
-int ForEachPicture(const Arguments& args, Each each)
+// any file read was refused or none could be read. The headers, and what
+// `prepare` makes of each picture (a text `each` gets), are worked out side
+// by side; everything is told in the files' order.
+template <typename Prepare, typename Each>
+int ForEachPicture(const Arguments& args, Prepare prepare, Each each)
 {
+    const std::vector<WalkedFile> walked = WalkPaths(args.files, args.recursive);
+    struct Read {
+        HeaderResult header;
+        std::string text;
+    };
+    std::vector<Read> reads;
     int status = 0;
     bool firstBlock = true;
     bool anyRead = false;
-    for (const WalkedFile& walked : WalkPaths(args.files, args.recursive)) {
-        if (!walked.reason.empty()) {
-            Complain(walked.path, walked.reason, true, args.output);
-            if (!args.skipUnreadable)
-                status = kExitCalculationError;
-            continue;
-        }
-        const std::optional<Picture> picture = ReadPicture(walked.path, args.output, !args.recursive);
-        if (!picture) {
-            if (!args.skipUnreadable)
-                status = kExitCalculationError;
-            continue;
-        }
-        anyRead = true;
-        int stopStatus = 0;
-        switch (each(*picture, firstBlock, stopStatus)) {
-        case PictureOutcome::Printed: firstBlock = false; break;
-        case PictureOutcome::Refused: status = kExitCalculationError; break;
-        case PictureOutcome::Stop: return stopStatus;
+    for (std::size_t first = 0; first < walked.size(); first += kFilesPerChunk) {
+        const std::size_t count = std::min(kFilesPerChunk, walked.size() - first);
+        reads.assign(count, Read{});
+        ForEachIndex(count, [&](std::size_t i) {
+            const WalkedFile& file = walked[first + i];
+            if (!file.reason.empty())
+                return;
+            reads[i].header = ReadImageHeaderFile(file.path);
+            if (reads[i].header)
+                reads[i].text = prepare(PictureOf(file.path, reads[i].header.header));
+        });
+        for (std::size_t i = 0; i < count; ++i) {
+            const WalkedFile& file = walked[first + i];
+            if (!file.reason.empty()) {
+                Complain(file.path, file.reason, true, args.output);
+                if (!args.skipUnreadable)
+                    status = kExitCalculationError;
+                continue;
+            }
+            const HeaderResult& header = reads[i].header;
+            if (!header) {
+                ComplainAboutHeader(file.path, header, args.output, !args.recursive);
+                if (!args.skipUnreadable)
+                    status = kExitCalculationError;
+                continue;
+            }
+            anyRead = true;
+            int stopStatus = 0;
+            switch (each(PictureOf(file.path, header.header), reads[i].text, firstBlock, stopStatus)) {
+            case PictureOutcome::Printed: firstBlock = false; break;
+            case PictureOutcome::Refused: status = kExitCalculationError; break;
+            case PictureOutcome::Stop: return stopStatus;
+            }
         }
     }
     return anyRead ? status : kExitCalculationError;
+}
+
+// Nothing to work out beforehand.
+std::string NothingPrepared(const Picture&)
+{
+    return std::string();
 }
 
 void ComplainAboutPixels(const Picture& picture, const std::string& reason, OutputFormat format)
@@ -118,28 +181,36 @@ void ComplainAboutPixels(const Picture& picture, const std::string& reason, Outp
 int RunFacts(const Arguments& args)
 {
     PrintHeader(args, FactsCsvHeader());
-    return ForEachPicture(args, [&](const Picture& picture, bool firstBlock, int&) {
-        switch (args.output) {
-        case OutputFormat::Rows: Print((firstBlock ? "" : "\n") + FactsRows(picture.file, picture.pixels)); break;
-        case OutputFormat::Csv: Print(FactsCsvRow(picture.file, picture.pixels)); break;
-        case OutputFormat::Json: Print(FactsJson(picture.file, picture.pixels)); break;
-        }
-        return PictureOutcome::Printed;
-    });
+    return ForEachPicture(args, NothingPrepared,
+                          [&](const Picture& picture, const std::string&, bool firstBlock, int&) {
+                              switch (args.output) {
+                              case OutputFormat::Rows:
+                                  Print((firstBlock ? "" : "\n") + FactsRows(picture.file, picture.pixels));
+                                  break;
+                              case OutputFormat::Csv: Print(FactsCsvRow(picture.file, picture.pixels)); break;
+                              case OutputFormat::Json: Print(FactsJson(picture.file, picture.pixels)); break;
+                              }
+                              return PictureOutcome::Printed;
+                          });
 }
 
 int RunCheck(const Arguments& args)
 {
     PrintHeader(args, CheckCsvHeader());
-    return ForEachPicture(args, [&](const Picture& picture, bool firstBlock, int&) {
+    // Each picture's rows are made on the readers' threads, told in order.
+    const auto rows = [&](const Picture& picture) {
         const PictureFile& file = picture.file;
         const PicturePixels& pixels = picture.pixels;
         const PictureCheck check = CheckPicture(pixels, args.ccdType, args.minDpi, args.papers, args.trimCm);
         switch (args.output) {
-        case OutputFormat::Rows: Print((firstBlock ? "" : "\n") + CheckRows(file, pixels, check, args.minDpi)); break;
-        case OutputFormat::Csv: Print(CheckCsvRows(file, pixels, check, args.minDpi)); break;
-        case OutputFormat::Json: Print(CheckJson(file, pixels, check, args.minDpi, args.ccdType)); break;
+        case OutputFormat::Rows: return CheckRows(file, pixels, check, args.minDpi);
+        case OutputFormat::Csv: return CheckCsvRows(file, pixels, check, args.minDpi);
+        case OutputFormat::Json: return CheckJson(file, pixels, check, args.minDpi, args.ccdType);
         }
+        return std::string();
+    };
+    return ForEachPicture(args, rows, [&](const Picture&, const std::string& text, bool firstBlock, int&) {
+        Print((firstBlock || args.output != OutputFormat::Rows ? "" : "\n") + text);
         return PictureOutcome::Printed;
     });
 }
@@ -175,7 +246,7 @@ int RunSummary(const Arguments& args)
                                   : args.paper            ? args.paper->h + "x" + args.paper->v
                                                           : "";
     PrintHeader(args, SummaryCsvHeader());
-    return ForEachPicture(args, [&](const Picture& picture, bool, int&) {
+    return ForEachPicture(args, NothingPrepared, [&](const Picture& picture, const std::string&, bool, int&) {
         const PicturePixels& pixels = picture.pixels;
         const PictureCheck check = CheckPicture(pixels, args.ccdType, args.minDpi, args.papers, args.trimCm);
         std::optional<SummaryPaper> paper;
@@ -217,20 +288,21 @@ int RunCalculations(const Arguments& args)
         PrintResult(args, calculation, std::nullopt, true);
         return 0;
     }
-    return ForEachPicture(args, [&](const Picture& picture, bool firstBlock, int& stopStatus) {
-        Calculation calculation;
-        if (const std::optional<CalculationFailure> failure = Calculate(args, picture.pixels, calculation)) {
-            if (failure->subject != "--pixels" && !args.variableShortCm) {
-                Complain(failure->subject, failure->reason, false, args.output, failure->hint);
-                stopStatus = failure->status;
-                return PictureOutcome::Stop;
+    return ForEachPicture(
+        args, NothingPrepared, [&](const Picture& picture, const std::string&, bool firstBlock, int& stopStatus) {
+            Calculation calculation;
+            if (const std::optional<CalculationFailure> failure = Calculate(args, picture.pixels, calculation)) {
+                if (failure->subject != "--pixels" && !args.variableShortCm) {
+                    Complain(failure->subject, failure->reason, false, args.output, failure->hint);
+                    stopStatus = failure->status;
+                    return PictureOutcome::Stop;
+                }
+                ComplainAboutPixels(picture, failure->reason, args.output);
+                return PictureOutcome::Refused;
             }
-            ComplainAboutPixels(picture, failure->reason, args.output);
-            return PictureOutcome::Refused;
-        }
-        PrintResult(args, calculation, picture.file, firstBlock);
-        return PictureOutcome::Printed;
-    });
+            PrintResult(args, calculation, picture.file, firstBlock);
+            return PictureOutcome::Printed;
+        });
 }
 
 }  // namespace
