@@ -1,8 +1,9 @@
 // Start-up to the first paint: the program as main starts it, beside a bare
 // QDialog of the same size holding the main template's mix of plain widgets
 // (and its menu bar) in a program of its own that links only Qt and the
-// resource tables (app_startup_bare), each a process, in turns.
-//   app_startup_bench            both, and their ratio
+// resource tables (app_startup_bare), and the same dialog in a program that
+// links what Pixmetra links (app_startup_bare_linked), each a process, in turns.
+//   app_startup_bench            all three in turns, and the ratios
 //   app_startup_bench program    the program, printing when its window has painted
 // The time runs from just before the fork to the end of the window's first
 // paint, on one clock across the processes.
@@ -75,33 +76,41 @@ double Median(std::vector<double> values)
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// Eleven turns after one to warm the caches, or $PIXMETRA_BENCH_RUNS.
-int RunBoth(const std::string& self, const std::string& reference)
+// Twenty-one turns after one to warm the caches, or $PIXMETRA_BENCH_RUNS.
+// Beside the bare dialog, the same dialog in a program that loads the
+// program's libraries too, which tells how much of the gap is theirs.
+int RunAll(const std::string& self, const std::string& folder)
 {
-    int turns = 11;
+    int turns = 21;
     if (const char* runs = std::getenv("PIXMETRA_BENCH_RUNS"))
         turns = std::clamp(std::atoi(runs), 1, 101);
-    std::vector<double> program, bare;
+    std::vector<double> program, bare, linked;
     for (int turn = -1; turn < turns; ++turn) {
         const Start ours = RunChild(self, {"program"});
         if (!ours.ok) {
             std::fprintf(stderr, "the program did not paint\n");
             return 1;
         }
-        const Start plain = RunChild(reference, {std::to_string(ours.width), std::to_string(ours.height)});
-        if (!plain.ok) {
-            std::fprintf(stderr, "the bare dialog did not paint\n");
+        const std::vector<std::string> size = {std::to_string(ours.width), std::to_string(ours.height)};
+        const Start plain = RunChild(folder + "app_startup_bare", size);
+        const Start withLibraries = RunChild(folder + "app_startup_bare_linked", size);
+        if (!plain.ok || !withLibraries.ok) {
+            std::fprintf(stderr, "a bare dialog did not paint\n");
             return 1;
         }
         if (turn < 0)
             continue;
         program.push_back(ours.ms);
         bare.push_back(plain.ms);
+        linked.push_back(withLibraries.ms);
     }
     const double ratio = Median(program) / Median(bare);
-    std::printf("| Case | Pixmetra | bare QDialog | ratio | target |\n|---|---|---|---|---|\n");
-    std::printf("| start-up to the first paint, median of %d | %.1f ms | %.1f ms | %.2fx | %s 1.05x |\n", turns,
-                Median(program), Median(bare), ratio, ratio <= 1.05 ? "meets" : "misses");
+    std::printf("| Case | Pixmetra | bare QDialog | ratio | target | bare QDialog with Pixmetra's libraries | "
+                "ratio to it |\n|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| start-up to the first paint, median of %d | %.1f ms | %.1f ms | %.2fx | %s 1.05x | %.1f ms | %.2fx |\n",
+        turns, Median(program), Median(bare), ratio, ratio <= 1.05 ? "meets" : "misses", Median(linked),
+        Median(program) / Median(linked));
     return 0;
 }
 
@@ -124,5 +133,5 @@ int main(int argc, char** argv)
         return 1;
     self[length] = '\0';
     const std::string program(self);
-    return RunBoth(program, program.substr(0, program.rfind('/') + 1) + "app_startup_bare");
+    return RunAll(program, program.substr(0, program.rfind('/') + 1));
 }
