@@ -182,12 +182,6 @@ QImage AnimationPlayer::Canvas() const
     return m_canvas.copy();
 }
 
-bool AnimationPlayer::HasCanvas() const
-{
-    std::lock_guard<std::mutex> lock(m_canvasLock);
-    return !m_canvas.isNull();
-}
-
 bool AnimationPlayer::Paint(QPainter& painter, const QRect& area, const QRect& target) const
 {
     std::lock_guard<std::mutex> lock(m_canvasLock);

@@ -86,7 +86,6 @@ public:
 
     // A copy of the canvas as it stands; null before the first start.
     QImage Canvas() const;
-    bool HasCanvas() const;
 
     // Draws the area (canvas pixels) of the canvas into target, which shows
     // the whole canvas; false while there is no canvas.
