@@ -122,12 +122,8 @@ void PixmetraWindow::paintEvent(QPaintEvent* event)
     if (m_painted)
         return;
     m_painted = true;
-    // Once this paint has reached the screen: the start animation, then the
-    // print commands' printer.
-    QTimer::singleShot(0, this, [this] {
-        RunStartSteps();
-        Printing();
-    });
+    // Once this paint has reached the screen.
+    QTimer::singleShot(0, this, [this] { RunStartSteps(); });
 }
 
 PrintCheckWindow* PixmetraWindow::OpenPrintCheck(const std::vector<std::string>& paths)

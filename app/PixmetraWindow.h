@@ -38,8 +38,8 @@ public:
     const BuiltDialog& Built() const { return m_built; }
     QWidget* Control(int id) const { return m_built.Control(id); }
     CAnimatedPicture& Picture();
-    // Made when first asked for or once the window has painted: a printer
-    // costs the print system's start.
+    // Made when first asked for, by the first command or print command: a
+    // printer costs the print system's start.
     PrintCommands& Printing();
     // The mode "Papiergrösse und Pixel" applied and path chosen, as a user
     // does with "OK" and "Bild wählen".
