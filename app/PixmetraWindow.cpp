@@ -33,6 +33,8 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include <utility>
+
 namespace pixmetra {
 namespace {
 
@@ -61,10 +63,6 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
     m_ratedControls =
         new RatingMarks(*m_controls, *Control(res::IDC_RESOLUTION_H_TEXT), *Control(res::IDC_RESOLUTION_V_TEXT));
     m_dlg = std::make_unique<CPixmetraDlg>(static_cast<DialogToolkit&>(*this), *m_picture);
-    m_print = std::make_unique<PrintCommands>(*this, m_dialogs, *m_built.commandsById.at(res::ID_MENU_PRINT),
-                                              *m_built.commandsById.at(res::ID_MENU_PRINT_PREVIEW),
-                                              *m_built.commandsById.at(res::ID_MENU_PRINT_SETUP));
-    m_print->SetLoadedFile([this] { return m_picture->LoadedFile(); });
     ConnectCommands();
     new PictureDrop(
         *this, [this] { return Control(res::IDC_CHOOSE_IMAGE)->isEnabled(); },
@@ -79,6 +77,54 @@ PixmetraWindow::PixmetraWindow(UserDialogs& dialogs, QWidget* parent) : QDialog(
 }
 
 PixmetraWindow::~PixmetraWindow() = default;
+
+CPixmetraDlg& PixmetraWindow::Dialog()
+{
+    RunStartSteps();
+    return *m_dlg;
+}
+
+CAnimatedPicture& PixmetraWindow::Picture()
+{
+    RunStartSteps();
+    return *m_picture;
+}
+
+PrintCommands& PixmetraWindow::Printing()
+{
+    if (!m_print) {
+        m_print = std::make_unique<PrintCommands>(*this, m_dialogs, *m_built.commandsById.at(res::ID_MENU_PRINT),
+                                                  *m_built.commandsById.at(res::ID_MENU_PRINT_PREVIEW),
+                                                  *m_built.commandsById.at(res::ID_MENU_PRINT_SETUP));
+        m_print->SetLoadedFile([this] { return m_picture->LoadedFile(); });
+    }
+    return *m_print;
+}
+
+void PixmetraWindow::AfterFirstPaint(std::function<void()> step)
+{
+    if (m_painted) {
+        step();
+        return;
+    }
+    m_startStep = std::move(step);
+}
+
+void PixmetraWindow::RunStartSteps()
+{
+    if (std::function<void()> step = std::exchange(m_startStep, nullptr))
+        step();
+}
+
+void PixmetraWindow::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    if (m_painted)
+        return;
+    m_painted = true;
+    // Once this paint has reached the screen.
+    QTimer::singleShot(0, this, [this] { RunStartSteps(); });
+}
 
 PrintCheckWindow* PixmetraWindow::OpenPrintCheck(const std::vector<std::string>& paths)
 {
@@ -113,8 +159,9 @@ bool PixmetraWindow::TakePicture(const std::string& path)
     // The form takes a picture only while "Bild wählen" is offered.
     if (!Control(res::IDC_CHOOSE_IMAGE)->isEnabled())
         return false;
+    RunStartSteps();
     m_dlg->OnImageDropped(path);
-    m_print->AfterCommand(unsigned(res::IDC_CHOOSE_IMAGE), *m_dlg);
+    Printing().AfterCommand(unsigned(res::IDC_CHOOSE_IMAGE), *m_dlg);
     return true;
 }
 
@@ -122,6 +169,7 @@ void PixmetraWindow::OpenAtStart(const QString& path)
 {
     auto* mode = qobject_cast<QComboBox*>(Control(res::IDC_MODE));
     mode->setCurrentIndex(mode->findText(Text(kModePaperAndPixels)));
+    RunStartSteps();
     m_dlg->OnCommand(res::IDC_APPLY_MODE);
     // The file dialog hands over full paths.
     m_dlg->OnImageDropped(QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString());
@@ -136,13 +184,23 @@ void PixmetraWindow::ConnectCommands()
     for (const auto& [id, action] : m_built.commandsById) {
         const unsigned command = unsigned(id);
         if (command == res::ID_MENU_PRINT || command == res::ID_MENU_PRINT_PREVIEW ||
-            command == res::ID_MENU_PRINT_SETUP)
-            continue;  // the print commands' own
+            command == res::ID_MENU_PRINT_SETUP) {
+            // The print commands' own, once they are made; a command that
+            // comes before makes them and goes to them.
+            connect(action, &QAction::triggered, this, [this, action] {
+                if (m_print)
+                    return;
+                Printing();
+                action->trigger();
+            });
+            continue;
+        }
         if (command == res::ID_MENU_PRINT_CHECK) {
             connect(action, &QAction::triggered, this, [this] { ChoosePrintCheck(); });
             continue;
         }
         connect(action, &QAction::triggered, this, [this, command] {
+            RunStartSteps();
             // "Beenden" is not the dialog's: it ends the window like Cancel.
             if (!m_dlg->OnCommand(command) && command == ID_APP_EXIT)
                 reject();
@@ -160,8 +218,9 @@ void PixmetraWindow::ConnectCommands()
 
 void PixmetraWindow::RunCommand(unsigned id)
 {
+    RunStartSteps();
     m_dlg->OnCommand(id);
-    m_print->AfterCommand(id, *m_dlg);
+    Printing().AfterCommand(id, *m_dlg);
 }
 
 // Either Enter key, with any modifier, presses a focused push button and
@@ -179,6 +238,7 @@ void PixmetraWindow::keyPressEvent(QKeyEvent* event)
             button->click();
         return;
     }
+    RunStartSteps();
     m_dlg->OnCommand(IDOK);
 }
 

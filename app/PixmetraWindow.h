@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QScreen>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,11 +32,15 @@ public:
     ~PixmetraWindow() override;
     void setVisible(bool visible) override;
 
-    CPixmetraDlg& Dialog() { return *m_dlg; }
+    // The dialog and its picture as the start-up left them: a start-up
+    // step still waiting for the first paint runs first.
+    CPixmetraDlg& Dialog();
     const BuiltDialog& Built() const { return m_built; }
     QWidget* Control(int id) const { return m_built.Control(id); }
-    CAnimatedPicture& Picture() { return *m_picture; }
-    PrintCommands& Printing() { return *m_print; }
+    CAnimatedPicture& Picture();
+    // Made when first asked for, by the first command or print command: a
+    // printer costs the print system's start.
+    PrintCommands& Printing();
     // The mode "Papiergrösse und Pixel" applied and path chosen, as a user
     // does with "OK" and "Bild wählen".
     void OpenAtStart(const QString& path);
@@ -48,6 +53,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -59,6 +65,8 @@ private:
     void PlaceOnScreen();
     // Runs a command of the form, then lets the print commands follow it.
     void RunCommand(unsigned id);
+    // What start-up put off until the first paint; before every command.
+    void RunStartSteps();
 
     // DialogToolkit
     ControlAccess& Controls() override;
@@ -75,6 +83,7 @@ private:
     void RunInfoBox() override;
     void OpenHelpFile(const std::string& path) override;
     std::string ProgramDirectory() override;
+    void AfterFirstPaint(std::function<void()> step) override;
 
     UserDialogs& m_dialogs;
     CAnimatedPicture* m_picture = nullptr;
@@ -83,6 +92,8 @@ private:
     RatingMarks* m_ratedControls = nullptr;  // the form's way to m_controls
     std::unique_ptr<CPixmetraDlg> m_dlg;
     std::unique_ptr<PrintCommands> m_print;
+    std::function<void()> m_startStep;
+    bool m_painted = false;
     // Centred when first shown, and again once the window manager has put
     // its frame around the window, which it tells nobody.
     bool m_placed = false;

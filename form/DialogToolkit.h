@@ -5,6 +5,7 @@
 
 #include "form/ControlAccess.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -40,6 +41,11 @@ public:
     virtual void OpenHelpFile(const std::string& path) = 0;
     // The running program's directory, without a trailing separator.
     virtual std::string ProgramDirectory() = 0;
+
+    // A start-up step that may wait until the window has first painted; it
+    // still runs before any command reaches the dialog. Without a window
+    // it runs at once.
+    virtual void AfterFirstPaint(std::function<void()> step) { step(); }
 };
 
 }  // namespace pixmetra

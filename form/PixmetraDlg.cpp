@@ -77,10 +77,13 @@ bool CPixmetraDlg::OnInitDialog()
     HidePaperAndMarkers(*this, *this);
     PlaceStartPicture(*this, *this);
     // Beside the program, like the help: the current folder is the user's,
-    // and an animation.gif there is none of ours.
+    // and an animation.gif there is none of ours. Its frames are decoded
+    // once the window shows, so that the window shows sooner.
     const std::string programDir = m_toolkit.ProgramDirectory();
-    if (m_picture.Load(programDir + "/" + kStartAnimation))
-        m_picture.Draw();
+    m_toolkit.AfterFirstPaint([this, animation = programDir + "/" + kStartAnimation] {
+        if (m_picture.Load(animation))
+            m_picture.Draw();
+    });
     UpdateData(false);
     m_strAppDir = programDir;
     return true;

@@ -4,7 +4,8 @@
 // (every frame, kept, for an animation) and giflib's DGifSlurp in the same
 // run; and playback beside QMovie.
 //   picture_gif_bench                      the loads, with their table
-//   picture_gif_bench play                 play 400 x 300 at 10 fps for 10 s, ours and QMovie's
+//   picture_gif_bench play                 play 400 x 300 at 10 fps for 10 s, ours and QMovie's in
+//                                          turns, and their ratio of CPU per second of play
 //   picture_gif_bench play-control         ours alone
 //   picture_gif_bench play-qmovie          the same in a QLabel with QMovie
 #include "bench/picture/BenchSupport.h"
@@ -13,16 +14,20 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMovie>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sched.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #ifdef PIXMETRA_HAVE_GIFLIB
@@ -88,19 +93,97 @@ int CoresAvailable()
                                                           : static_cast<int>(std::thread::hardware_concurrency());
 }
 
-// Each player in a process of its own, so that one's work does not hide in the other's.
+// What one player's child process cost: the processor time of its play
+// (the child's own getrusage around it) and of the whole child (wait4).
+struct PlayUsage {
+    bool ok = false;
+    double playCpu = 0;
+    double childCpu = 0;
+};
+
+double Seconds(const timeval& t)
+{
+    return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+}
+
+PlayUsage RunPlayer(const std::string& self, const char* mode)
+{
+    PlayUsage usage;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        return usage;
+    }
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        execl(self.c_str(), self.c_str(), mode, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string out;
+    char buffer[256];
+    ssize_t n = 0;
+    while ((n = read(fds[0], buffer, sizeof(buffer))) > 0) {
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    int status = 0;
+    rusage child{};
+    if (pid < 0 || wait4(pid, &status, 0, &child) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return usage;
+    }
+    std::fputs(out.c_str(), stdout);
+    const std::size_t at = out.find("cpu_s=");
+    if (at == std::string::npos) {
+        return usage;
+    }
+    usage.playCpu = std::atof(out.c_str() + at + 6);
+    usage.childCpu = Seconds(child.ru_utime) + Seconds(child.ru_stime);
+    usage.ok = true;
+    return usage;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Each player in a process of its own, so that one's work does not hide in
+// the other's, taken in turns so that a busy moment of the machine falls on
+// both: three turns, or $PIXMETRA_BENCH_RUNS.
 int RunPlay(const QString& self)
 {
     std::printf("cores=%d\n", CoresAvailable());
-    int failures = 0;
-    for (const char* mode : {"play-control", "play-qmovie"}) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(self, {QString::fromLatin1(mode)});
-        child.waitForFinished(-1);
-        failures += child.exitCode() != 0 ? 1 : 0;
+    int turns = 3;
+    if (const char* runs = std::getenv("PIXMETRA_BENCH_RUNS")) {
+        turns = std::clamp(std::atoi(runs), 1, 9);
     }
-    return failures;
+    const std::string program = self.toStdString();
+    std::vector<double> ours, theirs, oursChild, theirsChild;
+    for (int turn = 0; turn < turns; ++turn) {
+        const PlayUsage control = RunPlayer(program, "play-control");
+        const PlayUsage movie = RunPlayer(program, "play-qmovie");
+        if (!control.ok || !movie.ok) {
+            std::fprintf(stderr, "a player failed\n");
+            return 1;
+        }
+        ours.push_back(control.playCpu);
+        theirs.push_back(movie.playCpu);
+        oursChild.push_back(control.childCpu);
+        theirsChild.push_back(movie.childCpu);
+    }
+    const double seconds = kPlayMs / 1000.0;
+    const double ratio = Median(ours) / Median(theirs);
+    std::printf("\n| Case | Pixmetra | QMovie | CPU per second of play | target |\n");
+    std::printf("|---|---|---|---|---|\n");
+    std::printf("| start animation 400 x 300, 20 frames, 10 fps, %d s, median of %d | %.2f ms/s (whole child %.0f ms) "
+                "| %.2f ms/s (whole child %.0f ms) | %.2fx QMovie | %s 0.80x |\n",
+                kPlayMs / 1000, turns, 1000 * Median(ours) / seconds, 1000 * Median(oursChild),
+                1000 * Median(theirs) / seconds, 1000 * Median(theirsChild), ratio, ratio <= 0.8 ? "meets" : "misses");
+    return 0;
 }
 
 #ifdef PIXMETRA_HAVE_GIFLIB

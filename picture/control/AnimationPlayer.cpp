@@ -6,7 +6,10 @@
 #include <QPainter>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <new>
 #include <system_error>
+#include <utility>
 
 namespace pixmetra {
 namespace {
@@ -107,6 +110,28 @@ bool AnimationPlayer::EnsureCanvas()
     return true;
 }
 
+bool AnimationPlayer::EnsureSaveArea()
+{
+    std::size_t largest = 0;
+    const QRect canvas(QPoint(0, 0), m_script.canvasSize);
+    for (const PictureFrame& frame : m_script.frames) {
+        if (frame.nDisposal == GifDisposal::RestorePrevious) {
+            const QRect onCanvas = FrameRect(frame) & canvas;
+            largest = std::max(largest, std::size_t(onCanvas.width()) * std::size_t(onCanvas.height()));
+        }
+    }
+    if (m_worker.saveArea.size() >= largest) {
+        return true;
+    }
+    try {
+        m_worker.saveArea.resize(largest);
+    } catch (const std::bad_alloc&) {
+        m_worker.saveArea = std::vector<QRgb>();
+        return false;  // frames with disposal 3 then restore nothing
+    }
+    return true;
+}
+
 bool AnimationPlayer::Start()
 {
     if (IsPlaying() || m_script.frames.empty() || !EnsureCanvas()) {
@@ -115,6 +140,7 @@ bool AnimationPlayer::Start()
     if (m_worker.nCurrentFrame >= m_script.frames.size()) {
         m_worker.nCurrentFrame = 0;
     }
+    EnsureSaveArea();
     const std::uint64_t run = ++m_nRun;
     std::promise<void> ended;
     std::future<void> endedFuture = ended.get_future();
@@ -156,6 +182,28 @@ QImage AnimationPlayer::Canvas() const
     return m_canvas.copy();
 }
 
+bool AnimationPlayer::Paint(QPainter& painter, const QRect& area, const QRect& target) const
+{
+    std::lock_guard<std::mutex> lock(m_canvasLock);
+    if (m_canvas.isNull()) {
+        return false;
+    }
+    const QRect source = area & m_canvas.rect();
+    if (source.isEmpty()) {
+        return true;
+    }
+    if (target.size() == m_canvas.size()) {
+        painter.drawImage(source.topLeft() + target.topLeft(), m_canvas, source);
+        return true;
+    }
+    const qreal sx = qreal(target.width()) / m_canvas.width();
+    const qreal sy = qreal(target.height()) / m_canvas.height();
+    const QRectF shown(target.left() + source.left() * sx, target.top() + source.top() * sy, source.width() * sx,
+                       source.height() * sy);
+    painter.drawImage(shown, m_canvas, QRectF(source));
+    return true;
+}
+
 void AnimationPlayer::PlayFrames(std::uint64_t run)
 {
     DisposeFrame();
@@ -185,16 +233,71 @@ bool AnimationPlayer::DrawFrame(const PictureFrame& frame)
     if (frame.nDisposal == GifDisposal::RestorePrevious) {
         // Only what lies on the canvas: a frame may reach far beyond it.
         const QRect saved = FrameRect(frame) & m_canvas.rect();
-        m_worker.saveArea = m_canvas.copy(saved);
-        m_worker.saveAt = saved.topLeft();
+        const std::size_t pixels = std::size_t(saved.width()) * std::size_t(saved.height());
+        if (saved.isEmpty() || pixels > m_worker.saveArea.size()) {
+            m_worker.saved = QRect();
+        } else {
+            QRgb* to = m_worker.saveArea.data();
+            for (int y = saved.top(); y <= saved.bottom(); ++y, to += saved.width()) {
+                const QRgb* from = reinterpret_cast<const QRgb*>(m_canvas.constScanLine(y)) + saved.left();
+                std::copy_n(from, saved.width(), to);
+            }
+            m_worker.saved = saved;
+        }
     }
     if (!frame.pPicture || frame.pPicture->Image().isNull()) {
         return false;
     }
-    QPainter painter(&m_canvas);
-    // Source over: transparent pixels keep what the canvas shows.
-    painter.drawImage(QPoint(frame.nLeft, frame.nTop), frame.pPicture->Image());
+    const QImage& image = frame.pPicture->Image();
+    const QRect onCanvas = QRect(QPoint(frame.nLeft, frame.nTop), image.size()) & m_canvas.rect();
+    if (onCanvas.isEmpty()) {
+        return true;
+    }
+    if (image.format() == QImage::Format_Indexed8) {
+        CopyIndexed(image, QPoint(frame.nLeft, frame.nTop), onCanvas);
+    } else {
+        QPainter painter(&m_canvas);
+        // Source over: transparent pixels keep what the canvas shows.
+        painter.drawImage(QPoint(frame.nLeft, frame.nTop), image);
+    }
+    m_worker.changed |= onCanvas;
     return true;
+}
+
+// A GIF frame's indexed pixels straight onto the canvas, as Qt draws them
+// source over, without converting the whole frame to 32 bits first.
+void AnimationPlayer::CopyIndexed(const QImage& image, QPoint at, const QRect& onCanvas)
+{
+    std::array<QRgb, 256>& palette = m_worker.palette;
+    const int colours = std::min(image.colorCount(), 256);
+    if (colours == 0) {
+        for (int i = 0; i < 256; ++i) {
+            palette[std::size_t(i)] = qRgb(i, i, i);
+        }
+    } else {
+        for (int i = 0; i < colours; ++i) {
+            palette[std::size_t(i)] = image.color(i);
+        }
+        std::fill(palette.begin() + colours, palette.end(), palette[std::size_t(colours - 1)]);
+    }
+    for (int y = onCanvas.top(); y <= onCanvas.bottom(); ++y) {
+        const std::uint8_t* from = image.constScanLine(y - at.y()) + (onCanvas.left() - at.x());
+        QRgb* to = reinterpret_cast<QRgb*>(m_canvas.scanLine(y)) + onCanvas.left();
+        for (int x = 0; x < onCanvas.width(); ++x) {
+            const QRgb colour = palette[from[x]];
+            const int alpha = qAlpha(colour);
+            if (alpha == 255) {
+                to[x] = colour;
+            } else if (alpha != 0) {
+                const QRgb under = to[x];
+                const auto mix = [alpha](int over, int back) {
+                    return (over * alpha + back * (255 - alpha) + 127) / 255;
+                };
+                to[x] = qRgb(mix(qRed(colour), qRed(under)), mix(qGreen(colour), qGreen(under)),
+                             mix(qBlue(colour), qBlue(under)));
+            }
+        }
+    }
 }
 
 void AnimationPlayer::DisposeFrame()
@@ -204,11 +307,13 @@ void AnimationPlayer::DisposeFrame()
         FillCanvas(FrameRect(frame));
     } else if (frame.nDisposal == GifDisposal::RestorePrevious) {
         std::lock_guard<std::mutex> lock(m_canvasLock);
-        if (!m_worker.saveArea.isNull()) {
-            QPainter painter(&m_canvas);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.drawImage(m_worker.saveAt, m_worker.saveArea);
-            m_worker.saveArea = QImage();
+        const QRect saved = std::exchange(m_worker.saved, QRect());
+        if (!saved.isEmpty()) {
+            const QRgb* from = m_worker.saveArea.data();
+            for (int y = saved.top(); y <= saved.bottom(); ++y, from += saved.width()) {
+                std::copy_n(from, saved.width(), reinterpret_cast<QRgb*>(m_canvas.scanLine(y)) + saved.left());
+            }
+            m_worker.changed |= saved;
         }
     }
 }
@@ -216,19 +321,22 @@ void AnimationPlayer::DisposeFrame()
 void AnimationPlayer::FillCanvas(const QRect& area)
 {
     std::lock_guard<std::mutex> lock(m_canvasLock);
-    QPainter painter(&m_canvas);
-    painter.fillRect(area, QColor::fromRgb(m_script.background));
+    const QRect filled = area & m_canvas.rect();
+    if (filled.isEmpty()) {
+        return;
+    }
+    const QRgb colour = m_script.background | 0xff000000u;
+    for (int y = filled.top(); y <= filled.bottom(); ++y) {
+        std::fill_n(reinterpret_cast<QRgb*>(m_canvas.scanLine(y)) + filled.left(), filled.width(), colour);
+    }
+    m_worker.changed |= filled;
 }
 
 void AnimationPlayer::HandOver(std::uint64_t run)
 {
-    QImage finished;
-    {
-        std::lock_guard<std::mutex> lock(m_canvasLock);
-        finished = m_canvas.copy();
-    }
-    // Queued to the widget's thread: the worker never touches the widget.
-    emit CanvasReady(finished, run);
+    // Queued to the widget's thread: the worker never touches the widget,
+    // which paints the area from the canvas under the lock.
+    emit CanvasChanged(std::exchange(m_worker.changed, QRect()), run);
 }
 
 }  // namespace pixmetra

@@ -1,7 +1,7 @@
 // Plays an animation's frames on a canvas of its own, on a worker thread,
-// and hands each finished canvas to the widget by a queued signal. The
-// widget gives it frames and a canvas size while it is idle, starts and
-// stops it, and only paints what it was handed.
+// and tells the widget by a queued signal which area of the canvas changed.
+// The widget gives it frames and a canvas size while it is idle, starts and
+// stops it, and paints from the canvas under its lock.
 #pragma once
 
 #include "picture/control/PictureFrame.h"
@@ -11,9 +11,11 @@
 #include <QColor>
 #include <QImage>
 #include <QObject>
+#include <QPainter>
 #include <QRect>
 #include <QSize>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -85,10 +87,15 @@ public:
     // A copy of the canvas as it stands; null before the first start.
     QImage Canvas() const;
 
+    // Draws the area (canvas pixels) of the canvas into target, which shows
+    // the whole canvas; false while there is no canvas.
+    bool Paint(QPainter& painter, const QRect& area, const QRect& target) const;
+
 signals:
-    // Emitted on the worker thread after each frame was drawn; canvas is a
-    // copy of its own, run the serial of the run that drew it.
-    void CanvasReady(const QImage& canvas, quint64 run);
+    // Emitted on the worker thread after each frame was drawn: area is what
+    // changed on the canvas since the last signal, run the serial of the run
+    // that drew it.
+    void CanvasChanged(QRect area, quint64 run);
 
 private:
     // Set by the user-interface thread only while no worker runs; read by it.
@@ -103,8 +110,12 @@ private:
     // The worker's own while it runs.
     struct WorkerState {
         std::size_t nCurrentFrame = 0;
-        QImage saveArea;  // the canvas under a frame before it was drawn, for disposal 3
-        QPoint saveAt;
+        // The canvas under a frame before it was drawn, for disposal 3; made
+        // once for the largest such frame, so that playing allocates nothing.
+        std::vector<QRgb> saveArea;
+        QRect saved;                      // where saveArea came from; empty when nothing is saved
+        QRect changed;                    // drawn on since the last hand-over
+        std::array<QRgb, 256> palette{};  // the frame's colours being drawn
     };
 
     static void AnimationThreadProc(AnimationPlayer* player, std::uint64_t run);
@@ -114,6 +125,8 @@ private:
     void FillCanvas(const QRect& area);
     void HandOver(std::uint64_t run);
     bool EnsureCanvas();
+    bool EnsureSaveArea();
+    void CopyIndexed(const QImage& image, QPoint at, const QRect& onCanvas);
 
     Script m_script;
     WorkerState m_worker;

@@ -16,7 +16,7 @@ namespace pixmetra {
 
 CAnimatedPicture::CAnimatedPicture(QWidget* parent) : QWidget(parent)
 {
-    connect(&m_player, &AnimationPlayer::CanvasReady, this, &CAnimatedPicture::ShowCanvas, Qt::QueuedConnection);
+    connect(&m_player, &AnimationPlayer::CanvasChanged, this, &CAnimatedPicture::ShowChange, Qt::QueuedConnection);
 }
 
 CAnimatedPicture::~CAnimatedPicture()
@@ -317,18 +317,18 @@ void CAnimatedPicture::Stop()
     m_player.Stop();
     if (wasPlaying) {
         // The worker's last steps may not have been handed over yet.
-        m_imgCanvas = m_player.Canvas();
+        update();
     }
 }
 
-void CAnimatedPicture::ShowCanvas(const QImage& canvas, quint64 run)
+void CAnimatedPicture::ShowChange(QRect area, quint64 run)
 {
-    // A canvas queued before the worker stopped belongs to a run that is over.
+    // A change queued before the worker stopped belongs to a run that is over.
     if (!m_player.IsPlaying() || run != m_player.Run()) {
         return;
     }
-    m_imgCanvas = canvas;
-    update();
+    // The canvas is in logical pixels, as the widget is.
+    update(area);
 }
 
 PictureSize CAnimatedPicture::GetSize() const
@@ -347,6 +347,11 @@ void CAnimatedPicture::paintEvent(QPaintEvent* event)
         return;
     }
     QPainter painter(this);
+    // An animation paints straight from the player's canvas, only the area
+    // that needs it.
+    if (IsAnimation() && m_player.Paint(painter, event->rect(), QRect(QPoint(0, 0), m_szCanvas))) {
+        return;
+    }
     if (m_imgCanvas.isNull()) {
         // Not drawn on yet: what a new canvas would show.
         painter.fillRect(event->rect() & QRect(QPoint(0, 0), m_szCanvas), m_crCanvasFill);

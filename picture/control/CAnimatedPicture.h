@@ -88,7 +88,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private slots:
-    void ShowCanvas(const QImage& canvas, quint64 run);
+    void ShowChange(QRect area, quint64 run);
 
 private:
     using Preparation =
@@ -114,7 +114,7 @@ private:
     // drawn on, so a Load that only learns a photo's size costs no canvas memory.
     QSize m_szCanvas;
     QColor m_crCanvasFill;
-    QImage m_imgCanvas;  // what paints: the still picture drawn, or the player's last canvas
+    QImage m_imgCanvas;  // what a still picture paints; an animation paints the player's canvas
 
     std::shared_ptr<DecodedPicture> m_pPicture;  // the still picture
     // What the player's frames were decoded from: bytes given in memory, or

@@ -112,6 +112,40 @@ TEST_F(MainWindowTest, StartAnimationComesFromTheProgramFolderOnly)
     EXPECT_EQ(Where(IDC_PICTURE), QRect(0, 0, 0, 0));
 }
 
+// The start animation's frames are decoded once the window has painted, so
+// that the window shows sooner; it then plays at once.
+TEST_F(MainWindowTest, StartAnimationLoadsOnceTheWindowHasPainted)
+{
+    const QString source = QStringLiteral(PIXMETRA_ANIMATION_SOURCE);
+    ASSERT_TRUE(QFile::copy(source, programDir.filePath("animation.gif")));
+    window = std::make_unique<PixmetraWindow>(dialogs);
+    EXPECT_EQ(Where(IDC_PICTURE), QRect(54, 60, 0, 0)) << "nothing decoded before the first paint";
+    window->show();
+    QElapsedTimer clock;
+    clock.start();
+    while (Where(IDC_PICTURE).isEmpty() && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(Where(IDC_PICTURE), QRect(QPoint(54, 60), QImage(source).size()));
+    EXPECT_TRUE(window->Picture().IsPlaying());
+}
+
+// A command that comes before the first paint finds the start animation
+// loaded, as it would without the wait, and what it does to it stands: a
+// mode applied ends it for good.
+TEST_F(MainWindowTest, CommandBeforeTheFirstPaintComesAfterTheStartAnimation)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PIXMETRA_ANIMATION_SOURCE), programDir.filePath("animation.gif")));
+    window = std::make_unique<PixmetraWindow>(dialogs);
+    ApplyMode(kModePixelsAndDpi);
+    window->show();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(window->Picture().IsPlaying()) << "the start animation came after the mode that ends it";
+    EXPECT_EQ(Where(IDC_PICTURE), QRect(0, 0, 0, 0));
+}
+
 // On a dark desktop the start animation stands on the palette's button
 // colour, from its first frame on, even where the window colour differs.
 TEST_F(MainWindowTest, StartAnimationOnADarkPaletteStandsOnTheButtonColour)

@@ -8,12 +8,16 @@
 #include "tests/picture/support/TestFrames.h"
 
 #include <QCoreApplication>
+#include <QPainter>
 #include <QPalette>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace pixmetra::test {
 namespace {
@@ -173,6 +177,91 @@ TEST_F(Animation, CycleEndsWithBackgroundThenFrameZero)
     EXPECT_EQ(QColor(again.pixel(25, 5)), kBackground);
     EXPECT_EQ(QColor(again.pixel(45, 30)), kBackground);
     EXPECT_EQ(QColor(Next().pixel(25, 5)), kGreen) << "the two frames keep alternating";
+}
+
+// A GIF's frames stay 8-bit indices with their colour table and are drawn
+// from them: opaque, transparent and half-transparent entries, and a frame
+// reaching past the canvas, come out as Qt draws the same image.
+TEST_F(Animation, IndexedFramesDrawAsQtDrawsThem)
+{
+    QImage indexed(30, 20, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(0, 0, 255), qRgba(0, 0, 0, 0), qRgba(0, 255, 0, 128), qRgb(250, 250, 0)});
+    for (int y = 0; y < indexed.height(); ++y) {
+        for (int x = 0; x < indexed.width(); ++x) {
+            indexed.setPixel(x, y, uint((x + 2 * y) % 4));
+        }
+    }
+    PictureFrame over;
+    over.pPicture = DecodedPicture::FromImage(indexed);
+    over.nLeft = 40;
+    over.nTop = 30;
+    over.nWidth = 30;
+    over.nHeight = 20;
+    over.nDelay = 10;
+    Play({SolidPictureFrame(QRect(0, 0, 60, 40), kRed), over});
+    First();
+    const QImage drawn = Next();
+
+    QImage expected(60, 40, QImage::Format_RGB32);
+    expected.fill(kRed);
+    {
+        QPainter painter(&expected);
+        painter.drawImage(QPoint(40, 30), indexed);
+    }
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            const QRgb got = drawn.pixel(x, y);
+            const QRgb want = expected.pixel(x, y);
+            ASSERT_LE(std::abs(qRed(got) - qRed(want)), 1) << x << "," << y;
+            ASSERT_LE(std::abs(qGreen(got) - qGreen(want)), 1) << x << "," << y;
+            ASSERT_LE(std::abs(qBlue(got) - qBlue(want)), 1) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(QColor(drawn.pixel(41, 30)), kRed) << "the transparent entry keeps the canvas";
+    EXPECT_EQ(QColor(drawn.pixel(40, 30)), kBlue);
+}
+
+// What the worker hands over after each frame is the area it changed since
+// the last hand-over, not the whole canvas: the frame, the disposal before
+// it, and at a cycle's end the whole logical screen.
+TEST(AnimationPlayerHandOver, NamesOnlyTheChangedArea)
+{
+    AnimationPlayer player;
+    auto event = std::make_shared<SteppedStopEvent>();
+    ASSERT_TRUE(player.SetStopEvent(event));
+    ASSERT_TRUE(player.SetFrames(
+        {
+            SolidPictureFrame(QRect(0, 0, 10, 10), kRed, 10, 2),
+            SolidPictureFrame(QRect(20, 0, 10, 10), kGreen, 10, 3),
+            SolidPictureFrame(QRect(40, 20, 10, 10), kBlue),
+        },
+        QSize(60, 40)));
+    ASSERT_TRUE(player.SetCanvas(QSize(60, 40), kFill, kBackground.rgb()));
+    std::mutex lock;
+    std::vector<QRect> areas;
+    QObject::connect(
+        &player, &AnimationPlayer::CanvasChanged, &player,
+        [&](QRect area, quint64) {
+            std::lock_guard<std::mutex> hold(lock);
+            areas.push_back(area);
+        },
+        Qt::DirectConnection);
+    ASSERT_TRUE(player.Start());
+    for (std::size_t waits = 1; waits <= 4; ++waits) {
+        ASSERT_TRUE(event->AwaitWaits(waits));
+        if (waits < 4) {
+            event->Step();
+        }
+    }
+    player.Stop();
+    const std::vector<QRect> expected = {
+        QRect(0, 0, 10, 10),   // frame 0, its area cleared first
+        QRect(0, 0, 30, 10),   // frame 0's disposal 2 and frame 1
+        QRect(20, 0, 30, 30),  // frame 1's restore and frame 2
+        QRect(0, 0, 60, 40),   // the end of the cycle, then frame 0
+    };
+    std::lock_guard<std::mutex> hold(lock);
+    EXPECT_EQ(areas, expected);
 }
 
 TEST_F(Animation, LoadFailingBeforeReadKeepsPlaying)
