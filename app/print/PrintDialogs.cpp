@@ -72,6 +72,9 @@ bool DesktopPrintDialogs::SetUpPage(QWidget* owner, QPrinter& printer)
 void DesktopPrintDialogs::ShowPreview(QWidget* owner, QPrinter& printer, const std::function<void(QPrinter&)>& paint)
 {
     QPrintPreviewDialog dialog(&printer, owner);
+    // Every preview (of one print or of a sheet) has the menu entry's name,
+    // whatever Qt's translation calls its dialog.
+    dialog.setWindowTitle(QStringLiteral("Druckvorschau"));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&paint](QPrinter* target) { paint(*target); });
     dialog.exec();
