@@ -109,13 +109,16 @@ LabPixels RenderLabPixels(const std::string& picturePath, const LabRaster& raste
     }
     page.fill(Qt::white);
     const PixelRect& target = raster.target;
-    // The print's raster has the printer's pixels of the part, or all the
-    // picture has: brought to the file's own pixels of that place.
-    if (upright.width() != target.width || upright.height() != target.height)
-        upright = upright.scaled(target.width, target.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     {
+        // The print's raster has the printer's pixels of the part, or all
+        // the picture has: drawn onto the file's own pixels of that place,
+        // without a second copy of the file's size.
         QPainter painter(&page);
-        painter.drawImage(target.left, target.top, upright);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (upright.width() == target.width && upright.height() == target.height)
+            painter.drawImage(target.left, target.top, upright);
+        else
+            painter.drawImage(QRect(target.left, target.top, target.width, target.height), upright);
     }
     result.image = std::move(page);
     return result;
