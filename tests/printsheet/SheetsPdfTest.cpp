@@ -1,8 +1,11 @@
 // The known orders on their sheets as PDFs: the pages pdfinfo counts, and
 // each print's picture found on the render where the layout put it, its
 // quarter lines turned with it.
+#include "app/printsheet/SheetLabFile.h"
 #include "app/printsheet/SheetsOutput.h"
 #include "calculator/PaperPresets.h"
+#include "lab/LabSheet.h"
+#include "tests/labexport/LabJpegProbe.h"
 #include "tests/picture/support/JpegFixtures.h"
 #include "tests/printing/PdfProbe.h"
 #include "tests/printing/PrintFixtures.h"
@@ -184,6 +187,53 @@ TEST(SheetsPaintTest, ChangedPictureIsRefusedNamingIt)
     const std::string failure = WriteSheetsPdf(pdf, planned, 150, PipeTarget::Refuse);
     EXPECT_NE(failure.find("bild.jpg"), std::string::npos) << failure;
     EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
+}
+
+}  // namespace
+}  // namespace pixmetra
+
+namespace pixmetra {
+namespace {
+
+TEST(SheetLabFileTest, SheetIsOneFileAtItsPixelsWithEachPrintInPlace)
+{
+    QTemporaryDir dir;
+    const QString picture = dir.filePath("bild.jpg");
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(test::EncodeJpeg(test::LinedPicture(1270, 890), test::JpegKind::Baseline));
+    file.close();
+    const PaperPreset* print = FindPaperPreset("foto-9x13");
+    const PlannedSheets planned = PlanSheets(
+        {SheetOrderItem{picture.toStdString(), print->name, print->widthCm, print->heightCm, 4, LabFit::Borders, true}},
+        SheetPaper{210, 297, false}, SheetSpacing{});
+    ASSERT_TRUE(planned.Ready());
+    const std::string path = dir.filePath("bogen.jpg").toStdString();
+    ASSERT_EQ(WriteSheetLabFile(path, planned, 0, 300, false), "");
+    const test::JpegFacts facts = test::ReadJpegFacts(path);
+    EXPECT_TRUE(facts.read);
+    EXPECT_EQ(facts.width, 2480);
+    EXPECT_EQ(facts.height, 3508);
+    EXPECT_EQ(facts.xDensity, 300);
+    EXPECT_FALSE(facts.icc.isEmpty());
+
+    const QImage sheet(QString::fromStdString(path));
+    const LabSheetRaster raster = PlanLabSheet(planned.plan.sheets[0], 300);
+    ASSERT_EQ(raster.prints.size(), 4u);
+    for (std::size_t i = 0; i < raster.prints.size(); ++i) {
+        const PixelRect& r = raster.prints[i];
+        const PlacedPrint& placed = planned.plan.sheets[0].prints[i];
+        // Grey inside, white just outside, black on the quarter line.
+        EXPECT_NEAR(qGray(sheet.pixel(r.left + r.width * 6 / 10, r.top + r.height * 6 / 10)), 128, 8);
+        EXPECT_GT(qGray(sheet.pixel(r.left + r.width / 2, std::max(0, r.top - 3))), 240);
+        const QPoint line = placed.turned ? QPoint(r.left + r.width * 4 / 10, r.top + r.height / 4)
+                                          : QPoint(r.left + r.width / 4, r.top + r.height * 6 / 10);
+        EXPECT_LT(qGray(sheet.pixel(line)), 60);
+    }
+    // An existing file stays unless overwriting.
+    EXPECT_NE(WriteSheetLabFile(path, planned, 0, 300, false).find("gibt es schon"), std::string::npos);
+    EXPECT_EQ(WriteSheetLabFile(path, planned, 0, 240, true), "");
+    EXPECT_EQ(test::ReadJpegFacts(path).width, 1984);
 }
 
 }  // namespace
