@@ -136,6 +136,15 @@ std::optional<QString> DesktopDialogs::SaveFile(QWidget* owner, const QString& s
     return chosen;
 }
 
+std::optional<QString> DesktopDialogs::ChooseFolder(QWidget* owner, const QString& caption)
+{
+    const QString chosen = QFileDialog::getExistingDirectory(
+        owner, caption, m_lastFolder, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
 void DesktopDialogs::RunInfoBox(QWidget* owner)
 {
     CInfoDlg info(owner);

@@ -24,6 +24,8 @@ public:
     virtual std::vector<QString> ChoosePrintCheckSet(QWidget* owner, const std::vector<FilterEntry>& filter) = 0;
     // The path to write, or nothing when cancelled; asks before replacing a file.
     virtual std::optional<QString> SaveFile(QWidget* owner, const QString& suggestedName, const QString& filter) = 0;
+    // A folder to write into, or nothing when cancelled.
+    virtual std::optional<QString> ChooseFolder(QWidget* owner, const QString& caption) = 0;
     virtual void RunInfoBox(QWidget* owner) = 0;
     // Shows the help file in the program's own help window without waiting
     // for it; a file that cannot be read shows nothing.
@@ -45,6 +47,7 @@ public:
     // click still opens a folder to look inside.
     std::vector<QString> ChoosePrintCheckSet(QWidget* owner, const std::vector<FilterEntry>& filter) override;
     std::optional<QString> SaveFile(QWidget* owner, const QString& suggestedName, const QString& filter) override;
+    std::optional<QString> ChooseFolder(QWidget* owner, const QString& caption) override;
     void RunInfoBox(QWidget* owner) override;
     void ShowHelp(const QString& path) override;
     void ShowHelpPage(const QString& path, const QString& page) override;

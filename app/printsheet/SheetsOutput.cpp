@@ -74,7 +74,7 @@ void PaintPackedSheet(QPainter& painter, const PackedSheet& sheet, const Planned
             continue;
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        painter.setTransform(PrintOnSheet(placed, planned.prints[placed.print].layout, found->second) * toDevice);
+        painter.setTransform(PrintOnSheet(placed, planned.prints[placed.print].layout, found->second) * toDevice, true);
         painter.drawImage(QPointF(0, 0), found->second.pixels);
         painter.restore();
     }
@@ -169,14 +169,14 @@ std::string WriteSheetsPdf(const std::string& path, const PlannedSheets& planned
     return WriteOutputFile(path, bytes.constData(), std::size_t(bytes.size()), pipes);
 }
 
-std::string PrintSheets(QPrinter& printer, const PlannedSheets& planned, Operation* operation)
+std::string PrintSheets(QPrinter& printer, const PlannedSheets& planned, const SheetDecoder& decode)
 {
     if (!planned.Ready() || planned.plan.sheets.empty())
         return "Die Druckbogen sind nicht fertig geplant.";
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && printer.paintEngine() != nullptr &&
                         printer.paintEngine()->type() == QPaintEngine::Pdf && !printer.outputFileName().isEmpty();
     if (toFile)
-        return WriteSheetsPdf(printer.outputFileName().toStdString(), planned, kPdfDpi, PipeTarget::Refuse, operation);
+        return WriteSheetsPdf(printer.outputFileName().toStdString(), planned, kPdfDpi, PipeTarget::Refuse);
     printer.setFullPage(true);
     printer.setPageLayout(PackedSheetPage(planned.plan.sheets.front()));
     const double dpi = PrintDpi(printer);
@@ -185,7 +185,7 @@ std::string PrintSheets(QPrinter& printer, const PlannedSheets& planned, Operati
         return "Der Drucker lässt sich nicht ansprechen.";
     const double dotsPerMm = printer.resolution() / kMillimetresPerInch;
     for (std::size_t s = 0; s < planned.plan.sheets.size(); ++s) {
-        const SheetPictures pictures = DecodeSheetPictures(planned, s, dpi, operation);
+        const SheetPictures pictures = decode ? decode(s, dpi) : DecodeSheetPictures(planned, s, dpi);
         if (pictures.cancelled || !pictures.failure.empty()) {
             printer.abort();
             return pictures.cancelled ? "Abgebrochen." : pictures.failure;

@@ -12,6 +12,7 @@
 #include <QPageLayout>
 #include <QTransform>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -35,7 +36,8 @@ SheetPictures DecodeSheetPictures(const PlannedSheets& planned, std::size_t shee
 // The stored pixels (0..width, 0..height) of a decoded print onto the sheet, in mm.
 QTransform PrintOnSheet(const PlacedPrint& placed, const SheetLayout& layout, const PrintPicture& picture);
 
-// One sheet in the painter's device pixels, with the origin at the sheet's corner.
+// One sheet in the painter's device pixels, with the origin at the sheet's corner
+// (after whatever transform the painter already has).
 void PaintPackedSheet(QPainter& painter, const PackedSheet& sheet, const PlannedSheets& planned,
                       const SheetPictures& pictures, double dotsPerMmX, double dotsPerMmY);
 
@@ -44,9 +46,14 @@ void PaintPackedSheet(QPainter& painter, const PackedSheet& sheet, const Planned
 std::string WriteSheetsPdf(const std::string& path, const PlannedSheets& planned, double dpi, PipeTarget pipes,
                            Operation* operation = nullptr);
 
+// Decodes one sheet's pictures for a printer of that dpi; a window runs it
+// off its own thread.
+using SheetDecoder = std::function<SheetPictures(std::size_t sheet, double dpi)>;
+
 // Every sheet on the printer, each page of its sheet's size; a printer that
-// prints to a PDF file gets the PDF written directly.
-std::string PrintSheets(QPrinter& printer, const PlannedSheets& planned, Operation* operation = nullptr);
+// prints to a PDF file gets the PDF written directly. Without a decoder the
+// pictures are decoded here.
+std::string PrintSheets(QPrinter& printer, const PlannedSheets& planned, const SheetDecoder& decode = {});
 
 // A page of exactly the sheet's size, without margins.
 QPageLayout PackedSheetPage(const PackedSheet& sheet);

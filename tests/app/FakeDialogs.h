@@ -34,6 +34,17 @@ public:
     std::vector<QString> ChoosePrintCheckSet(QWidget*, const std::vector<FilterEntry>& filter) override;
     std::deque<QString> saveAnswers;  // next answers of the save dialog; a null text cancels
     std::optional<QString> SaveFile(QWidget*, const QString&, const QString&) override;
+    std::deque<QString> folderAnswers;  // next answers of the folder dialog; a null text cancels
+    std::optional<QString> ChooseFolder(QWidget*, const QString&) override
+    {
+        if (folderAnswers.empty())
+            return std::nullopt;
+        const QString answer = folderAnswers.front();
+        folderAnswers.pop_front();
+        if (answer.isNull())
+            return std::nullopt;
+        return answer;
+    }
     void RunInfoBox(QWidget*) override { ++infoBoxes; }
     void ShowHelp(const QString& path) override { opened.push_back(path); }
     std::vector<QString> pagesOpened;  // "path#page"
