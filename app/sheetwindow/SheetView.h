@@ -12,7 +12,7 @@ namespace pixmetra {
 
 // Enough for a picture the size of a thumbnail, far less than a print.
 inline constexpr double kSheetViewDpi = 40.0;
-inline constexpr int kSheetViewHeight = 320;  // the tallest sheet, in pixels at scale 1
+inline constexpr int kSheetViewHeight = 260;  // the tallest sheet, in pixels at scale 1
 inline constexpr int kMostSheetsShown = 50;
 
 class SheetView : public QWidget {

@@ -18,7 +18,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -117,7 +117,10 @@ SheetWindow::SheetWindow(const std::vector<std::string>& paths, UserDialogs& dia
     m_prints->verticalHeader()->hide();
     m_prints->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_prints->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_prints->horizontalHeader()->setSectionResizeMode(kPicture, QHeaderView::Stretch);
+    // The fields keep their widths; the file name takes what they leave.
+    m_prints->horizontalHeader()->setStretchLastSection(true);
+    m_prints->setColumnWidth(kPicture, m_prints->fontMetrics().averageCharWidth() * 24);
+
     auto* add = new QPushButton("Bilder &hinzufügen ...");
     auto* remove = new QPushButton("&Entfernen");
     auto* listButtons = new QHBoxLayout;
@@ -162,25 +165,30 @@ SheetWindow::SheetWindow(const std::vector<std::string>& paths, UserDialogs& dia
     m_labDpi->setValue(kLabDefaultDpi);
     m_labDpi->setSuffix(" dpi");
 
-    auto* sheetForm = new QFormLayout;
-    const auto labelled = [sheetForm](const char* text, QWidget* field) {
+    // Two rows of fields below the list, which keeps the window's width.
+    auto* sheetGrid = new QGridLayout;
+    int field = 0;
+    const auto labelled = [sheetGrid, &field](const char* text, QWidget* widget) {
         auto* label = new QLabel(QString::fromUtf8(text));
-        label->setBuddy(field);
-        sheetForm->addRow(label, field);
+        label->setBuddy(widget);
+        const int row = field / 3;
+        const int column = field % 3 * 2;
+        sheetGrid->addWidget(label, row, column);
+        sheetGrid->addWidget(widget, row, column + 1);
+        ++field;
     };
     labelled("&Bogen:", m_sheet);
     labelled("&Rollenbreite:", m_roll);
+    labelled("A&uflösung für das Labor:", m_labDpi);
     labelled("&Abstand:", m_gap);
-    labelled("Ran&d:", m_margin);
-    labelled("Auflösung für das &Labor:", m_labDpi);
+    labelled("Ra&nd:", m_margin);
+    sheetGrid->setColumnStretch(1, 1);
     auto* sheetGroup = new QGroupBox("Bogen");
-    sheetGroup->setLayout(sheetForm);
+    sheetGroup->setLayout(sheetGrid);
 
-    auto* top = new QHBoxLayout;
-    auto* list = new QVBoxLayout;
-    list->addWidget(m_prints, 1);
-    list->addLayout(listButtons);
-    top->addLayout(list, 1);
+    auto* top = new QVBoxLayout;
+    top->addWidget(m_prints, 1);
+    top->addLayout(listButtons);
     top->addWidget(sheetGroup);
 
     m_view = new SheetView;
@@ -195,8 +203,8 @@ SheetWindow::SheetWindow(const std::vector<std::string>& paths, UserDialogs& dia
     m_print = new QPushButton("&Drucken ...");
     m_preview = new QPushButton("Druck&vorschau");
     m_pdf = new QPushButton("Als &PDF speichern ...");
-    m_lab = new QPushButton("Bogen für das La&bor speichern ...");
-    auto* close = new QPushButton("Schliessen");
+    m_lab = new QPushButton("Bogen für das &Labor speichern ...");
+    auto* close = new QPushButton("&Schliessen");
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {m_print, m_preview, m_pdf, m_lab})
         buttons->addWidget(button);
@@ -261,6 +269,11 @@ void SheetWindow::AddRow(const std::string& path)
     m_prints->setCellWidget(row, kCopies, copies);
     QComboBox* fit = FitBox();
     m_prints->setCellWidget(row, kFit, fit);
+    // The fields' own widths: the header measures only items, not fields.
+    for (const int column : {kPaper, kCopies, kFit}) {
+        const int wanted = m_prints->cellWidget(row, column)->sizeHint().width();
+        m_prints->setColumnWidth(column, std::max(m_prints->columnWidth(column), wanted));
+    }
     connect(paper, &QComboBox::currentTextChanged, this, [this] { Replan(); });
     connect(copies, &QSpinBox::valueChanged, this, [this] { Replan(); });
     connect(fit, &QComboBox::currentIndexChanged, this, [this] { Replan(); });
