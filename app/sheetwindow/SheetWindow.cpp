@@ -73,7 +73,7 @@ QComboBox* PaperBox()
     for (const PaperPreset& preset : PaperPresets())
         box->addItem(QString::fromUtf8(preset.name));
     box->setCurrentText(QString::fromUtf8(kDefaultPaper));
-    box->setToolTip("Ein Papier nach Namen (foto-10x15, A4, 8x10in) oder seine Grösse in cm (12,5 x 17,5)");
+    box->setToolTip("Ein Papier nach Namen (foto-10x15, A4, 8x10in) oder seine Grösse in cm (12.5 x 17.5)");
     return box;
 }
 
