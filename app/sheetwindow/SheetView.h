@@ -16,8 +16,9 @@ inline constexpr int kSheetViewHeight = 260;  // the tallest sheet, in pixels at
 inline constexpr int kMostSheetsShown = 50;
 
 class SheetView : public QWidget {
-public:
-    explicit SheetView(QWidget* parent = nullptr);
+    Q_OBJECT  // so that tests find it among the window's children
+
+        public : explicit SheetView(QWidget* parent = nullptr);
 
     // pictures: one set per sheet shown; fewer leaves the rest empty.
     void Show(const PlannedSheets* planned, std::vector<SheetPictures> pictures);

@@ -84,6 +84,17 @@ QComboBox* FitBox()
     return box;
 }
 
+// A picture's small version for one planned part of it, and the version
+// of the file it was planned from.
+std::string ThumbnailKey(const SheetPrintJob& job)
+{
+    const SheetLayout& l = job.layout;
+    return job.picturePath + '\n' + FormatGeneral15(l.printed.width) + ' ' + FormatGeneral15(l.printed.height) + ' ' +
+           FormatGeneral15(l.part.left) + ' ' + FormatGeneral15(l.part.top) + ' ' + FormatGeneral15(l.part.width) +
+           ' ' + FormatGeneral15(l.part.height) + ' ' + std::to_string(job.planned.inode) + ' ' +
+           std::to_string(job.planned.modifiedNs) + ' ' + std::to_string(job.planned.size);
+}
+
 }  // namespace
 
 std::optional<TypedPaper> ParseTypedPaper(const QString& text)
@@ -431,16 +442,45 @@ void SheetWindow::Replan()
             .arg(sheets)
             .arg(QString::fromStdString(FormatInteger(int(std::lround(m_planned.plan.UnusedPercent()))))));
     // Small pictures for the drawing, off the window's thread.
-    std::vector<SheetPictures> pictures;
-    Operation operation;
     const std::size_t shown = std::min<std::size_t>(sheets, kMostSheetsShown);
-    RunWithProgress(
-        this, ProgressShown{"Vorschau wird berechnet ...", kLoadProgressDelay, true},
-        [this, shown, &pictures](Operation& op) {
-            for (std::size_t s = 0; s < shown && !op.Cancelled(); ++s)
-                pictures.push_back(DecodeSheetPictures(m_planned, s, kSheetViewDpi, &op));
-        },
-        operation);
+    std::vector<std::pair<std::string, const SheetPrintJob*>> missing;
+    for (std::size_t s = 0; s < shown; ++s) {
+        for (const PlacedPrint& placed : m_planned.plan.sheets[s].prints) {
+            const SheetPrintJob& job = m_planned.prints[placed.print];
+            const std::string key = ThumbnailKey(job);
+            if (m_thumbnails.count(key) == 0 &&
+                std::none_of(missing.begin(), missing.end(), [&key](const auto& m) { return m.first == key; }))
+                missing.emplace_back(key, &job);
+        }
+    }
+    if (!missing.empty()) {
+        std::vector<PrintPicture> decoded;
+        Operation operation;
+        RunWithProgress(
+            this, ProgressShown{"Vorschau wird berechnet ...", kLoadProgressDelay, true},
+            [&missing, &decoded](Operation& op) {
+                for (const auto& [key, job] : missing) {
+                    if (op.Cancelled())
+                        return;
+                    decoded.push_back(DecodeForPrint(job->picturePath, job->layout, kSheetViewDpi, kSheetViewDpi, &op,
+                                                     &job->planned));
+                }
+            },
+            operation);
+        for (std::size_t i = 0; i < decoded.size(); ++i) {
+            // A failed or cancelled one is tried again next time.
+            if (decoded[i])
+                m_thumbnails[missing[i].first] = std::move(decoded[i]);
+        }
+    }
+    std::vector<SheetPictures> pictures(shown);
+    for (std::size_t s = 0; s < shown; ++s) {
+        for (const PlacedPrint& placed : m_planned.plan.sheets[s].prints) {
+            const auto found = m_thumbnails.find(ThumbnailKey(m_planned.prints[placed.print]));
+            if (found != m_thumbnails.end())
+                pictures[s].pictures.emplace(placed.print, found->second);
+        }
+    }
     m_view->Show(&m_planned, std::move(pictures));
 }
 

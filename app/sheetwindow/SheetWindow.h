@@ -7,11 +7,13 @@
 #pragma once
 
 #include "app/printsheet/SheetOrder.h"
+#include "picture/decode/PrintDecode.h"
 
 #include <QPrinter>
 #include <QString>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,6 +96,9 @@ private:
     std::vector<std::string> m_paths;  // one per row
     QPrinter m_printer{QPrinter::HighResolution};
     PlannedSheets m_planned;
+    // The drawing's small pictures by file and planned part: a change of
+    // copies, sheet or spacing decodes nothing again.
+    std::map<std::string, PrintPicture> m_thumbnails;
     QTableWidget* m_prints = nullptr;
     QComboBox* m_sheet = nullptr;
     QDoubleSpinBox* m_roll = nullptr;

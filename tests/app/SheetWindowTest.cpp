@@ -120,6 +120,36 @@ TEST_F(SheetWindowTest, SaysHowManySheetsAndHowMuchPaperStaysFree)
     EXPECT_TRUE(sheets->Summary().contains("28 %")) << sheets->Summary().toStdString();
 }
 
+TEST_F(SheetWindowTest, DrawsEverySheetWithItsPictures)
+{
+    SheetWindow* sheets = Open({picture.toStdString()});
+    sheets->SetPaper(0, "foto-9x13");
+    sheets->SetCopies(0, 5);
+    auto* view = sheets->findChild<SheetView*>();
+    ASSERT_NE(view, nullptr);
+    const QImage drawn = view->grab().toImage();
+    // Two A4 side by side, the first with four grey pictures, the second with one.
+    const auto greyIn = [&drawn](int fromX, int toX) {
+        int grey = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = fromX; x < toX; ++x) {
+                const QRgb p = drawn.pixel(x, y);
+                grey += std::abs(qRed(p) - 128) < 12 && std::abs(qGreen(p) - 128) < 12 && std::abs(qBlue(p) - 128) < 12;
+            }
+        }
+        return grey;
+    };
+    const int half = drawn.width() / 2;
+    const int first = greyIn(0, half);
+    const int second = greyIn(half, drawn.width());
+    EXPECT_GT(second, 0);
+    EXPECT_GT(first, 3 * second);
+
+    // Four copies fit one sheet.
+    sheets->SetCopies(0, 4);
+    EXPECT_TRUE(sheets->Summary().startsWith("1 Bogen"));
+}
+
 TEST_F(SheetWindowTest, WritesThePdfWithOnePagePerSheet)
 {
     SheetWindow* sheets = Open({picture.toStdString()});
