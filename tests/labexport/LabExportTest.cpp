@@ -3,6 +3,7 @@
 #include "app/labexport/LabExport.h"
 
 #include "app/labexport/LabJpeg.h"
+#include "app/print/OutputFile.h"
 #include "calculator/PaperPresets.h"
 #include "picture/decode/PrintDecode.h"
 #include "picture/decode/UprightPixels.h"
@@ -376,6 +377,32 @@ TEST_F(LabExportTest, KilledExportLeavesNoPartialFile)
     ASSERT_TRUE(child.waitForFinished(120000));
     EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
     EXPECT_EQ(JpegsIn(folder.path()).size(), 2);
+}
+
+TEST_F(LabExportTest, NewFileNeverReplacesWhatIsThere)
+{
+    const QString regular = m_out.filePath("da.jpg");
+    WriteBytes(regular, "alt");
+    const QString fifo = m_out.filePath("pipe.jpg");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString link = m_out.filePath("link.jpg");
+    ASSERT_TRUE(QFile::link(regular, link));
+    const QString dangling = m_out.filePath("weg.jpg");
+    ASSERT_TRUE(QFile::link(m_out.filePath("nirgends"), dangling));
+    for (const QString& taken : {regular, fifo, link, dangling}) {
+        SCOPED_TRACE(taken.toStdString());
+        const std::string failure = WriteNewOutputFile(taken.toStdString(), "neu", 3);
+        EXPECT_NE(failure.find("gibt es schon"), std::string::npos) << failure;
+    }
+    EXPECT_EQ(ReadBytes(regular), "alt");
+    EXPECT_FALSE(QFile::exists(m_out.filePath("nirgends")));
+
+    EXPECT_EQ(WriteNewOutputFile(m_out.filePath("neu.jpg").toStdString(), "neu", 3), "");
+    EXPECT_EQ(ReadBytes(m_out.filePath("neu.jpg")), "neu");
+    EXPECT_NE(WriteNewOutputFile(m_out.filePath("fehlt/neu.jpg").toStdString(), "neu", 3).find("der Ordner fehlt"),
+              std::string::npos);
+    // Nothing is left beside them.
+    EXPECT_TRUE(QDir(m_out.path()).entryList({"*.part"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(LabExportTest, PictureChangedSinceThePlanIsRefused)
