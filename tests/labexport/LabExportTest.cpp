@@ -122,7 +122,7 @@ TEST_F(LabExportTest, EveryLabPaperGetsItsPixelsAtBothResolutions)
             EXPECT_EQ(facts.yDensity, dpi);
         }
     }
-    // The issue's own figure.
+    // 10.2 x 15.2 cm: 1205 x 1795 at 300 dpi, 1004 x 1436 at 240.
     const test::JpegFacts tenByFifteen = test::ReadJpegFacts(Out("bild_foto-10x15.jpg"));
     EXPECT_EQ(tenByFifteen.width, 1436);  // at 240 dpi, the last run
     const LabExportResult at300 = ExportLabFiles([&] {
