@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -89,6 +90,15 @@ void DesktopDialogs::Warning(QWidget* owner, const QString& caption, const QStri
 {
     QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, owner);
     box.exec();
+}
+
+bool DesktopDialogs::Confirm(QWidget* owner, const QString& caption, const QString& text, const QString& action)
+{
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, owner);
+    QPushButton* chosen = box.addButton(action, QMessageBox::AcceptRole);
+    box.setDefaultButton(box.addButton("Abbrechen", QMessageBox::RejectRole));
+    box.exec();
+    return box.clickedButton() == chosen;
 }
 
 std::optional<QString> DesktopDialogs::OpenFile(QWidget* owner, const std::vector<FilterEntry>& filter)

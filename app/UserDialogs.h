@@ -18,6 +18,9 @@ public:
     virtual ~UserDialogs() = default;
     // Warning icon, one OK button, modal over the owner.
     virtual void Warning(QWidget* owner, const QString& caption, const QString& text) = 0;
+    // A question with the action as its button and "Abbrechen"; true when
+    // the action was chosen.
+    virtual bool Confirm(QWidget* owner, const QString& caption, const QString& text, const QString& action) = 0;
     // The chosen path, or nothing when cancelled.
     virtual std::optional<QString> OpenFile(QWidget* owner, const std::vector<FilterEntry>& filter) = 0;
     // Pictures or one folder for a "Druckprüfung"; nothing when cancelled.
@@ -42,6 +45,7 @@ public:
 class DesktopDialogs : public UserDialogs {
 public:
     void Warning(QWidget* owner, const QString& caption, const QString& text) override;
+    bool Confirm(QWidget* owner, const QString& caption, const QString& text, const QString& action) override;
     std::optional<QString> OpenFile(QWidget* owner, const std::vector<FilterEntry>& filter) override;
     // Several files, or a folder marked and taken with "Öffnen"; a double
     // click still opens a folder to look inside.

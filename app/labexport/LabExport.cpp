@@ -167,6 +167,7 @@ LabExportResult ExportLabFiles(const LabExportRequest& request, Operation* opera
             }
         }
         if (!request.overwrite) {
+            result.taken = target;
             result.failure = "Die Datei „" + target + "“ gibt es schon. Nichts wurde gespeichert.";
             return result;
         }

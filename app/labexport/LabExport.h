@@ -38,6 +38,7 @@ struct LabExportRequest {
 
 struct LabExportResult {
     std::string failure;  // German, naming the file or picture; empty on success
+    std::string taken;    // the first file that is there already, when that stopped the run
     bool cancelled = false;
     std::vector<LabOrderRow> rows;  // the files written, as auftrag.csv lists them
 

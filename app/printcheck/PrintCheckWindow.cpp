@@ -353,9 +353,24 @@ void PrintCheckWindow::SaveForLab()
     }
     LabExportResult result;
     Operation operation;
-    RunWithProgress(
-        this, ProgressShown{"Dateien für das Labor werden geschrieben ...", kLoadProgressDelay, true},
-        [&](Operation& op) { result = ExportLabFiles(request, &op); }, operation);
+    const auto run = [&] {
+        RunWithProgress(
+            this, ProgressShown{"Dateien für das Labor werden geschrieben ...", kLoadProgressDelay, true},
+            [&](Operation& op) { result = ExportLabFiles(request, &op); }, operation);
+    };
+    run();
+    // Files of an earlier export are replaced only when the user says so.
+    if (!result.taken.empty() && !operation.Cancelled() &&
+        m_dialogs.Confirm(this, "Für das Labor speichern",
+                          QString::fromStdString(result.failure.substr(0, result.failure.find(" Nichts"))) +
+                              " Die vorhandenen Dateien ersetzen?",
+                          "Ersetzen")) {
+        request.overwrite = true;
+        run();
+    } else if (!result.taken.empty()) {
+        m_status->setText("Nichts für das Labor gespeichert: " + QString::fromStdString(result.failure));
+        return;
+    }
     if (result.cancelled || operation.Cancelled()) {
         m_status->setText("Speichern für das Labor abgebrochen");
         return;

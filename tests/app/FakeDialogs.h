@@ -29,6 +29,17 @@ public:
     {
         warnings.push_back({caption, text});
     }
+    std::vector<Box> questions;
+    std::deque<bool> confirmAnswers;  // next answers of a question; none left declines
+    bool Confirm(QWidget*, const QString& caption, const QString& text, const QString&) override
+    {
+        questions.push_back({caption, text});
+        if (confirmAnswers.empty())
+            return false;
+        const bool answer = confirmAnswers.front();
+        confirmAnswers.pop_front();
+        return answer;
+    }
     std::optional<QString> OpenFile(QWidget*, const std::vector<FilterEntry>& filter) override;
     std::deque<std::vector<QString>> setAnswers;  // next answers of the print check's dialog
     std::vector<QString> ChoosePrintCheckSet(QWidget*, const std::vector<FilterEntry>& filter) override;

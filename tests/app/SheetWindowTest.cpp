@@ -238,11 +238,22 @@ TEST_F(SheetWindowTest, PrintCheckHandsItsSelectedRowsToASheetAndToTheLab)
     EXPECT_TRUE(QFile::exists(folder + "/auftrag.csv"));
     EXPECT_EQ(QImageReader(folder + "/strand_foto-10x15.jpg").size(), QSize(1205, 1795));
 
-    // The same again names the file that is there and writes nothing.
+    // The same again asks, naming the file that is there; declined, nothing is written.
+    const QString list = folder + "/auftrag.csv";
+    QFile::remove(list);
     dialogs.folderAnswers.push_back(folder);
     check->findChild<QPushButton*>("forLab")->click();
-    ASSERT_EQ(dialogs.warnings.size(), 1u);
-    EXPECT_TRUE(dialogs.warnings[0].text.contains("gibt es schon")) << dialogs.warnings[0].text.toStdString();
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_TRUE(dialogs.questions[0].text.contains("strand_foto-10x15.jpg“ gibt es schon"))
+        << dialogs.questions[0].text.toStdString();
+    EXPECT_FALSE(QFile::exists(list));
+    // Confirmed, the files are written over.
+    dialogs.folderAnswers.push_back(folder);
+    dialogs.confirmAnswers.push_back(true);
+    check->findChild<QPushButton*>("forLab")->click();
+    EXPECT_EQ(dialogs.questions.size(), 2u);
+    EXPECT_TRUE(QFile::exists(list));
+    EXPECT_TRUE(dialogs.warnings.empty());
 
     check->findChild<QPushButton*>("toSheets")->click();
     auto* sheets = window->findChild<SheetWindow*>();
