@@ -491,6 +491,9 @@ void SheetWindow::Warn(const QString& text)
 
 void SheetWindow::Print()
 {
+    // The job's title names the first picture, as a single print's does.
+    m_printer.setDocName(QStringLiteral("Pixmetra - Druckbogen ") +
+                         (m_paths.empty() ? QString() : FileNameOf(m_paths.front())));
     if (!m_printDialogs->ChoosePrinter(this, m_printer))
         return;
     PlannedSheets planned;
