@@ -73,6 +73,40 @@ protected:
     FakePrintDialogs printDialogs;
 };
 
+TEST(TypedPaperTest, TakesPresetNamesAndSizesInCentimetres)
+{
+    struct Case {
+        const char* typed;
+        bool paper;
+        const char* name;
+        double width;
+        double height;
+    };
+    const Case cases[] = {
+        {"foto-10x15", true, "foto-10x15", 10.2, 15.2},
+        {"  a4 ", true, "A4", 21.0, 29.7},
+        {"8x10in", true, "8x10in", 20.32, 25.4},
+        {"12.5 x 17.5", true, "", 12.5, 17.5},
+        {"12,5x17,5 cm", true, "", 12.5, 17.5},
+        {"13X18", true, "", 13.0, 18.0},
+        {"0 x 15", false, "", 0, 0},
+        {"12.5.1 x 3", false, "", 0, 0},
+        {"10 x", false, "", 0, 0},
+        {"Quark", false, "", 0, 0},
+        {"", false, "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::optional<TypedPaper> paper = ParseTypedPaper(QString::fromUtf8(c.typed));
+        ASSERT_EQ(paper.has_value(), c.paper);
+        if (!paper)
+            continue;
+        EXPECT_EQ(paper->name, c.name);
+        EXPECT_DOUBLE_EQ(paper->widthCm, c.width);
+        EXPECT_DOUBLE_EQ(paper->heightCm, c.height);
+    }
+}
+
 TEST_F(SheetWindowTest, TheFileMenuEntryOpensAnEmptySheetWindow)
 {
     QAction* entry = window->Built().Command(res::ID_MENU_SHEETS);
