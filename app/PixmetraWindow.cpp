@@ -7,6 +7,7 @@
 #include "app/WindowPlacement.h"
 #include "app/print/PrintCommands.h"
 #include "app/printcheck/PrintCheckWindow.h"
+#include "app/sheetwindow/SheetWindow.h"
 #include "app/toolkit/ControlPlacement.h"
 #include "app/toolkit/RadioButtons.h"
 #include "app/toolkit/ResourceIcons.h"
@@ -130,17 +131,36 @@ PrintCheckWindow* PixmetraWindow::OpenPrintCheck(const std::vector<std::string>&
 {
     auto* check = new PrintCheckWindow(
         paths, m_dialogs, [this](const std::string& path) { return TakePicture(path); }, this);
+    check->SetOpenSheets([this](const std::vector<std::string>& chosen, const std::string& paper, int fit) {
+        SheetWindow* sheets = OpenSheets(chosen);
+        for (int row = 0; row < int(chosen.size()); ++row) {
+            sheets->SetPaper(row, QString::fromStdString(paper));
+            sheets->SetFit(row, fit);
+        }
+    });
+    ShowOwnWindow(*check);
+    return check;
+}
+
+SheetWindow* PixmetraWindow::OpenSheets(const std::vector<std::string>& paths)
+{
+    auto* sheets = new SheetWindow(paths, m_dialogs, this);
+    ShowOwnWindow(*sheets);
+    return sheets;
+}
+
+void PixmetraWindow::ShowOwnWindow(QWidget& window)
+{
     // A window of its own: on the form's screen, inside it at any scale, and
     // centred rather than where the window manager drops a new window.
-    check->show();
+    window.show();
     if (const QScreen* here = screen()) {
         const QSize room = here->availableGeometry().size() * 8 / 10;
-        check->resize(check->size().boundedTo(room).expandedTo(check->minimumSizeHint()));
-        CentreOnScreen(*check, *here);
+        window.resize(window.size().boundedTo(room).expandedTo(window.minimumSizeHint()));
+        CentreOnScreen(window, *here);
     }
-    check->raise();
-    check->activateWindow();
-    return check;
+    window.raise();
+    window.activateWindow();
 }
 
 void PixmetraWindow::ChoosePrintCheck()
@@ -197,6 +217,10 @@ void PixmetraWindow::ConnectCommands()
         }
         if (command == res::ID_MENU_PRINT_CHECK) {
             connect(action, &QAction::triggered, this, [this] { ChoosePrintCheck(); });
+            continue;
+        }
+        if (command == res::ID_MENU_SHEETS) {
+            connect(action, &QAction::triggered, this, [this] { OpenSheets({}); });
             continue;
         }
         connect(action, &QAction::triggered, this, [this, command] {

@@ -22,6 +22,7 @@ namespace pixmetra {
 
 class CAnimatedPicture;
 class PrintCheckWindow;
+class SheetWindow;
 class PrintCommands;
 class RatingMarks;
 class WidgetControlAccess;
@@ -47,6 +48,8 @@ public:
 
     // A "Druckprüfung" window of its own for the files and folders; it closes with this window.
     PrintCheckWindow* OpenPrintCheck(const std::vector<std::string>& paths);
+    // A "Druckbogen" window with these pictures, each a print of its own.
+    SheetWindow* OpenSheets(const std::vector<std::string>& paths);
     // What a drop of the one file does (the path as the file system's bytes);
     // false while the form takes no picture.
     bool TakePicture(const std::string& path);
@@ -61,6 +64,7 @@ private:
     void ConnectCommands();
     // "Druckprüfung ...": the set from a file dialog into a window of its own.
     void ChoosePrintCheck();
+    void ShowOwnWindow(QWidget& window);
     void MatchPictureCanvasToButtons();
     void PlaceOnScreen();
     // Runs a command of the form, then lets the print commands follow it.

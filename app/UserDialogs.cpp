@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -91,6 +92,15 @@ void DesktopDialogs::Warning(QWidget* owner, const QString& caption, const QStri
     box.exec();
 }
 
+bool DesktopDialogs::Confirm(QWidget* owner, const QString& caption, const QString& text, const QString& action)
+{
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, owner);
+    QPushButton* chosen = box.addButton(action, QMessageBox::AcceptRole);
+    box.setDefaultButton(box.addButton("Abbrechen", QMessageBox::RejectRole));
+    box.exec();
+    return box.clickedButton() == chosen;
+}
+
 std::optional<QString> DesktopDialogs::OpenFile(QWidget* owner, const std::vector<FilterEntry>& filter)
 {
     QFileDialog dialog(owner);
@@ -131,6 +141,15 @@ std::optional<QString> DesktopDialogs::SaveFile(QWidget* owner, const QString& s
     const QString folder = m_lastFolder.isEmpty() ? QString() : m_lastFolder + '/';
     const QString chosen = QFileDialog::getSaveFileName(owner, QString(), folder + suggestedName, filter, nullptr,
                                                         QFileDialog::DontUseNativeDialog);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
+std::optional<QString> DesktopDialogs::ChooseFolder(QWidget* owner, const QString& caption)
+{
+    const QString chosen = QFileDialog::getExistingDirectory(
+        owner, caption, m_lastFolder, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen;

@@ -11,6 +11,7 @@ const MenuTemplate& MainMenuTemplate()
             {K::Popup, 0, "&Datei"},
             {K::Command, ID_MENU_WIZARD, "&Assistent starten", true},
             {K::Command, ID_MENU_PRINT_CHECK, "Druck&prüfung ..."},
+            {K::Command, ID_MENU_SHEETS, "Druckb&ogen ..."},
             {K::Separator, 0, ""},
             {K::Command, ID_MENU_PRINT, "&Drucken ...", true},
             {K::Command, ID_MENU_PRINT_PREVIEW, "Druck&vorschau", true},

@@ -33,6 +33,8 @@ enum CommandId : int {
     ID_MENU_PRINT_SETUP = 40010,
     // Opens a "Druckprüfung" for the files or the folder chosen.
     ID_MENU_PRINT_CHECK = 40011,
+    // Opens a "Druckbogen" window for several prints on sheets.
+    ID_MENU_SHEETS = 40012,
     ID_APP_EXIT = 57665,
 };
 

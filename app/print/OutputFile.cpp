@@ -4,6 +4,7 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -129,6 +130,26 @@ int CreateBeside(const std::string& target, std::string& name)
     return -1;
 }
 
+// Gives the finished file beside its name; 0 or errno. link() never
+// replaces: whatever took the name meanwhile stays. File systems without
+// hard links (FAT memory cards) get a rename that refuses to replace, or
+// one after a last look where even that is missing.
+int LinkWithoutReplacing(const std::string& part, const std::string& path)
+{
+    if (::link(part.c_str(), path.c_str()) == 0)
+        return 0;
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+        return errno;
+    if (::renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    struct stat there {};
+    if (::lstat(path.c_str(), &there) == 0)
+        return EEXIST;
+    return ::rename(part.c_str(), path.c_str()) == 0 ? 0 : errno;
+}
+
 std::string ReplaceRegular(const std::string& path, const struct stat* existing, const char* data, std::size_t size)
 {
     // A link to a file is followed: the file it names is replaced, the link stays.
@@ -168,6 +189,27 @@ std::string ReplaceRegular(const std::string& path, const struct stat* existing,
 }
 
 }  // namespace
+
+std::string WriteNewOutputFile(const std::string& path, const char* data, std::size_t size)
+{
+    if (path.empty())
+        return Failure(kCannotCreate, path, "kein Dateiname");
+    std::string partName;
+    const int fd = CreateBeside(path, partName);
+    if (fd < 0)
+        return Failure(kCannotCreate, path, WriteFailureReason(errno));
+    int error = WriteAll(fd, data, size, -1);
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0)
+        error = LinkWithoutReplacing(partName, path);
+    ::unlink(partName.c_str());
+    if (error == EEXIST)
+        return Failure(kCannotCreate, path, "gibt es schon");
+    return error == 0 ? std::string() : Failure(kCannotWrite, path, WriteFailureReason(error));
+}
 
 std::string WriteFailureReason(int error)
 {

@@ -23,6 +23,11 @@ inline constexpr int kPipeStallMs = 30000;
 // The failure in German, naming the path; empty on success.
 std::string WriteOutputFile(const std::string& path, const char* data, std::size_t size, PipeTarget pipes);
 
+// The same onto a path that must not exist yet: a file that is there, or
+// that appears meanwhile, is kept and named in the failure. Written beside
+// it and linked in once complete, so a killed write leaves no such file.
+std::string WriteNewOutputFile(const std::string& path, const char* data, std::size_t size);
+
 // German reason for the error number of a failed create or write.
 std::string WriteFailureReason(int error);
 

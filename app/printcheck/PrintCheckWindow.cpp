@@ -1,9 +1,11 @@
 #include "app/printcheck/PrintCheckWindow.h"
 
 #include "app/UserDialogs.h"
+#include "app/labexport/LabExport.h"
 #include "calculator/InputLimits.h"
 #include "calculator/PaperPresets.h"
 #include "form/PixmetraDlg.h"
+#include "picture/control/RunWithProgress.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -136,12 +138,18 @@ PrintCheckWindow::PrintCheckWindow(const std::vector<std::string>& paths, UserDi
     m_progress->setFormat("%p %");
     m_cancel = new QPushButton("Abbrechen");
     m_save = new QPushButton("Als CSV speichern ...");
+    m_toSheets = new QPushButton("Auf einen &Bogen ...");
+    m_toSheets->setObjectName("toSheets");
+    m_forLab = new QPushButton("Für das &Labor speichern ...");
+    m_forLab->setObjectName("forLab");
     m_status = new QLabel;
     m_status->setObjectName("status");
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_progress, 1);
     bottom->addWidget(m_cancel);
     bottom->addWidget(m_status, 1);
+    bottom->addWidget(m_toSheets);
+    bottom->addWidget(m_forLab);
     bottom->addWidget(m_save);
 
     auto* layout = new QVBoxLayout(this);
@@ -158,6 +166,8 @@ PrintCheckWindow::PrintCheckWindow(const std::vector<std::string>& paths, UserDi
         m_cancel->setEnabled(false);
     });
     connect(m_save, &QPushButton::clicked, this, [this] { SaveCsv(); });
+    connect(m_toSheets, &QPushButton::clicked, this, [this] { ToSheets(); });
+    connect(m_forLab, &QPushButton::clicked, this, [this] { SaveForLab(); });
     connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { Activated(index); });
     connect(m_table, &QTableView::activated, this, [this](const QModelIndex& index) { Activated(index); });
     SettingsChanged();
@@ -290,6 +300,89 @@ void PrintCheckWindow::SaveCsv()
         return;
     }
     m_status->setText("gespeichert: " + *path);
+}
+
+std::vector<std::string> PrintCheckWindow::SelectedPictures() const
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : m_table->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    std::vector<std::string> paths;
+    for (const int row : rows) {
+        const QModelIndex source = m_sorted->mapToSource(m_sorted->index(row, 0));
+        // A file that gave no picture has a reason and no pixels.
+        if (!m_model.data(m_model.index(source.row(), PrintCheckModel::kReason), Qt::DisplayRole)
+                 .toString()
+                 .isEmpty() &&
+            m_model.data(m_model.index(source.row(), PrintCheckModel::kPixels), Qt::DisplayRole).toString().isEmpty())
+            continue;
+        paths.push_back(m_model.data(source, PrintCheckModel::kPathRole).toByteArray().toStdString());
+    }
+    return paths;
+}
+
+void PrintCheckWindow::ToSheets()
+{
+    const std::vector<std::string> paths = SelectedPictures();
+    if (paths.empty()) {
+        m_status->setText("Bitte zuerst Bilder in der Liste markieren.");
+        return;
+    }
+    if (m_openSheets)
+        m_openSheets(paths, PaperPresets()[m_model.CurrentSettings().paper].name, m_fit->currentIndex());
+}
+
+void PrintCheckWindow::SaveForLab()
+{
+    const std::vector<std::string> paths = SelectedPictures();
+    if (paths.empty()) {
+        m_status->setText("Bitte zuerst Bilder in der Liste markieren.");
+        return;
+    }
+    const std::optional<QString> folder = m_dialogs.ChooseFolder(this, "Ordner für die Labordateien");
+    if (!folder)
+        return;
+    const PaperPreset& paper = PaperPresets()[m_model.CurrentSettings().paper];
+    LabExportRequest request;
+    request.folder = QFile::encodeName(*folder).toStdString();
+    request.ccdType = m_model.CurrentSettings().ccdType;
+    for (const std::string& path : paths) {
+        request.prints.push_back(LabPrint{path, paper.name, paper.widthCm, paper.heightCm, 1,
+                                          m_model.CurrentSettings().cut ? LabFit::Cut : LabFit::Borders});
+    }
+    LabExportResult result;
+    Operation operation;
+    const auto run = [&] {
+        RunWithProgress(
+            this, ProgressShown{"Dateien für das Labor werden geschrieben ...", kLoadProgressDelay, true},
+            [&](Operation& op) { result = ExportLabFiles(request, &op); }, operation);
+    };
+    run();
+    // Files of an earlier export are replaced only when the user says so.
+    if (!result.taken.empty() && !operation.Cancelled() &&
+        m_dialogs.Confirm(this, "Für das Labor speichern",
+                          QString::fromStdString(result.failure.substr(0, result.failure.find(" Nichts"))) +
+                              " Die vorhandenen Dateien ersetzen?",
+                          "Ersetzen")) {
+        request.overwrite = true;
+        run();
+    } else if (!result.taken.empty()) {
+        m_status->setText("Nichts für das Labor gespeichert: " + QString::fromStdString(result.failure));
+        return;
+    }
+    if (result.cancelled || operation.Cancelled()) {
+        m_status->setText("Speichern für das Labor abgebrochen");
+        return;
+    }
+    if (!result) {
+        m_dialogs.Warning(this, "Für das Labor speichern", QString::fromStdString(result.failure));
+        return;
+    }
+    m_status->setText(QString("%1 Dateien und %2 gespeichert in %3")
+                          .arg(result.rows.size())
+                          .arg(QString::fromUtf8(kLabOrderListName))
+                          .arg(*folder));
 }
 
 void PrintCheckWindow::Activated(const QModelIndex& index)

@@ -48,6 +48,16 @@ class PrintCheckWindow : public QWidget {
     bool Reading() const;
 
     QTableView* Table() const { return m_table; }
+
+    // "Auf einen Bogen ...": the selected pictures with the chosen paper and
+    // fit (0 white borders, 1 cut) into a "Druckbogen" window.
+    using OpenSheets = std::function<void(const std::vector<std::string>& paths, const std::string& paper, int fit)>;
+    void SetOpenSheets(OpenSheets open) { m_openSheets = std::move(open); }
+    // The pictures of the selected rows that read, in the shown order.
+    std::vector<std::string> SelectedPictures() const;
+    void ToSheets();
+    // "Für das Labor speichern ...": one lab file per selected picture.
+    void SaveForLab();
     PrintCheckModel& Model() { return m_model; }
 
 protected:
@@ -76,6 +86,9 @@ private:
     QProgressBar* m_progress = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_save = nullptr;
+    QPushButton* m_toSheets = nullptr;
+    QPushButton* m_forLab = nullptr;
+    OpenSheets m_openSheets;
     QLabel* m_status = nullptr;
     QTimer* m_poll = nullptr;
     int m_nameWidth = 0;  // what the file names ask for

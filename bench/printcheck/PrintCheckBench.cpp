@@ -28,9 +28,11 @@ using namespace pixmetra;
 class NoDialogs : public UserDialogs {
 public:
     void Warning(QWidget*, const QString&, const QString&) override {}
+    bool Confirm(QWidget*, const QString&, const QString&, const QString&) override { return false; }
     std::optional<QString> OpenFile(QWidget*, const std::vector<FilterEntry>&) override { return std::nullopt; }
     std::vector<QString> ChoosePrintCheckSet(QWidget*, const std::vector<FilterEntry>&) override { return {}; }
     std::optional<QString> SaveFile(QWidget*, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> ChooseFolder(QWidget*, const QString&) override { return std::nullopt; }
     void RunInfoBox(QWidget*) override {}
     void ShowHelp(const QString&) override {}
     void ShowHelpPage(const QString&, const QString&) override {}

@@ -170,7 +170,8 @@ TEST_F(HelpWindowTest, ContentsListTheTopicsAndOpenThemWhenClicked)
         names << top->child(i)->text(0);
     EXPECT_EQ(names, (QStringList{"Die drei Modi der Berechnung", "Der CCD-Typ", "Die drei Optionen",
                                   "Die Vorschau und ihre Schnittlinien", "Eingaben und Meldungen",
-                                  QStringLiteral("Papierformate und Druckprüfung"), "Drucken und Druckvorschau"}));
+                                  QStringLiteral("Papierformate und Druckprüfung"), "Drucken und Druckvorschau",
+                                  QStringLiteral("Druckbogen und Dateien für das Labor")}));
 
     // The printing page says what the three print entries of "Datei" do.
     QTreeWidgetItem* printing = top->child(6);
@@ -336,7 +337,7 @@ TEST_F(HelpWindowTest, ContentsShowEveryTitleWhole)
         EXPECT_LE(rect.right(), contents.viewport()->width()) << (*it)->text(0).toStdString();
         ++checked;
     }
-    EXPECT_EQ(checked, 8);
+    EXPECT_EQ(checked, 9);
 }
 
 // Where a run of text is drawn in the browser's viewport.

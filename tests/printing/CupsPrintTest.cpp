@@ -4,6 +4,7 @@
 // and names it in PIXMETRA_CUPS_QUEUE; without one these tests skip.
 #include "app/PixmetraWindow.h"
 #include "app/print/PrintCommands.h"
+#include "app/sheetwindow/SheetWindow.h"
 #include "res/ControlIds.h"
 #include "res/ResourceIds.h"
 #include "tests/app/WindowFixture.h"
@@ -164,6 +165,37 @@ TEST_F(CupsPrint, FromTheWindow)
     window->Built().Command(res::ID_MENU_PRINT)->trigger();
     ASSERT_TRUE(dialogs.warnings.empty()) << dialogs.warnings[0].text.toStdString();
     CheckPrintedSheet(NextPdf(before, Marker()));
+}
+
+// Two 10 x 15 of the 2:3 photo on one A4 page, through CUPS, with the
+// picture in each print's place as the layout put it.
+TEST_F(CupsPrint, SheetsFromTheDruckbogenWindow)
+{
+    SheetWindow* sheets = window->OpenSheets({QFile::encodeName(photo).toStdString()});
+    sheets->SetPrintDialogs(printDialogs);
+    sheets->SetSheet("A4");
+    sheets->SetSpacing(2.0, 5.0);
+    sheets->SetCopies(0, 2);
+    ASSERT_EQ(sheets->Planned().plan.sheets.size(), 1u);
+    printDialogs.onPrint = [](QPrinter& printer) {
+        printer.setPrinterName(Queue());
+        return true;
+    };
+    const std::set<QString> before = PdfsIn(OutputFolder());
+    sheets->Print();
+    ASSERT_TRUE(dialogs.warnings.empty()) << dialogs.warnings[0].text.toStdString();
+    const std::string pdf = NextPdf(before, Marker());
+    ASSERT_FALSE(pdf.empty()) << "no PDF from the queue";
+    const PdfPageSize page = PdfPage(pdf);
+    EXPECT_NEAR(std::min(page.widthMm, page.heightMm), 210, kCupsPageTolerance);
+    EXPECT_NEAR(std::max(page.widthMm, page.heightMm), 297, kCupsPageTolerance);
+    EXPECT_EQ(PdfImages(pdf).size(), 2u);
+    const QImage render = RenderPdf(pdf, 150);
+    ASSERT_FALSE(render.isNull());
+    for (const PlacedPrint& placed : sheets->Planned().plan.sheets[0].prints) {
+        const MmRect& r = placed.rect;
+        EXPECT_TRUE(AnyInkIn(render, 150, r.left + 2, r.top + 2, r.Right() - 2, r.Bottom() - 2));
+    }
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ const std::vector<Menu> kExpected = {
     {"Datei",
      {{ID_MENU_WIZARD, "Assistent starten", false},
       {ID_MENU_PRINT_CHECK, "Druckprüfung ...", true},
+      {ID_MENU_SHEETS, "Druckbogen ...", true},
       {0, "", false},
       {ID_MENU_PRINT, "Drucken ...", false},
       {ID_MENU_PRINT_PREVIEW, "Druckvorschau", false},
