@@ -56,6 +56,11 @@ std::vector<HostilePrint> Cases()
         {"png-80-mpx-on-a4", [] { return EncodeFlatGreyPng(10000, 8000); }, 262.5, 210, Expect::Prints, ""});
     cases.push_back(
         {"png-80-mpx-on-10x15", [] { return EncodeFlatGreyPng(10000, 8000); }, 125, 100, Expect::Prints, ""});
+    // The preview's limit is the print's: 11585 x 11585 lies just within
+    // it, and previews and prints; 11586 x 11586 just beyond, and neither.
+    cases.push_back({"png-11585-square", [] { return EncodeFlatGreyPng(11585, 11585); }, 200, 200, Expect::Prints, ""});
+    cases.push_back({"png-11586-square", [] { return EncodeFlatGreyPng(11586, 11586); }, 200, 200, Expect::Refused,
+                     "mehr als 134 Millionen Pixel"});
     return cases;
 }
 

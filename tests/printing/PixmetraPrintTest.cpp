@@ -2,7 +2,9 @@
 // (or the page asked for), its image has the pixels and ppi of the plan,
 // and on a 600-dpi render the picture's edges and quarter lines stand where
 // the plan puts them.
+#include "tests/picture/support/HeifFixtures.h"
 #include "tests/picture/support/JpegFixtures.h"
+#include "tests/picture/support/PngFixtures.h"
 #include "tests/printing/PdfProbe.h"
 #include "tests/printing/PrintFixtures.h"
 #include "tests/support/CommandRun.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -333,6 +336,46 @@ TEST_F(PrintFiles, ErrorsNameTheProgramAndTheOptionOrFile)
         const std::size_t ours = run.err.find("pixmetra-print: ");
         ASSERT_NE(ours, std::string::npos) << run.err;
         EXPECT_EQ(run.err.substr(ours, run.err.find('\n', ours) - ours), c.err);
+    }
+}
+
+// Very large pictures on A4 and 10 x 15: within the limits they print,
+// beyond them the one true reason is said once, and nothing else reaches
+// the terminal.
+TEST_F(PrintFiles, LargePicturesPrintOrSayTheirOneReason)
+{
+    struct Case {
+        const char* name;
+        QByteArray (*bytes)();
+        const char* paper;
+        int status;
+        std::string reason;  // after "pixmetra-print: FILE: "; none when it prints
+    };
+    const Case cases[] = {
+        {"80-mpx.png", [] { return EncodeFlatGreyPng(10000, 8000); }, "A4", 0, ""},
+        {"80-mpx.png", [] { return EncodeFlatGreyPng(10000, 8000); }, "10x15", 0, ""},
+        {"11585.png", [] { return EncodeFlatGreyPng(11585, 11585); }, "A4", 0, ""},
+        {"11586.png", [] { return EncodeFlatGreyPng(11586, 11586); }, "A4", 1,
+         "Das Bild hat mehr als 134 Millionen Pixel, mehr als Pixmetra druckt."},
+        {"10000-tiles.heic", [] { return GridHeic(QImage(64, 64, QImage::Format_RGB32), 100, 100); }, "A4", 1,
+         "Das Bild lässt sich nicht drucken: das Bild ist aus 10000 Kacheln zusammengesetzt, Pixmetra liest "
+         "höchstens 1024."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " on " + c.paper);
+        const QByteArray bytes = c.bytes();
+        const std::string picture = Write(c.name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        const std::string pdf = Path("large.pdf");
+        std::remove(pdf.c_str());
+        const CommandRun run = RunPrint({"--mode", "paper-pixels", "--paper", c.paper, "--pdf", pdf, picture});
+        EXPECT_EQ(run.status, c.status);
+        if (c.reason.empty()) {
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(PdfImages(pdf).size(), 1u);
+        } else {
+            EXPECT_EQ(run.err, "pixmetra-print: " + picture + ": " + c.reason + "\n");
+            EXPECT_NE(access(pdf.c_str(), F_OK), 0);
+        }
     }
 }
 

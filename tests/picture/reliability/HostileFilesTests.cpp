@@ -147,6 +147,8 @@ std::vector<HostileCase> Cases()
     cases.push_back(Bytes("png-flat-10000.png", Expect::Loads, [] { return EncodeFlatGreyPng(10000, 10000); }));
     cases.push_back(
         Bytes("png-flat-interlaced-8000.png", Expect::Loads, [] { return EncodeFlatGreyPng(8000, 8000, true); }));
+    // Just within what a row decode may cost, as printing is too.
+    cases.push_back(Bytes("png-flat-11585.png", Expect::Loads, [] { return EncodeFlatGreyPng(11585, 11585); }));
     // Past what a row decode may cost: the size counts, no preview is made.
     cases.push_back(Bytes("png-flat-30000.png", Expect::Loads, [] { return EncodeFlatGreyPng(30000, 30000); }));
     cases.push_back(Bytes("zero-bytes.jpg", Expect::Refused, [] { return QByteArray(); }));
