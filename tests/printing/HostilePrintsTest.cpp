@@ -56,6 +56,12 @@ std::vector<HostilePrint> Cases()
         {"png-80-mpx-on-a4", [] { return EncodeFlatGreyPng(10000, 8000); }, 262.5, 210, Expect::Prints, ""});
     cases.push_back(
         {"png-80-mpx-on-10x15", [] { return EncodeFlatGreyPng(10000, 8000); }, 125, 100, Expect::Prints, ""});
+    // Adam7's passes scatter the pixels over the whole picture: gathered at
+    // 4 bytes a pixel when the print needs every one, as on A4 at 600 dpi.
+    cases.push_back({"png-16-bit-rgba-interlaced-8192", [] { return EncodeFlatRgba16Png(8192, 8192, true); }, 210, 210,
+                     Expect::Prints, ""});
+    cases.push_back({"png-16-bit-rgba-interlaced-8192-small", [] { return EncodeFlatRgba16Png(8192, 8192, true); }, 50,
+                     50, Expect::Prints, ""});
     // The preview's limit is the print's: 11585 x 11585 lies just within
     // it, and previews and prints; 11586 x 11586 just beyond, and neither.
     cases.push_back({"png-11585-square", [] { return EncodeFlatGreyPng(11585, 11585); }, 200, 200, Expect::Prints, ""});
