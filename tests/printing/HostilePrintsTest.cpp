@@ -3,6 +3,7 @@
 // prints, any other is refused early with its one true reason, and none
 // hangs, crashes or eats the machine.
 #include "picture/decode/PrintDecode.h"
+#include "tests/header/DngFixtures.h"
 #include "tests/picture/reliability/IsolatedRun.h"
 #include "tests/picture/support/HeifFixtures.h"
 #include "tests/picture/support/PngFixtures.h"
@@ -62,6 +63,23 @@ std::vector<HostilePrint> Cases()
                      Expect::Prints, ""});
     cases.push_back({"png-16-bit-rgba-interlaced-8192-small", [] { return EncodeFlatRgba16Png(8192, 8192, true); }, 50,
                      50, Expect::Prints, ""});
+    // A 45 Mpx camera's raw file of junk photosites: LibRaw holds them and
+    // its working image beside the print's pixels.
+    cases.push_back({"raw-8256x5504-junk-on-a4",
+                     [] {
+                         DngPicture picture;
+                         picture.width = 8256;
+                         picture.height = 5504;
+                         picture.rgb.resize(std::size_t(picture.width) * picture.height * 3);
+                         std::uint32_t junk = 12345;
+                         for (std::uint8_t& byte : picture.rgb) {
+                             junk = junk * 1103515245u + 12345u;
+                             byte = std::uint8_t(junk >> 24);
+                         }
+                         const Bytes dng = Dng(picture);
+                         return QByteArray(reinterpret_cast<const char*>(dng.data()), qsizetype(dng.size()));
+                     },
+                     262.5, 175, Expect::Prints, ""});
     // The preview's limit is the print's: 11585 x 11585 lies just within
     // it, and previews and prints; 11586 x 11586 just beyond, and neither.
     cases.push_back({"png-11585-square", [] { return EncodeFlatGreyPng(11585, 11585); }, 200, 200, Expect::Prints, ""});
