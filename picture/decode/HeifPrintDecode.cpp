@@ -10,6 +10,7 @@
 #include <cstring>
 #include <libheif/heif.h>
 #include <memory>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -80,7 +81,7 @@ struct Upright {
     }
 };
 
-PrintPicture Failed(const char* reason, bool cancelled = false)
+PrintPicture Failed(const std::string& reason, bool cancelled = false)
 {
     PrintPicture result;
     result.failure = reason;
@@ -95,7 +96,8 @@ PrintPicture DecodeHeifForPrint(int descriptor, const DecodeTarget& target, int 
     LoadResult why;
     const std::unique_ptr<HeifSource> source = HeifSource::OpenDescriptor(descriptor, why);
     if (!source)
-        return Failed(kCannotDecode);
+        return Failed(why.failure == LoadFailure::OverLimits ? "Das Bild lässt sich nicht drucken: " + why.reason + "."
+                                                             : std::string(kCannotDecode));
     if (source->StoredPixels() > kMaxHeifPixels)
         return Failed(kTooLarge);
     const PictureFacts& facts = source->Facts();

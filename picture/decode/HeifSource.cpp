@@ -1,13 +1,16 @@
 #include "picture/decode/HeifSource.h"
 
 #include "picture/decode/HeifHandles.h"
+#include "picture/header/ChunkedSource.h"
 #include "picture/header/FormatSignatures.h"
+#include "picture/header/HeaderReaders.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -198,6 +201,16 @@ QByteArray IccProfile(heif_image_handle* handle)
     return icc;
 }
 
+// Counted from the file's own boxes: libheif tells no count of tiles.
+std::uint64_t CountTiles(const Job& job)
+{
+    header::ChunkedSource boxes(std::uint64_t(job.size),
+                                [&job](std::uint64_t pos, std::uint8_t* out, std::size_t count) {
+                                    return job.ReadAt(std::int64_t(pos), out, count);
+                                });
+    return header::ReadHeifTiles(boxes).value_or(0);
+}
+
 }  // namespace
 }  // namespace heif
 
@@ -241,6 +254,14 @@ std::unique_ptr<HeifSource> HeifSource::Start(std::shared_ptr<heif::Job> job, Lo
 {
     if (job->size <= 0)
         return heif::Refused(why, LoadFailure::Empty);
+    // libheif's own walk of so many items already takes seconds.
+    const std::uint64_t tiles = heif::CountTiles(*job);
+    if (tiles > kMaxHeifTiles) {
+        why = LoadFailed(LoadFailure::OverLimits, "das Bild ist aus " + std::to_string(tiles) +
+                                                      " Kacheln zusammengesetzt, Pixmetra liest höchstens " +
+                                                      std::to_string(kMaxHeifTiles));
+        return nullptr;
+    }
     job->context.reset(heif_context_alloc());
     if (!job->context)
         return heif::Refused(why, LoadFailure::OverLimits);

@@ -24,6 +24,12 @@ namespace pixmetra {
 // and an 8-bit one in its planes beside the decoder's own frame.
 inline constexpr std::int64_t kMaxHeifPixels = 120'000'000;
 
+// More tiles than this are not decoded: libheif sets up a decoder for each
+// tile, about a millisecond apiece, whatever its size. Phones store a photo
+// in some dozens to 200 tiles of 512 x 512; the pixel limit in such tiles
+// is about 460.
+inline constexpr std::uint64_t kMaxHeifTiles = 1024;
+
 namespace heif {
 struct Job;
 }
@@ -31,7 +37,9 @@ struct Job;
 class HeifSource : public PixelSource {
 public:
     // Reads the file's boxes; null with the reason in why when libheif does
-    // not take the file or it has no primary image.
+    // not take the file or it has no primary image, and with
+    // LoadFailure::OverLimits, before libheif reads anything, when the
+    // picture has more than kMaxHeifTiles tiles.
     static std::unique_ptr<HeifSource> Open(std::shared_ptr<const PictureFile> file, LoadResult& why);
     // The same over a descriptor already opened and checked; the source
     // reads a copy of it of its own, so the caller may close it at any time.

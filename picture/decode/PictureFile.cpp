@@ -2,6 +2,7 @@
 
 #include "picture/decode/Operation.h"
 #include "picture/decode/PictureLimits.h"
+#include "picture/decode/QuietDecoders.h"
 #include "picture/gif/GifExtent.h"
 
 #include <cerrno>
@@ -67,6 +68,8 @@ PictureFile::PictureFile(std::unique_ptr<RegularFile> file, PictureOrigin origin
 
 std::unique_ptr<PictureFile> PictureFile::Open(const QByteArray& name, LoadResult* why)
 {
+    // Every decode of a picture starts here.
+    QuietDecoders();
     LoadResult ignored;
     LoadResult& failure = why ? *why : ignored;
     failure = LoadResult();

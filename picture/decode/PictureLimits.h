@@ -41,8 +41,11 @@ constexpr std::int64_t kMinAnimationBytes = std::int64_t{64} * 1024 * 1024;
 // size only, but time for every pixel: 128 Mi pixels (a 134-megapixel
 // photo, past any camera's but medium format's) take a decoder about half
 // a second. A larger picture keeps its size from the header and shows no
-// preview.
+// preview, and is not printed either: the preview and the print take the
+// same pictures.
 constexpr std::int64_t kMaxRowDecodedPixels = std::int64_t{128} * 1024 * 1024;
+// The same in millions, as a refusal says it.
+constexpr int kMaxRowDecodedMegapixels = int(kMaxRowDecodedPixels / 1'000'000);
 
 inline bool FitsRowDecodeLimit(std::int64_t width, std::int64_t height)
 {

@@ -2,6 +2,7 @@
 
 #include "picture/decode/JpegSource.h"
 #include "picture/decode/PictureFile.h"
+#include "picture/decode/PictureLimits.h"
 #include "picture/decode/PixelSource.h"
 #include "picture/decode/PrintRaster.h"
 #include "picture/decode/PrintRows.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -141,8 +143,9 @@ PrintPicture DecodeForPrint(const std::string& path, const SheetLayout& sheet, d
         return result;
     }
     const ImageHeader& h = header.header;
-    if (std::int64_t(h.width) * h.height > kMaxPrintPicturePixels) {
-        result.failure = kTooLarge;
+    if (!FitsRowDecodeLimit(h.width, h.height)) {
+        result.failure = "Das Bild hat mehr als " + std::to_string(kMaxRowDecodedMegapixels) +
+                         " Millionen Pixel, mehr als Pixmetra druckt.";
         return result;
     }
     const RasterPlan plan = PlanRaster(sheet, UprightWidth(h), UprightHeight(h), dpiX, dpiY);

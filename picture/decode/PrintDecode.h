@@ -27,9 +27,8 @@ struct PrintPicture {
     explicit operator bool() const { return !pixels.isNull(); }
 };
 
-// A picture larger than this is not decoded for printing: its pixels at
-// print size and the decoder's own buffers must stay well under 512 MiB.
-inline constexpr long long kMaxPrintPicturePixels = 120'000'000;
+// A picture is printed within the preview's limit (FitsRowDecodeLimit);
+// the printed pixels, held whole for the page, within this one.
 inline constexpr long long kMaxPrintedPixels = 120'000'000;
 inline constexpr long kJpegWorkingMemory = 256L * 1024 * 1024;
 

@@ -47,11 +47,17 @@ bool PrintRaster::Begin(const PictureFacts& facts, const RowShape& shape, LoadRe
         const auto cover = [](int whole, int part, int print) {
             return int(std::min<std::int64_t>(whole, (std::int64_t{whole} * print + part - 1) / std::max(1, part)));
         };
-        m_gather.emplace(rows.width(), rows.height(),
-                         BoxShrink::FactorFor(rows.width(), rows.height(), cover(rows.width(), needed.width, m_nWidth),
-                                              cover(rows.height(), needed.height, m_nHeight)),
-                         shape.order == RowOrder::Scattered);
-        m_gathered = QImage(m_gather->OutWidth(), m_gather->OutHeight(), QImage::Format_RGBA8888);
+        const int factor =
+            BoxShrink::FactorFor(rows.width(), rows.height(), cover(rows.width(), needed.width, m_nWidth),
+                                 cover(rows.height(), needed.height, m_nHeight));
+        // Unshrunk, scattered pixels go straight to their place: the
+        // shrink's sums would take 16 bytes a pixel beside these 4.
+        m_bPlaceDirectly = factor == 1 && shape.order == RowOrder::Scattered;
+        if (!m_bPlaceDirectly) {
+            m_gather.emplace(rows.width(), rows.height(), factor, shape.order == RowOrder::Scattered);
+            rows = QSize(m_gather->OutWidth(), m_gather->OutHeight());
+        }
+        m_gathered = QImage(rows, QImage::Format_RGBA8888);
         if (m_gathered.isNull()) {
             why = LoadFailed(LoadFailure::OverLimits);
             return false;
@@ -100,6 +106,11 @@ void PrintRaster::AddCropRow(const std::uint8_t* rgba)
 
 void PrintRaster::Row(int y, const std::uint8_t* pixels)
 {
+    if (m_bPlaceDirectly) {
+        if (y >= 0 && y < m_gathered.height())
+            std::memcpy(m_gathered.scanLine(y), pixels, std::size_t(m_gathered.width()) * 4);
+        return;
+    }
     if (m_gather) {
         m_gather->AddRow(y, pixels, [this](int out, const std::uint8_t* p) {
             std::memcpy(m_gathered.scanLine(out), p, std::size_t(m_gathered.width()) * 4);
@@ -113,6 +124,16 @@ void PrintRaster::Row(int y, const std::uint8_t* pixels)
 
 void PrintRaster::Pixels(int x, int y, const std::uint8_t* pixels, int count, int step)
 {
+    if (m_bPlaceDirectly) {
+        if (y < 0 || y >= m_gathered.height() || x < 0 || step <= 0)
+            return;
+        std::uint8_t* line = m_gathered.scanLine(y);
+        const int width = m_gathered.width();
+        for (int i = 0; i < count && x + std::int64_t(i) * step < width; ++i)
+            std::memcpy(line + (std::size_t(x) + std::size_t(i) * std::size_t(step)) * 4, pixels + std::size_t(i) * 4,
+                        4);
+        return;
+    }
     if (m_gather) {
         m_gather->AddPixels(x, y, pixels, count, step);
     }
@@ -120,11 +141,13 @@ void PrintRaster::Pixels(int x, int y, const std::uint8_t* pixels, int count, in
 
 bool PrintRaster::End(LoadResult& why)
 {
-    if (m_gather) {
-        m_gather->Finish([this](int out, const std::uint8_t* p) {
-            std::memcpy(m_gathered.scanLine(out), p, std::size_t(m_gathered.width()) * 4);
-        });
-        m_gather.reset();
+    if (m_gather || m_bPlaceDirectly) {
+        if (m_gather) {
+            m_gather->Finish([this](int out, const std::uint8_t* p) {
+                std::memcpy(m_gathered.scanLine(out), p, std::size_t(m_gathered.width()) * 4);
+            });
+            m_gather.reset();
+        }
         for (int y = m_rows.top; y < m_rows.top + m_rows.height; ++y) {
             AddCropRow(m_gathered.constScanLine(y));
         }

@@ -45,6 +45,7 @@ private:
     // Rows that do not come top down are gathered, shrunk, first.
     std::optional<BoxShrink> m_gather;
     QImage m_gathered;
+    bool m_bPlaceDirectly = false;  // gathered unshrunk, without the shrink
     bool m_bTopDown = true;
     bool m_bAlpha = false;
     int m_nRowsAdded = 0;

@@ -6,6 +6,7 @@
 #include "picture/decode/RawSource.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -107,10 +108,15 @@ PrintPicture DecodeRawForPrint(int descriptor, int storedWidth, int storedHeight
             progress->done = done;
         };
     }
+    // The print's pixels are held whole beside LibRaw's image.
+    const auto held = [&](QSize size) {
+        const PixelRect crop = ScaledCrop(target.crop, storedWidth, storedHeight, size.width(), size.height());
+        return std::int64_t(std::min(target.width, crop.width)) * std::min(target.height, crop.height) * 3;
+    };
     QSize converted;
     PrintSink sink(target, storedWidth, storedHeight, converted);
-    const LoadResult read =
-        source->Convert(halve, target.crop.top, target.crop.top + target.crop.height - 1, sink, watch, &converted);
+    const LoadResult read = source->Convert(halve, target.crop.top, target.crop.top + target.crop.height - 1, sink,
+                                            watch, &converted, held);
     if (!read) {
         result.cancelled = read.failure == LoadFailure::Cancelled;
         result.failure = read.failure == LoadFailure::OverLimits ? kTooLarge : kCannotDecode;

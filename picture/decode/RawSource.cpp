@@ -225,7 +225,8 @@ QByteArray RawSource::PreviewJpeg(LoadResult& why)
 }
 
 LoadResult RawSource::Convert(const std::function<bool(QSize full, QSize half)>& halve, int firstRow, int lastRow,
-                              RowConsumer& consumer, const Watch& watch, QSize* converted)
+                              RowConsumer& consumer, const Watch& watch, QSize* converted,
+                              const std::function<std::int64_t(QSize converted)>& held)
 {
     if (m_bConverted)
         return LoadFailed(LoadFailure::Busy);
@@ -238,8 +239,11 @@ LoadResult RawSource::Convert(const std::function<bool(QSize full, QSize half)>&
         return LoadFailed(LoadFailure::Undecodable);
     const QSize full(width, height);
     const QSize halved((width + 1) / 2, (height + 1) / 2);
-    const bool half = (halve && halve(full, halved)) || raw::WorkingBytes(data, false) > kMaxRawBytes;
-    if (raw::WorkingBytes(data, half) > kMaxRawBytes)
+    const auto bytes = [&](bool atHalf) {
+        return raw::WorkingBytes(data, atHalf) + (held ? held(atHalf ? halved : full) : 0);
+    };
+    const bool half = (halve && halve(full, halved)) || bytes(false) > kMaxRawBytes;
+    if (bytes(half) > kMaxRawBytes)
         return LoadFailed(LoadFailure::OverLimits);
     const QSize nominal = half ? halved : full;
     if (converted != nullptr)

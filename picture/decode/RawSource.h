@@ -20,9 +20,10 @@ constexpr std::int64_t kMaxRawPreviewBytes = std::int64_t{64} * 1024 * 1024;
 
 // LibRaw holds the sensor's values (2 bytes a photosite, 8 for files that
 // store whole pixels) and its working image (8 bytes a pixel) at once: 10
-// bytes a pixel at full size, 4 at half size. Within this a 45 Mpx camera's
-// file converts at full size and a 100 Mpx one at half size, so that a
-// whole print stays within 512 MiB.
+// bytes a pixel at full size, 4 at half size, and a print holds its own
+// pixels beside them. Within this a 45 Mpx camera's file converts at full
+// size for a small print, at half size for one of A4 at 600 dpi, and a
+// 100 Mpx one at half size, so that a whole print stays within 512 MiB.
 constexpr std::int64_t kMaxRawBytes = std::int64_t{448} * 1024 * 1024;
 
 namespace raw {
@@ -56,12 +57,14 @@ public:
     };
 
     // LibRaw's converted image, at half size when halve(full, half) says so
-    // or the full size passes kMaxRawBytes. Its size, which may be a few
-    // pixels short of the header's (the sensor's margins trimmed), goes to
-    // converted before the consumer begins; the stored rows firstRow to
-    // lastRow, scaled into it, are given.
+    // or the full size passes kMaxRawBytes together with what the consumer
+    // holds beside it for an image of that size (held, none when not
+    // given). Its size, which may be a few pixels short of the header's
+    // (the sensor's margins trimmed), goes to converted before the consumer
+    // begins; the stored rows firstRow to lastRow, scaled into it, are given.
     LoadResult Convert(const std::function<bool(QSize full, QSize half)>& halve, int firstRow, int lastRow,
-                       RowConsumer& consumer, const Watch& watch, QSize* converted = nullptr);
+                       RowConsumer& consumer, const Watch& watch, QSize* converted = nullptr,
+                       const std::function<std::int64_t(QSize converted)>& held = {});
 
 private:
     RawSource(std::unique_ptr<raw::Opened> opened, PictureFacts facts);

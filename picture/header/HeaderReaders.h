@@ -39,6 +39,10 @@ HeaderResult ReadWebP(ByteSource& source);
 std::optional<HeaderResult> ReadRaw(ByteSource& source);
 // HEIF and AVIF share the container; format names which it is.
 HeaderResult ReadHeif(ByteSource& source, ImageFormat format);
+// The tiles the primary item of a HEIF or AVIF is put together from (its
+// "dimg" references), 0 for a picture of one piece; nothing when the boxes
+// cannot be walked.
+std::optional<std::uint64_t> ReadHeifTiles(ByteSource& source);
 
 // The orientation of the JPEG's first EXIF segment, 1 when none; walks up
 // to the image data.

@@ -19,8 +19,10 @@ constexpr std::uint64_t kLargeSize = 8;
 constexpr std::uint64_t kFullBoxHeader = 4;  // version and flags
 // Boxes looked at on one level; real files have a handful.
 constexpr int kMaxBoxes = 1024;
-// Properties and associations looked at; a phone's photo has some dozens.
-constexpr int kMaxProperties = 4096;
+// Properties and associations looked at; a phone's photo has some dozens,
+// a grid two or three for each of its tiles, listed before the grid's own.
+// Each costs a byte or two of reading.
+constexpr int kMaxProperties = 65536;
 
 struct Box {
     std::uint64_t start = 0;
@@ -215,7 +217,67 @@ std::uint64_t Kept(std::uint64_t length, double clean, double offset)
     return to < from ? length : std::uint64_t(to - from + 1.0);
 }
 
+std::optional<std::uint32_t> ReadItemId(ByteSource& source, std::uint64_t pos, int version)
+{
+    if (version == 0) {
+        const std::optional<std::uint16_t> id = ReadU16(source, pos, Endian::Big);
+        return id ? std::optional<std::uint32_t>(*id) : std::nullopt;
+    }
+    return ReadU32(source, pos, Endian::Big);
+}
+
 }  // namespace
+
+std::optional<std::uint64_t> ReadHeifTiles(ByteSource& source)
+{
+    const std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
+    Box meta;
+    if (FindBox(source, 0, kEnd, "meta", meta) != Walk::Found)
+        return std::nullopt;
+    const std::uint64_t children = meta.body + kFullBoxHeader;
+    Box pitm;
+    if (FindBox(source, children, meta.end, "pitm", pitm) != Walk::Found)
+        return std::nullopt;
+    const std::optional<std::uint8_t> pitmVersion = ReadU8(source, pitm.body);
+    if (!pitmVersion)
+        return std::nullopt;
+    const std::optional<std::uint32_t> primary = ReadItemId(source, pitm.body + kFullBoxHeader, *pitmVersion);
+    if (!primary)
+        return std::nullopt;
+    Box iref;
+    switch (FindBox(source, children, meta.end, "iref", iref)) {
+    case Walk::Found: break;
+    case Walk::End: return 0;  // no references: a picture of one piece
+    case Walk::Short:
+    case Walk::Broken: return std::nullopt;
+    }
+    const std::optional<std::uint8_t> version = ReadU8(source, iref.body);
+    if (!version)
+        return std::nullopt;
+    const std::uint64_t idBytes = *version == 0 ? 2 : 4;
+    // Each reference box names the item it starts from, then how many it
+    // points to; a grid points to its tiles as "dimg".
+    std::uint64_t tiles = 0;
+    std::uint64_t pos = iref.body + kFullBoxHeader;
+    for (int i = 0; i < kMaxBoxes; ++i) {
+        Box reference;
+        const Walk walk = ReadBox(source, pos, iref.end, reference);
+        if (walk == Walk::End)
+            return tiles;
+        if (walk != Walk::Found)
+            return std::nullopt;
+        if (reference.Is("dimg")) {
+            const std::optional<std::uint32_t> from = ReadItemId(source, reference.body, *version);
+            const std::optional<std::uint16_t> count = ReadU16(source, reference.body + idBytes, Endian::Big);
+            if (!from || !count)
+                return std::nullopt;
+            if (*from == *primary)
+                tiles += *count;
+        }
+        pos = reference.end;
+    }
+    return std::nullopt;
+}
 
 HeaderResult ReadHeif(ByteSource& source, ImageFormat format)
 {

@@ -5,7 +5,9 @@
 
 namespace pixmetra {
 
-RawStream::RawStream(std::uint64_t length, Read read) : m_nLength(length), m_read(std::move(read)) {}
+RawStream::RawStream(std::uint64_t length, Read read) : m_nLength(length), m_read(std::move(read))
+{
+}
 
 int RawStream::read(void* out, size_t size, size_t count)
 {
@@ -83,6 +85,9 @@ int RawStream::scanf_one(const char* format, void* value)
 bool OpenRaw(LibRaw& raw, RawStream& stream)
 {
     raw.imgdata.params.max_raw_memory_mb = kMaxRawMemoryMb;
+    // LibRaw's own notes on damaged data go to stderr; the reader's
+    // failure is what the user is told.
+    raw.set_dataerror_handler(nullptr, nullptr);
     return raw.open_datastream(&stream) == LIBRAW_SUCCESS && raw.imgdata.sizes.width > 0 &&
            raw.imgdata.sizes.height > 0;
 }

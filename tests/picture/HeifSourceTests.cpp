@@ -221,6 +221,42 @@ TEST(HeifCleanAperture, CountsAndShowsTheCutPicture)
         EXPECT_TRUE(Near(shown.pixel(at), kKept, 24)) << "squeezed in at " << at.x() << ", " << at.y();
 }
 
+// Tiles are counted before libheif reads the boxes: at the limit the grid
+// opens and decodes, one tile more is refused at once with the count, and
+// the header still tells the grid's size.
+TEST(HeifTiles, OneTileOverTheLimitIsRefusedBeforeLibheifReads)
+{
+    struct Case {
+        int columns;
+        int rows;
+        bool opens;
+    };
+    static_assert(kMaxHeifTiles == 32 * 32);
+    PictureFiles files;
+    for (const Case c : {Case{32, 32, true}, Case{41, 25, false}}) {
+        SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+        const std::string path =
+            files.Write(GridHeic(TwoColourImage(64, 64, Qt::red, Qt::blue), c.columns, c.rows), "tiles.heic");
+        const HeaderResult header = ReadImageHeaderFile(path);
+        ASSERT_TRUE(header) << header.reason;
+        EXPECT_EQ(header.header.width, std::uint64_t(64 * c.columns));
+        LoadResult why;
+        const std::unique_ptr<HeifSource> source = HeifSource::Open(Opened(path), why);
+        EXPECT_EQ(bool(source), c.opens);
+        if (c.opens) {
+            KeptRows rows;
+            RowRequest request;
+            request.cover = source->Facts().stored;
+            ASSERT_TRUE(source->Read(request, rows, nullptr));
+            EXPECT_EQ(rows.image.size(), QSize(64 * c.columns, 64 * c.rows));
+        } else {
+            EXPECT_EQ(why.failure, LoadFailure::OverLimits);
+            EXPECT_NE(why.reason.find(std::to_string(c.columns * c.rows) + " Kacheln"), std::string::npos)
+                << why.reason;
+        }
+    }
+}
+
 struct PrintCase {
     const char* name;
     int quarterTurns;

@@ -2,7 +2,10 @@
 // (or the page asked for), its image has the pixels and ppi of the plan,
 // and on a 600-dpi render the picture's edges and quarter lines stand where
 // the plan puts them.
+#include "tests/header/DngFixtures.h"
+#include "tests/picture/support/HeifFixtures.h"
 #include "tests/picture/support/JpegFixtures.h"
+#include "tests/picture/support/PngFixtures.h"
 #include "tests/printing/PdfProbe.h"
 #include "tests/printing/PrintFixtures.h"
 #include "tests/support/CommandRun.h"
@@ -12,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -333,6 +337,141 @@ TEST_F(PrintFiles, ErrorsNameTheProgramAndTheOptionOrFile)
         const std::size_t ours = run.err.find("pixmetra-print: ");
         ASSERT_NE(ours, std::string::npos) << run.err;
         EXPECT_EQ(run.err.substr(ours, run.err.find('\n', ours) - ours), c.err);
+    }
+}
+
+// Very large pictures on A4 and 10 x 15: within the limits they print,
+// beyond them the one true reason is said once, and nothing else reaches
+// the terminal.
+TEST_F(PrintFiles, LargePicturesPrintOrSayTheirOneReason)
+{
+    struct Case {
+        const char* name;
+        QByteArray (*bytes)();
+        const char* paper;
+        int status;
+        std::string reason;  // after "pixmetra-print: FILE: "; none when it prints
+    };
+    const Case cases[] = {
+        {"80-mpx.png", [] { return EncodeFlatGreyPng(10000, 8000); }, "A4", 0, ""},
+        {"80-mpx.png", [] { return EncodeFlatGreyPng(10000, 8000); }, "10x15", 0, ""},
+        {"11585.png", [] { return EncodeFlatGreyPng(11585, 11585); }, "A4", 0, ""},
+        {"11586.png", [] { return EncodeFlatGreyPng(11586, 11586); }, "A4", 1,
+         "Das Bild hat mehr als 134 Millionen Pixel, mehr als Pixmetra druckt."},
+        {"10000-tiles.heic", [] { return GridHeic(QImage(64, 64, QImage::Format_RGB32), 100, 100); }, "A4", 1,
+         "Das Bild lässt sich nicht drucken: das Bild ist aus 10000 Kacheln zusammengesetzt, Pixmetra liest "
+         "höchstens 1024."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " on " + c.paper);
+        const QByteArray bytes = c.bytes();
+        const std::string picture = Write(c.name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        const std::string pdf = Path("large.pdf");
+        std::remove(pdf.c_str());
+        const CommandRun run = RunPrint({"--mode", "paper-pixels", "--paper", c.paper, "--pdf", pdf, picture});
+        EXPECT_EQ(run.status, c.status);
+        if (c.reason.empty()) {
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(PdfImages(pdf).size(), 1u);
+        } else {
+            EXPECT_EQ(run.err, "pixmetra-print: " + picture + ": " + c.reason + "\n");
+            EXPECT_NE(access(pdf.c_str(), F_OK), 0);
+        }
+    }
+}
+
+// A 64 x 48 TIFF of 32-bit float RGB, which Qt's reader (and so libtiff's
+// process-wide handlers) reads, with a private ASCII tag that lacks its
+// closing zero: libtiff warns twice about it.
+std::vector<std::uint8_t> FloatTiffWithOddTag()
+{
+    constexpr std::uint32_t kWidth = 64, kHeight = 48;
+    struct Entry {
+        std::uint16_t tag, type;
+        std::uint32_t count, value;
+    };
+    constexpr std::uint32_t kShort = 3, kLong = 4, kAscii = 2;
+    constexpr std::uint32_t kEntries = 11;
+    constexpr std::uint32_t kIfd = 8;
+    constexpr std::uint32_t kBits = kIfd + 2 + kEntries * 12 + 4;
+    constexpr std::uint32_t kFormats = kBits + 8;
+    constexpr std::uint32_t kText = kFormats + 8;
+    constexpr std::uint32_t kData = kText + 8;
+    constexpr std::uint32_t kDataBytes = kWidth * kHeight * 3 * 4;
+    const Entry entries[kEntries] = {
+        {256, kShort, 1, kWidth},    {257, kShort, 1, kHeight},  {258, kShort, 3, kBits},   {259, kShort, 1, 1},
+        {262, kShort, 1, 2},         {273, kLong, 1, kData},     {277, kShort, 1, 3},       {278, kShort, 1, kHeight},
+        {279, kLong, 1, kDataBytes}, {339, kShort, 3, kFormats}, {65000, kAscii, 8, kText},
+    };
+    std::vector<std::uint8_t> out;
+    const auto u16 = [&out](std::uint32_t v) {
+        out.push_back(std::uint8_t(v));
+        out.push_back(std::uint8_t(v >> 8));
+    };
+    const auto u32 = [&](std::uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
+    out = {'I', 'I', 42, 0};
+    u32(kIfd);
+    u16(kEntries);
+    for (const Entry& e : entries) {
+        u16(e.tag);
+        u16(e.type);
+        u32(e.count);
+        if (e.type == kShort && e.count == 1) {
+            u16(e.value);
+            u16(0);
+        } else {
+            u32(e.value);
+        }
+    }
+    u32(0);
+    for (std::uint32_t v : {32, 32, 32, 0})  // bits per sample
+        u16(v);
+    for (std::uint32_t v : {3, 3, 3, 0})  // IEEE floating point
+        u16(v);
+    for (char c : std::string("NOTNULLX"))
+        out.push_back(std::uint8_t(c));
+    for (std::uint32_t i = 0; i < kWidth * kHeight * 3; ++i)
+        u32(0x3F000000);  // 0.5
+    return out;
+}
+
+// The decoders' own English notes (libtiff's, LibRaw's, Qt's image
+// readers') never reach the terminal: only pixmetra-print's lines do.
+TEST_F(PrintFiles, DecodersOwnWarningsStayOutOfTheTerminal)
+{
+    DngPicture raw;
+    raw.width = 640;
+    raw.height = 480;
+    raw.rgb.assign(std::size_t(raw.width) * raw.height * 3, 0x80);
+    Bytes cutRaw = Dng(raw);
+    cutRaw.resize(cutRaw.size() * 2 / 3);  // its photosites end early
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"float.tif", FloatTiffWithOddTag()},
+        {"cut.dng", cutRaw},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string picture = Write(c.name, c.bytes);
+        const std::string pdf = Path("quiet.pdf");
+        const CommandRun run = RunPrint({"--mode", "paper-pixels", "--paper", "10x15", "--pdf", pdf, picture});
+        std::string others;
+        std::size_t from = 0;
+        while (from < run.err.size()) {
+            const std::size_t end = std::min(run.err.find('\n', from), run.err.size());
+            const std::string line = run.err.substr(from, end - from);
+            if (line.rfind("pixmetra-print: ", 0) != 0)
+                others += line + "\n";
+            from = end + 1;
+        }
+        EXPECT_EQ(others, "") << "status " << run.status;
+        EXPECT_LE(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
 }
 

@@ -261,6 +261,30 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ProfiledPng, ::testing::Values(QSize(200, 100), 
                              return info.param.width() > 1000 ? "ReadByRows" : "ReadWhole";
                          });
 
+// An interlaced PNG printed pixel for pixel: every pass's pixels land where
+// Adam7 puts them, as Qt's own reader places them.
+TEST_F(PrintDecodeTest, InterlacedPngPrintsEveryPixelInItsPlace)
+{
+    const QByteArray png = EncodeAdam7Png(300, 200);
+    QImage expected;
+    ASSERT_TRUE(expected.loadFromData(png, "PNG"));
+    expected = expected.convertToFormat(QImage::Format_RGB888);
+    // 300 x 200 pixels at 600 dpi: 12.7 x 8.4667 mm.
+    const PrintPicture picture = DecodeForPrint(Write("adam7.png", png), Covering(12.7, 200 * 25.4 / 600), 600, 600);
+    ASSERT_TRUE(picture) << picture.failure;
+    ASSERT_EQ(picture.pixels.size(), expected.size());
+    int worst = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            const QRgb a = picture.pixels.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            worst = std::max(
+                {worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        }
+    }
+    EXPECT_LE(worst, 1);
+}
+
 TEST_F(PrintDecodeTest, CancelledDecodeGivesNothing)
 {
     const std::string path = Write("photo.jpg", JpegOf(LinedPicture(3000, 2000)));

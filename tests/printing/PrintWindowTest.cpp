@@ -5,6 +5,7 @@
 #include "res/ControlIds.h"
 #include "res/ResourceIds.h"
 #include "tests/app/WindowFixture.h"
+#include "tests/picture/support/PngFixtures.h"
 #include "tests/printing/FakePrintDialogs.h"
 #include "tests/printing/PdfProbe.h"
 #include "tests/printing/PrintFixtures.h"
@@ -196,6 +197,37 @@ TEST_F(PrintWindowTest, PrintToFileWritesThePlannedSheet)
     const Span across = InkAlongRow(render, 600, 60);
     EXPECT_NEAR(across.first, 25, 0.2);
     EXPECT_NEAR(across.last, 175, 0.2);
+}
+
+// An 80 Mpx PNG, within the print limit, on A4: read a row at a time, it
+// prints, shrunk to the printer's dots, with no message.
+TEST_F(PrintWindowTest, EightyMegapixelPngPrintsOnA4)
+{
+    const QString png = dir.filePath(QStringLiteral("80-mpx.png"));
+    {
+        QFile file(png);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(EncodeFlatGreyPng(10000, 8000));
+    }
+    ApplyMode("Papiergrösse und Pixel");
+    ChooseImage(png);
+    Type(IDC_PAPER_H, "29.7");
+    Type(IDC_PAPER_V, "21");
+    Click(IDC_CALCULATE);
+    const std::string pdf = PdfPath("80-mpx.pdf");
+    printDialogs.onPrint = PrintToFile(pdf);
+    Command(ID_MENU_PRINT)->trigger();
+    ASSERT_EQ(printDialogs.printDialogs, 1);
+    for (const FakeDialogs::Box& box : dialogs.warnings)
+        ADD_FAILURE() << box.caption.toStdString() << ": " << box.text.toStdString();
+    const std::vector<PdfImage> images = PdfImages(pdf);
+    ASSERT_EQ(images.size(), 1u);
+    // 262.5 x 210 mm of the sheet at no more dots than the page's resolution.
+    EXPECT_GT(images[0].width, 1000);
+    EXPECT_LT(images[0].width, 10000);
+    EXPECT_NEAR(double(images[0].width) / images[0].height, 10000.0 / 8000.0, 0.01);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QProgressDialog*>(widget) && widget->isVisible()) << "a progress window stays open";
 }
 
 // Print to file onto what is no plain file: refused in German at once (the

@@ -9,6 +9,7 @@
 #include "tests/picture/reliability/IsolatedRun.h"
 #include "tests/picture/reliability/PictureSamples.h"
 #include "tests/picture/reliability/PreviewBoxFit.h"
+#include "tests/picture/support/HeifFixtures.h"
 #include "tests/picture/support/JpegFixtures.h"
 #include "tests/picture/support/PngFixtures.h"
 
@@ -112,6 +113,10 @@ std::vector<HostileCase> Cases()
         const std::vector<std::uint8_t> heif = Heif("heic", 65535, 65535);
         return QByteArray(reinterpret_cast<const char*>(heif.data()), static_cast<qsizetype>(heif.size()));
     }));
+    // 10 000 tiles of 64 x 64 in 420 KB: refused before libheif sets up a
+    // decoder for each; the header's size still counts.
+    cases.push_back(Bytes("heif-grid-10000-tiles-of-64.heic", Expect::Loads,
+                          [] { return GridHeic(QImage(64, 64, QImage::Format_RGB32), 100, 100); }));
     cases.push_back(Bytes("raw-preview-offset-past-end.dng", Expect::Either, [] {
         // A camera's DNG whose JPEG preview is said to lie 2 GiB on.
         DngPicture picture;
@@ -142,6 +147,8 @@ std::vector<HostileCase> Cases()
     cases.push_back(Bytes("png-flat-10000.png", Expect::Loads, [] { return EncodeFlatGreyPng(10000, 10000); }));
     cases.push_back(
         Bytes("png-flat-interlaced-8000.png", Expect::Loads, [] { return EncodeFlatGreyPng(8000, 8000, true); }));
+    // Just within what a row decode may cost, as printing is too.
+    cases.push_back(Bytes("png-flat-11585.png", Expect::Loads, [] { return EncodeFlatGreyPng(11585, 11585); }));
     // Past what a row decode may cost: the size counts, no preview is made.
     cases.push_back(Bytes("png-flat-30000.png", Expect::Loads, [] { return EncodeFlatGreyPng(30000, 30000); }));
     cases.push_back(Bytes("zero-bytes.jpg", Expect::Refused, [] { return QByteArray(); }));

@@ -2,7 +2,11 @@
 // the load fuzzer's seeds.
 #include "tests/header/HeaderFixtures.h"
 #include "tests/picture/reliability/PictureSamples.h"
+#include "tests/picture/support/HeifFixtures.h"
 #include "tests/support/SeedFolder.h"
+
+#include <QColor>
+#include <QImage>
 
 #include <cstdio>
 
@@ -26,6 +30,24 @@ int main(int argc, char** argv)
                 seeds.push_back({sample.name, sample.bytes});
             }
         }
+    }
+    // Grids of tiles, as phones store their photos: the tile references,
+    // the grid's own data and one decoder set-up per tile.
+    struct Grid {
+        const char* name;
+        int tile;
+        int columns;
+        int rows;
+    };
+    for (const Grid& grid : {Grid{"grid-2x2.heic", 64, 2, 2}, Grid{"grid-3x1.heic", 64, 3, 1}}) {
+        QImage tile(grid.tile, grid.tile, QImage::Format_RGB32);
+        tile.fill(QColor(200, 60, 30));
+        const QByteArray bytes = pixmetra::test::GridHeic(tile, grid.columns, grid.rows);
+        if (bytes.isEmpty()) {
+            std::fprintf(stderr, "%s: cannot encode %s\n", argv[0], grid.name);
+            return 1;
+        }
+        seeds.push_back({grid.name, {bytes.begin(), bytes.end()}});
     }
     return pixmetra::test::WriteSeedFolder(argc, argv, seeds);
 }

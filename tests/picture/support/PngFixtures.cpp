@@ -83,6 +83,42 @@ QByteArray EncodeFlatGreyPng(int width, int height, bool adam7)
     return out;
 }
 
+QByteArray EncodeFlatRgba16Png(int width, int height, bool adam7)
+{
+    QByteArray out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) {
+        return out;
+    }
+    png_infop info = png_create_info_struct(png);
+    // Big-endian samples: red 0x4000, green 0x8000, blue 0xC000, alpha half.
+    std::vector<png_byte> row(static_cast<std::size_t>(width) * 8);
+    static constexpr png_byte kPixel[8] = {0x40, 0x00, 0x80, 0x00, 0xC0, 0x00, 0x80, 0x00};
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        row[i] = kPixel[i % 8];
+    }
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return QByteArray();
+    }
+    png_set_write_fn(png, &out, Append, Flush);
+    png_set_compression_level(png, 9);
+    png_set_filter(png, 0, PNG_FILTER_NONE);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 16,
+                 PNG_COLOR_TYPE_RGB_ALPHA, adam7 ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const int passes = adam7 ? png_set_interlace_handling(png) : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < height; ++y) {
+            png_write_row(png, row.data());
+        }
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
 QByteArray EncodeFlatPngWithChunks(int width, int height, const unsigned char rgb[3], double gamma,
                                    const double* chromaticities)
 {

@@ -13,6 +13,10 @@ QByteArray EncodeAdam7Png(int width, int height);
 // interlaced (Adam7) when asked.
 QByteArray EncodeFlatGreyPng(int width, int height, bool adam7 = false);
 
+// A 16-bit RGBA PNG of one half-transparent colour, compressed hard;
+// interlaced (Adam7) when asked.
+QByteArray EncodeFlatRgba16Png(int width, int height, bool adam7 = false);
+
 // An RGB PNG of one colour that states its colours by gAMA (the encoding
 // exponent, such as 1/1.8) and, with chromaticities (white, red, green, blue
 // as x, y), by cHRM, but carries no profile.
