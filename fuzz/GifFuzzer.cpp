@@ -20,11 +20,11 @@
 namespace {
 
 using pixmetra::GifBlockKind;
+using pixmetra::GifFrame;
 using pixmetra::GifFrameSpan;
 using pixmetra::GifHeader;
 using pixmetra::GifImageLayout;
 using pixmetra::GifScanner;
-using pixmetra::GifFrame;
 
 constexpr std::uint32_t kUntouchedLength = 0xDEADBEEF;
 constexpr std::int32_t kUntouchedField = std::numeric_limits<std::int32_t>::min();

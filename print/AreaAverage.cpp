@@ -16,9 +16,14 @@ std::uint8_t ToByte(float v)
 }  // namespace
 
 AreaAverage::AreaAverage(int inWidth, int inHeight, int outWidth, int outHeight)
-    : m_inHeight(inHeight), m_outWidth(outWidth), m_outHeight(outHeight),
-      m_step(double(inHeight) / outHeight), m_line(std::size_t(outWidth) * kChannels),
-      m_sum(m_line.size()), m_next(m_line.size()), m_finished(m_line.size())
+    : m_inHeight(inHeight),
+      m_outWidth(outWidth),
+      m_outHeight(outHeight),
+      m_step(double(inHeight) / outHeight),
+      m_line(std::size_t(outWidth) * kChannels),
+      m_sum(m_line.size()),
+      m_next(m_line.size()),
+      m_finished(m_line.size())
 {
     const double across = double(inWidth) / outWidth;
     m_taps.reserve(std::size_t(outWidth));

@@ -68,12 +68,11 @@ PageFit PlaceSheetOnPage(const SheetLayout& sheet, const PrinterPage& page, bool
                       placed.Right() <= area.Right() + kPageRoundingMm &&
                       placed.Bottom() <= area.Bottom() + kPageRoundingMm;
     if (!fits) {
-        return PageFit{std::nullopt,
-                       "Das geplante Papier (" + CentimetreSize(sheet.width, sheet.height) +
-                           ") passt nicht in den bedruckbaren Bereich der Seite (" +
-                           CentimetreSize(area.width, area.height) + " auf einer Seite von " +
-                           CentimetreSize(page.width, page.height) +
-                           "). Wählen Sie eine grössere Seite oder den randlosen Druck des Druckers."};
+        return PageFit{std::nullopt, "Das geplante Papier (" + CentimetreSize(sheet.width, sheet.height) +
+                                         ") passt nicht in den bedruckbaren Bereich der Seite (" +
+                                         CentimetreSize(area.width, area.height) + " auf einer Seite von " +
+                                         CentimetreSize(page.width, page.height) +
+                                         "). Wählen Sie eine grössere Seite oder den randlosen Druck des Druckers."};
     }
     PagePlacement placement{placed, {}};
     const bool larger = !FitsWithin(page.width, sheet.width) || !FitsWithin(page.height, sheet.height);

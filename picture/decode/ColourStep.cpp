@@ -2,11 +2,10 @@
 
 #include <QColorSpace>
 
-#include <lcms2.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <lcms2.h>
 
 namespace pixmetra {
 namespace {
@@ -44,8 +43,8 @@ cmsHPROFILE ProfileOfPngChunks(const PngColourChunks& png)
         return nullptr;
     }
     // Without cHRM the primaries and white are sRGB's.
-    const std::array<double, 8> c = png.chromaticities.value_or(
-        std::array<double, 8>{0.3127, 0.3290, 0.64, 0.33, 0.30, 0.60, 0.15, 0.06});
+    const std::array<double, 8> c =
+        png.chromaticities.value_or(std::array<double, 8>{0.3127, 0.3290, 0.64, 0.33, 0.30, 0.60, 0.15, 0.06});
     for (double v : c) {
         if (!(v > 0.0 && v < 1.0)) {
             return nullptr;
@@ -88,21 +87,21 @@ ColourStep::ColourStep(const PictureFacts& facts, RowLayout layout) : m_layout(l
                          ? nullptr
                          : cmsOpenProfileFromMem(facts.icc.constData(), cmsUInt32Number(facts.icc.size())));
     Profile png(embedded.handle == nullptr && facts.format == ImageFormat::Png ? ProfileOfPngChunks(facts.png)
-                                                                                : nullptr);
+                                                                               : nullptr);
     cmsHPROFILE source = embedded.handle != nullptr ? embedded.handle : png.handle;
     const cmsColorSpaceSignature space = source != nullptr ? cmsGetColorSpace(source) : cmsSigRgbData;
     // A profile that does not fit the rows is ignored, as if there were none.
-    const bool fits = source != nullptr && ((space == cmsSigCmykData && IsCmyk(layout)) ||
-                                            (space == cmsSigRgbData && !IsCmyk(layout)) ||
-                                            (space == cmsSigGrayData && !IsCmyk(layout)));
+    const bool fits = source != nullptr &&
+                      ((space == cmsSigCmykData && IsCmyk(layout)) || (space == cmsSigRgbData && !IsCmyk(layout)) ||
+                       (space == cmsSigGrayData && !IsCmyk(layout)));
     if (fits) {
         Profile srgb(cmsCreate_sRGBProfile());
         // Relative colorimetric: colours sRGB cannot show are clipped to its
         // gamut edge, the white point is kept. A print profile's black is
         // lighter than sRGB's: black point compensation maps one onto the other.
-        const cmsUInt32Number flags =
-            space == cmsSigCmykData ? cmsFLAGS_BLACKPOINTCOMPENSATION
-                                    : (space == cmsSigRgbData ? cmsFLAGS_COPY_ALPHA : cmsUInt32Number{0});
+        const cmsUInt32Number flags = space == cmsSigCmykData
+                                          ? cmsFLAGS_BLACKPOINTCOMPENSATION
+                                          : (space == cmsSigRgbData ? cmsFLAGS_COPY_ALPHA : cmsUInt32Number{0});
         if (space == cmsSigGrayData) {
             m_transform =
                 cmsCreateTransform(source, TYPE_GRAY_8, srgb.handle, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, flags);

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <libheif/heif.h>
-
 #include <memory>
 
 namespace pixmetra::heif {

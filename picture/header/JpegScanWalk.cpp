@@ -86,7 +86,7 @@ private:
     const JpegFetch& m_fetch;
     const std::function<bool()>& m_keepGoing;
     std::vector<std::uint8_t> m_buffer;
-    std::uint64_t m_pos = 0;       // of the next byte
+    std::uint64_t m_pos = 0;  // of the next byte
     std::size_t m_at = 0;
     std::size_t m_filled = 0;
     bool m_failed = false;
@@ -109,8 +109,7 @@ JpegWalkEnd EndOfData(const Reader& reader)
 }  // namespace
 
 JpegWalk WalkJpegScans(std::uint64_t length, const JpegFetch& fetch,
-                       const std::function<bool(const JpegScanHeader&)>& onScan,
-                       const std::function<bool()>& keepGoing)
+                       const std::function<bool(const JpegScanHeader&)>& onScan, const std::function<bool()>& keepGoing)
 {
     JpegWalk walk;
     Reader reader(length, fetch, keepGoing);

@@ -1,6 +1,7 @@
 // pixmetra's command line: what it asks for, and the answers that need no
 // display.
 #include "app/CommandLine.h"
+
 #include "tests/support/CommandRun.h"
 
 #include <gtest/gtest.h>
@@ -27,13 +28,10 @@ TEST(CommandLine, ParsesOptionsAndFiles)
         {"OneFile", {"bild.jpg"}, false, false, {"bild.jpg"}, ""},
         {"ShortHelp", {"-h"}, true, false, {}, ""},
         {"Version", {"--version"}, false, true, {}, ""},
-        {"DashFileAfterDashes", {"--", "-bild.jpg"}, false, false,
-         {"-bild.jpg"}, ""},
+        {"DashFileAfterDashes", {"--", "-bild.jpg"}, false, false, {"-bild.jpg"}, ""},
         {"StdinNameIsAFile", {"-"}, false, false, {"-"}, ""},
-        {"Unknown", {"--json", "a.jpg"}, false, false, {},
-         "pixmetra: --json: unbekannte Option"},
-        {"HelpTwice", {"-h", "--help"}, true, false, {},
-         "pixmetra: --help: die Option ist zweimal angegeben"},
+        {"Unknown", {"--json", "a.jpg"}, false, false, {}, "pixmetra: --json: unbekannte Option"},
+        {"HelpTwice", {"-h", "--help"}, true, false, {}, "pixmetra: --help: die Option ist zweimal angegeben"},
         // Several files go to a print check.
         {"TwoFiles", {"a.jpg", "b.jpg"}, false, false, {"a.jpg", "b.jpg"}, ""},
     };
@@ -56,8 +54,8 @@ TEST(CommandLine, QtsOwnOptionsAreLeftToQt)
 // The real program, with no display to connect to.
 CommandRun RunWithoutDisplay(const std::vector<std::string>& args)
 {
-    std::vector<std::string> command = {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
-                                        PIXMETRA_PROGRAM_PATH};
+    std::vector<std::string> command = {
+        "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", PIXMETRA_PROGRAM_PATH};
     command.insert(command.end(), args.begin(), args.end());
     return RunCommand("/usr/bin/env", command);
 }

@@ -191,7 +191,8 @@ TEST_F(CalcOrder, SkippingUnreadableFilesLeavesTheStatusToTheOthers)
     skipping.push_back("--skip-unreadable");
     const CommandRun run = RunCalc(skipping);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "pixmetra-calc: " + text + ": kein Bild im Format JPEG, PNG, GIF, BMP, TIFF, WebP, HEIF, AVIF oder Kamera-RAW\n");
+    EXPECT_EQ(run.err, "pixmetra-calc: " + text +
+                           ": kein Bild im Format JPEG, PNG, GIF, BMP, TIFF, WebP, HEIF, AVIF oder Kamera-RAW\n");
     EXPECT_NE(run.out.find(good + ": 3000 x 2000 px"), std::string::npos);
     // Nothing read at all is still a failure.
     EXPECT_EQ(RunCalc({"--summary", "--skip-unreadable", text}).status, 1);

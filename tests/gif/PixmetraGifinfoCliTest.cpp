@@ -54,7 +54,10 @@ TEST(GifinfoConventions, UsageErrorsNameTheirOption)
         {"NoFile", {}, 2, "pixmetra-gifinfo: keine DATEI angegeben\nAufruf: "},
         {"UnknownOption", {"--json", "a.gif"}, 2, "pixmetra-gifinfo: --json: unbekannte Option\n"},
         {"HelpTwice", {"-h", "--help"}, 2, "pixmetra-gifinfo: --help: die Option ist zweimal angegeben\n"},
-        {"VersionTwice", {"--version", "--version"}, 2, "pixmetra-gifinfo: --version: die Option ist zweimal angegeben\n"},
+        {"VersionTwice",
+         {"--version", "--version"},
+         2,
+         "pixmetra-gifinfo: --version: die Option ist zweimal angegeben\n"},
     };
     for (const UsageCase& c : cases) {
         const CommandRun run = RunGifinfo(c.args);
@@ -93,7 +96,8 @@ TEST(GifinfoConventions, FilesThatCannotBeReadAreNamedAndTheOthersGoOn)
     // A FIFO without a writer would block a reader for ever.
     const CommandRun run = RunGifinfo({fifo, dir, gif, dir + "/none.gif"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "pixmetra-gifinfo: " + fifo + ": ist keine gewöhnliche Datei (Gerät, Pipe oder Socket)\npixmetra-gifinfo: " + dir +
+    EXPECT_EQ(run.err, "pixmetra-gifinfo: " + fifo +
+                           ": ist keine gewöhnliche Datei (Gerät, Pipe oder Socket)\npixmetra-gifinfo: " + dir +
                            ": ist ein Ordner\npixmetra-gifinfo: " + dir + "/none.gif: Datei nicht gefunden\n");
     EXPECT_EQ(run.out.rfind(gif + ": screen 3x2 colour table 6\n", 0), 0u) << run.out;
 
@@ -135,8 +139,8 @@ TEST(GifinfoConventions, ReadsOnlyWhatTheGifGrammarNeeds)
     // instead of filling the machine's memory.
     const std::string cap = "ulimit -v 131072 && ";
 #endif
-    const CommandRun run = RunCommand("/bin/sh", {"-c", cap + "exec \"$0\" \"$@\"", PIXMETRA_GIFINFO_PATH,
-                                                  notGif.path, gifWithTail.path});
+    const CommandRun run =
+        RunCommand("/bin/sh", {"-c", cap + "exec \"$0\" \"$@\"", PIXMETRA_GIFINFO_PATH, notGif.path, gifWithTail.path});
     struct rusage children {};
     ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &children), 0);
     EXPECT_LT(children.ru_maxrss, 256 * 1024) << "KiB at most in memory";

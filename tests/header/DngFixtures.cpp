@@ -104,7 +104,7 @@ Bytes Dng(const DngPicture& picture)
     const Bytes preview = jpeg ? picture.jpegPreview : Bytes(std::size_t(pw) * ph * 3, 0);
     // Camera RGB is linear sRGB: the colour matrix is sRGB's from XYZ.
     const std::vector<double> xyzToSrgb = {3.2406, -1.5372, -0.4986, -0.9689, 1.8758, 0.0415, 0.0557, -0.2040, 1.0570};
-    
+
     // Strip offsets are filled in once the directories' sizes are known.
     std::vector<Entry> first = {
         {254, kLong, 1, Long(1)},

@@ -13,8 +13,8 @@ namespace pixmetra::test {
 struct DngPicture {
     std::uint32_t width = 0;  // even
     std::uint32_t height = 0;
-    Bytes rgb;             // 3 bytes a pixel, row by row, as stored
-    int orientation = 1;   // the TIFF orientation tag
+    Bytes rgb;            // 3 bytes a pixel, row by row, as stored
+    int orientation = 1;  // the TIFF orientation tag
     // Empty: a black RGB preview of a quarter of the size; else these JPEG
     // bytes, of the given size, as cameras write it.
     Bytes jpegPreview;

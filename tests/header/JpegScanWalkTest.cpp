@@ -52,7 +52,8 @@ Bytes ScanData(std::size_t n)
             d.push_back(std::uint8_t(0xD0 + i % 8));
         } else {
             d.push_back(std::uint8_t(i * 37));
-            if (d.back() == 0xFF) d.back() = 0x7F;
+            if (d.back() == 0xFF)
+                d.back() = 0x7F;
         }
     }
     return d;
@@ -82,7 +83,8 @@ Walked Walk(const Bytes& file, int stopAfter = -1, bool failReads = false)
 {
     Walked w;
     const JpegFetch fetch = [&](std::uint64_t pos, std::uint8_t* out, std::size_t count) -> long long {
-        if (failReads && pos > 0) return -1;
+        if (failReads && pos > 0)
+            return -1;
         const std::size_t n = std::min<std::size_t>(count, file.size() - pos);
         std::memcpy(out, file.data() + pos, n);
         return static_cast<long long>(n);

@@ -151,8 +151,9 @@ QImage EighthByMeans(const QImage& whole)
                     ++count;
                 }
             }
-            out.setPixel(ox, oy, qRgb((sums[0] + count / 2) / count, (sums[1] + count / 2) / count,
-                                      (sums[2] + count / 2) / count));
+            out.setPixel(
+                ox, oy,
+                qRgb((sums[0] + count / 2) / count, (sums[1] + count / 2) / count, (sums[2] + count / 2) / count));
         }
     }
     return out;

@@ -60,8 +60,8 @@ TEST(PictureFile, AGifIsReadAsFarAsItsBlocksReach)
 {
     struct Case {
         const char* name;
-        int frames;      // frames of 200 x 200 pixels, uncompressed
-        int padding;     // bytes after the GIF
+        int frames;   // frames of 200 x 200 pixels, uncompressed
+        int padding;  // bytes after the GIF
     };
     const Case cases[] = {
         {"small GIF, large padding", 1, 8 << 20},

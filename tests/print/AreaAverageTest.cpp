@@ -1,4 +1,5 @@
 #include "print/AreaAverage.h"
+
 #include "print/PictureTurn.h"
 
 #include <gtest/gtest.h>
@@ -87,9 +88,9 @@ struct TurnCase {
 
 TEST(PictureTurn, StoredTopLeftCornerStandsWhereTheTagSays)
 {
-    for (const TurnCase& c : {TurnCase{1, 0, 0, false}, TurnCase{2, 1, 0, false}, TurnCase{3, 1, 1, false},
-                              TurnCase{4, 0, 1, false}, TurnCase{5, 0, 0, true}, TurnCase{6, 1, 0, true},
-                              TurnCase{7, 1, 1, true}, TurnCase{8, 0, 1, true}}) {
+    for (const TurnCase& c :
+         {TurnCase{1, 0, 0, false}, TurnCase{2, 1, 0, false}, TurnCase{3, 1, 1, false}, TurnCase{4, 0, 1, false},
+          TurnCase{5, 0, 0, true}, TurnCase{6, 1, 0, true}, TurnCase{7, 1, 1, true}, TurnCase{8, 0, 1, true}}) {
         const PictureTurn t = TurnOfOrientation(c.orientation);
         EXPECT_EQ(t.tx, c.topLeftX) << c.orientation;
         EXPECT_EQ(t.ty, c.topLeftY) << c.orientation;

@@ -53,9 +53,9 @@ struct ScaleCase {
 
 TEST(SmallestDctScale, SmallestEighthThatStillGivesEnough)
 {
-    for (const ScaleCase& c : {ScaleCase{6000, 3544, 5}, ScaleCase{6000, 3750, 5}, ScaleCase{6000, 3751, 6},
-                               ScaleCase{6000, 700, 1}, ScaleCase{6000, 6000, 8}, ScaleCase{6000, 5999, 8},
-                               ScaleCase{8, 1, 1}, ScaleCase{7, 1, 2}}) {
+    for (const ScaleCase& c :
+         {ScaleCase{6000, 3544, 5}, ScaleCase{6000, 3750, 5}, ScaleCase{6000, 3751, 6}, ScaleCase{6000, 700, 1},
+          ScaleCase{6000, 6000, 8}, ScaleCase{6000, 5999, 8}, ScaleCase{8, 1, 1}, ScaleCase{7, 1, 2}}) {
         EXPECT_EQ(SmallestDctScale(c.extent, c.needed), c.scale) << c.extent << " -> " << c.needed;
     }
 }

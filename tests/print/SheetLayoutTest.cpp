@@ -130,21 +130,20 @@ TEST_P(SheetAgainstPreview, SameProportionsOffsetsAndCuts)
     EXPECT_LE(sheet->printed.Bottom(), sheet->height + 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PreviewRows, SheetAgainstPreview,
-    ::testing::Values(SheetCase{"BorderLandscapeOnWide", 3000, 2000, 20, 10, 1, 1, Case::Border},
-                      SheetCase{"BorderLandscapeOnTall", 3000, 2000, 10, 15, 1, 1, Case::Border},
-                      SheetCase{"BorderPortraitOnWide", 1536, 2048, 20, 10, 1, 1, Case::Border},
-                      SheetCase{"BorderPortraitOnTall", 1536, 2048, 10, 15, 1, 1, Case::Border},
-                      SheetCase{"Stretched", 3000, 2000, 20, 10, 0, 1, Case::Stretched},
-                      SheetCase{"CutTopAndBottom", 3000, 2000, 20, 10, 1, 0, Case::Cut},
-                      SheetCase{"CutLeftAndRight", 3000, 2000, 10, 15, 1, 0, Case::Cut},
-                      SheetCase{"CutPortrait", 1536, 2048, 20, 10, 1, 0, Case::Cut},
-                      SheetCase{"CutSmallPictureKeepsSize", 300, 200, 20, 10, 1, 0, Case::Cut},
-                      SheetCase{"ExactFit", 3000, 2000, 15, 10, 1, 1, Case::Exact},
-                      SheetCase{"ExactSquare", 2000, 2000, 10, 10, 1, 1, Case::Exact},
-                      SheetCase{"NegativeLossStillCuts", 2048, 1536, 13.33, 10, 1, 0, Case::Cut}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(PreviewRows, SheetAgainstPreview,
+                         ::testing::Values(SheetCase{"BorderLandscapeOnWide", 3000, 2000, 20, 10, 1, 1, Case::Border},
+                                           SheetCase{"BorderLandscapeOnTall", 3000, 2000, 10, 15, 1, 1, Case::Border},
+                                           SheetCase{"BorderPortraitOnWide", 1536, 2048, 20, 10, 1, 1, Case::Border},
+                                           SheetCase{"BorderPortraitOnTall", 1536, 2048, 10, 15, 1, 1, Case::Border},
+                                           SheetCase{"Stretched", 3000, 2000, 20, 10, 0, 1, Case::Stretched},
+                                           SheetCase{"CutTopAndBottom", 3000, 2000, 20, 10, 1, 0, Case::Cut},
+                                           SheetCase{"CutLeftAndRight", 3000, 2000, 10, 15, 1, 0, Case::Cut},
+                                           SheetCase{"CutPortrait", 1536, 2048, 20, 10, 1, 0, Case::Cut},
+                                           SheetCase{"CutSmallPictureKeepsSize", 300, 200, 20, 10, 1, 0, Case::Cut},
+                                           SheetCase{"ExactFit", 3000, 2000, 15, 10, 1, 1, Case::Exact},
+                                           SheetCase{"ExactSquare", 2000, 2000, 10, 10, 1, 1, Case::Exact},
+                                           SheetCase{"NegativeLossStillCuts", 2048, 1536, 13.33, 10, 1, 0, Case::Cut}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LayoutSheet, CutSheetShowsTheMiddleOfThePicture)
 {

@@ -49,8 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PageAfterDialogTest,
     ::testing::Values(
         // The driver's A4 in place of the planned 10 x 15: the 10 x 15 again.
-        PageCase{"DriversA4ReplacedByThePlannedPaper", Named(QPageSize::A4), Custom(100, 150), {QPageSize(QPageSize::A4)},
-                 100, 150},
+        PageCase{"DriversA4ReplacedByThePlannedPaper",
+                 Named(QPageSize::A4),
+                 Custom(100, 150),
+                 {QPageSize(QPageSize::A4)},
+                 100,
+                 150},
         PageCase{"DriversLetterReplacedByThePlannedPaper",
                  Named(QPageSize::Letter),
                  Custom(200, 100),

@@ -1,8 +1,9 @@
 // Qt's print, page set-up and preview dialogs as the window opens them:
 // German, and left behind as screenshots for a look
 // (build/.../tests/printing/print-*.png).
-#include "app/QtTranslations.h"
 #include "app/print/PrintDialogs.h"
+
+#include "app/QtTranslations.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -34,7 +34,8 @@ std::vector<int> ExpectedMean(int width, int height, int factor, int ox, int oy)
     for (int y = oy * factor; y < std::min(height, (oy + 1) * factor); ++y) {
         for (int x = ox * factor; x < std::min(width, (ox + 1) * factor); ++x) {
             const auto p = Pixel(x, y);
-            for (int c = 0; c < 4; ++c) sums[c] += p[c];
+            for (int c = 0; c < 4; ++c)
+                sums[c] += p[c];
             ++count;
         }
     }
@@ -71,21 +72,21 @@ TEST_P(Shrinks, RowsTopDownBottomUpAndScattered)
 {
     const ShrinkCase& c = GetParam();
     const auto collect = [](Output& out) {
-        return [&out](int y, const std::uint8_t* pixels) {
-            out[y].assign(pixels, pixels + out[y].capacity());
-        };
+        return [&out](int y, const std::uint8_t* pixels) { out[y].assign(pixels, pixels + out[y].capacity()); };
     };
     const int outWidth = (c.width + c.factor - 1) / c.factor;
     const int outHeight = (c.height + c.factor - 1) / c.factor;
     const auto fresh = [&] {
         Output out(outHeight);
-        for (auto& row : out) row.reserve(std::size_t(outWidth) * 4);
+        for (auto& row : out)
+            row.reserve(std::size_t(outWidth) * 4);
         return out;
     };
     {
         BoxShrink shrink(c.width, c.height, c.factor);
         Output out = fresh();
-        for (int y = 0; y < c.height; ++y) shrink.AddRow(y, Row(c.width, y).data(), collect(out));
+        for (int y = 0; y < c.height; ++y)
+            shrink.AddRow(y, Row(c.width, y).data(), collect(out));
         shrink.Finish(collect(out));
         SCOPED_TRACE("top down");
         ExpectMeans(out, c.width, c.height, c.factor);
@@ -93,7 +94,8 @@ TEST_P(Shrinks, RowsTopDownBottomUpAndScattered)
     {
         BoxShrink shrink(c.width, c.height, c.factor);
         Output out = fresh();
-        for (int y = c.height - 1; y >= 0; --y) shrink.AddRow(y, Row(c.width, y).data(), collect(out));
+        for (int y = c.height - 1; y >= 0; --y)
+            shrink.AddRow(y, Row(c.width, y).data(), collect(out));
         shrink.Finish(collect(out));
         SCOPED_TRACE("bottom up, as a BMP stores its rows");
         ExpectMeans(out, c.width, c.height, c.factor);
@@ -121,8 +123,7 @@ TEST_P(Shrinks, RowsTopDownBottomUpAndScattered)
 INSTANTIATE_TEST_SUITE_P(Sizes, Shrinks,
                          ::testing::Values(ShrinkCase{"Unchanged", 5, 3, 1}, ShrinkCase{"Halved", 8, 6, 2},
                                            ShrinkCase{"PartialEdges", 7, 5, 3},
-                                           ShrinkCase{"FactorOverTheSize", 3, 2, 4},
-                                           ShrinkCase{"OneRow", 20, 1, 5}),
+                                           ShrinkCase{"FactorOverTheSize", 3, 2, 4}, ShrinkCase{"OneRow", 20, 1, 5}),
                          [](const testing::TestParamInfo<ShrinkCase>& info) { return info.param.name; });
 
 TEST(BoxShrinkFactor, IsTheLargestThatStillCovers)
@@ -142,7 +143,8 @@ TEST(BoxShrinkFactor, TheLargestSquareOfWhiteStaysWhite)
     const std::vector<std::uint8_t> white(std::size_t(side) * 4, 255);
     std::vector<std::uint8_t> got;
     const auto keep = [&got](int, const std::uint8_t* p) { got.assign(p, p + 4); };
-    for (int y = 0; y < side; ++y) shrink.AddRow(y, white.data(), keep);
+    for (int y = 0; y < side; ++y)
+        shrink.AddRow(y, white.data(), keep);
     shrink.Finish(keep);
     EXPECT_EQ(got, white.size() >= 4 ? std::vector<std::uint8_t>(4, 255) : got);
 }

@@ -21,43 +21,42 @@ namespace {
 constexpr const char* kUsage = "Aufruf: pixmetra-gifinfo [--] DATEI...\n"
                                "       pixmetra-gifinfo -h|--help|--version\n";
 
-constexpr const char* kHelp =
-    "Aufruf: pixmetra-gifinfo [--] DATEI...\n"
-    "       pixmetra-gifinfo -h|--help|--version\n"
-    "\n"
-    "Zeigt für jede DATEI, was der GIF-Leser von Pixmetra darin findet, Bild für\n"
-    "Bild, in dieser Form:\n"
-    "\n"
-    "  DATEI: screen BREITExHÖHE colour table BYTES\n"
-    "  frame N: left L top T width W height H delay D disposal P span S\n"
-    "  ...\n"
-    "  end: offset O ART\n"
-    "  frames: ANZAHL\n"
-    "\n"
-    "Die Bilder sind ab 0 in der Reihenfolge der Datei gezählt. \"colour table\" ist\n"
-    "die globale Farbtabelle in Bytes (0, wenn es keine gibt), \"delay\" die Dauer in\n"
-    "Hundertstelsekunden (-1 für ein Bild ohne Grafiksteuerung), \"disposal\" die\n"
-    "Entsorgungsmethode 0 bis 7. Ein Textbild zeigt sein Textraster als Lage und\n"
-    "Grösse. \"span\" sind die eigenen Bytes des Bildes in der Datei, von seiner\n"
-    "Grafiksteuerung (oder dem Bild) bis zum Ende des Bildes. Die Zeile \"end\" sagt,\n"
-    "wo der Gang durch die Datei endete: die Stelle und was dort steht (trailer,\n"
-    "unrecognised, end of data oder ein Block, der nicht in die Datei passt).\n"
-    "\n"
-    "Eine Datei, die nicht mit GIF87a oder GIF89a beginnt, ergibt \"DATEI: not a GIF\";\n"
-    "eine, deren Kopf oder globale Farbtabelle abgeschnitten ist, \"DATEI: truncated\n"
-    "header\". Gelesen wird nur, was der Aufbau einer GIF-Datei verlangt: von einer\n"
-    "Datei, die kein GIF ist, nur die Kennung, von einem GIF nichts nach seinem Ende.\n"
-    "Nur gewöhnliche Dateien werden gelesen. Eine Datei, die sich nicht lesen lässt,\n"
-    "steht mit dem Grund auf stderr, und die nächste folgt. Jede Meldung beginnt mit\n"
-    "\"pixmetra-gifinfo: \" und nennt die Datei oder Option.\n"
-    "\n"
-    "Optionen:\n"
-    "  -h, --help   diese Hilfe anzeigen\n"
-    "  --version    die Version anzeigen\n"
-    "  --           beendet die Optionen; was folgt, ist eine DATEI\n"
-    "\n"
-    "Rückgabewerte: 0 jede Datei wurde gelesen; 1 eine liess sich nicht lesen;\n"
-    "2 falscher Aufruf.\n";
+constexpr const char* kHelp = "Aufruf: pixmetra-gifinfo [--] DATEI...\n"
+                              "       pixmetra-gifinfo -h|--help|--version\n"
+                              "\n"
+                              "Zeigt für jede DATEI, was der GIF-Leser von Pixmetra darin findet, Bild für\n"
+                              "Bild, in dieser Form:\n"
+                              "\n"
+                              "  DATEI: screen BREITExHÖHE colour table BYTES\n"
+                              "  frame N: left L top T width W height H delay D disposal P span S\n"
+                              "  ...\n"
+                              "  end: offset O ART\n"
+                              "  frames: ANZAHL\n"
+                              "\n"
+                              "Die Bilder sind ab 0 in der Reihenfolge der Datei gezählt. \"colour table\" ist\n"
+                              "die globale Farbtabelle in Bytes (0, wenn es keine gibt), \"delay\" die Dauer in\n"
+                              "Hundertstelsekunden (-1 für ein Bild ohne Grafiksteuerung), \"disposal\" die\n"
+                              "Entsorgungsmethode 0 bis 7. Ein Textbild zeigt sein Textraster als Lage und\n"
+                              "Grösse. \"span\" sind die eigenen Bytes des Bildes in der Datei, von seiner\n"
+                              "Grafiksteuerung (oder dem Bild) bis zum Ende des Bildes. Die Zeile \"end\" sagt,\n"
+                              "wo der Gang durch die Datei endete: die Stelle und was dort steht (trailer,\n"
+                              "unrecognised, end of data oder ein Block, der nicht in die Datei passt).\n"
+                              "\n"
+                              "Eine Datei, die nicht mit GIF87a oder GIF89a beginnt, ergibt \"DATEI: not a GIF\";\n"
+                              "eine, deren Kopf oder globale Farbtabelle abgeschnitten ist, \"DATEI: truncated\n"
+                              "header\". Gelesen wird nur, was der Aufbau einer GIF-Datei verlangt: von einer\n"
+                              "Datei, die kein GIF ist, nur die Kennung, von einem GIF nichts nach seinem Ende.\n"
+                              "Nur gewöhnliche Dateien werden gelesen. Eine Datei, die sich nicht lesen lässt,\n"
+                              "steht mit dem Grund auf stderr, und die nächste folgt. Jede Meldung beginnt mit\n"
+                              "\"pixmetra-gifinfo: \" und nennt die Datei oder Option.\n"
+                              "\n"
+                              "Optionen:\n"
+                              "  -h, --help   diese Hilfe anzeigen\n"
+                              "  --version    die Version anzeigen\n"
+                              "  --           beendet die Optionen; was folgt, ist eine DATEI\n"
+                              "\n"
+                              "Rückgabewerte: 0 jede Datei wurde gelesen; 1 eine liess sich nicht lesen;\n"
+                              "2 falscher Aufruf.\n";
 
 // "GIF87a" or "GIF89a": all a file that is none needs to show it; a GIF is
 // read on only as far as its blocks reach (picture/gif/GifExtent.h).
@@ -96,9 +95,12 @@ std::optional<std::vector<std::uint8_t>> ReadGifBytes(const std::string& path, s
     const pixmetra::RegularFile file(path.c_str());
     switch (file.Why()) {
     case pixmetra::RegularFile::Failure::None: break;
-    case pixmetra::RegularFile::Failure::CannotOpen: reason = pixmetra::OpenFailureReason(file.Error()); return std::nullopt;
+    case pixmetra::RegularFile::Failure::CannotOpen:
+        reason = pixmetra::OpenFailureReason(file.Error());
+        return std::nullopt;
     case pixmetra::RegularFile::Failure::NotRegular:
-        reason = S_ISDIR(file.Info().st_mode) ? "ist ein Ordner" : "ist keine gewöhnliche Datei (Gerät, Pipe oder Socket)";
+        reason =
+            S_ISDIR(file.Info().st_mode) ? "ist ein Ordner" : "ist keine gewöhnliche Datei (Gerät, Pipe oder Socket)";
         return std::nullopt;
     case pixmetra::RegularFile::Failure::ReadFailed: reason = "Lesefehler"; return std::nullopt;
     }
