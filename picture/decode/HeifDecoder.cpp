@@ -118,9 +118,13 @@ QImage DecodeHeif(const PictureFile& file, const std::function<QSize(QSize)>& co
     PreviewRows rows(coverFor);
     // The preview shows the file's colours as printing does.
     InSrgb srgb(rows);
+    // A thumbnail the file carries stands in when it covers what is shown:
+    // a phone's 48 Mpx grid then costs one small decode, not all its tiles.
     RowRequest request;
-    request.cover = size;
-    request.exact = true;
+    request.cover = coverFor ? coverFor(size) : size;
+    if (request.cover.isEmpty())
+        request.cover = size;
+    request.exact = false;
     const LoadResult read = source->ReadWatched(request, srgb, watch);
     if (!read) {
         failure = read;

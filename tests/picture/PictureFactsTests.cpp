@@ -5,6 +5,7 @@
 #include "picture/control/CAnimatedPicture.h"
 #include "picture/header/ImageHeader.h"
 #include "tests/picture/ScaledStillChecks.h"
+#include "tests/picture/support/HeifFixtures.h"
 #include "tests/picture/support/JpegFixtures.h"
 #include "tests/picture/support/PictureFiles.h"
 #include "tests/picture/support/PngFixtures.h"
@@ -193,6 +194,45 @@ TEST(PictureFacts, WholeDecodeKeepsAboutThePreview)
     ASSERT_EQ(picture.DrawScaled(2000, 1500), 1);
     EXPECT_GE(picture.StillPicture()->Image().width(), 2000) << "decoded again for the larger draw";
     EXPECT_TRUE(Near(picture.CanvasImage().pixel(1500, 700), QColor(30, 30, 200), 12));
+}
+
+// A HEIC that carries a thumbnail covering what is shown previews from the
+// thumbnail, as a phone's grid of tiles costs one small decode then; a larger
+// draw decodes the picture itself, and a thumbnail too small is not used.
+TEST(PictureFacts, HeicPreviewsFromAThumbnailThatCoversIt)
+{
+    QImage halves(2800, 2100, QImage::Format_RGB32);
+    halves.fill(QColor(200, 30, 30));
+    for (int y = 0; y < halves.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(halves.scanLine(y));
+        std::fill(row + 1400, row + 2800, qRgb(30, 30, 200));
+    }
+    struct Case {
+        int thumbnail;
+        bool used;
+    };
+    for (const Case c : {Case{400, true}, Case{160, false}}) {
+        PictureFiles files;
+        const std::string path = files.Write(EncodeHeic(halves, 90, c.thumbnail), "thumb.heic");
+        CAnimatedPicture picture;
+        ASSERT_EQ(picture.Load(path), 1) << picture.LastLoad().reason;
+        EXPECT_EQ(picture.GetSize().cx, 2800);
+        EXPECT_EQ(picture.GetSize().cy, 2100);
+        ASSERT_NE(picture.StillPicture(), nullptr);
+        const QSize kept = picture.StillPicture()->Image().size();
+        if (c.used) {
+            EXPECT_EQ(kept, QSize(400, 300)) << "the thumbnail";
+        } else {
+            EXPECT_GT(kept.width(), 400) << "the picture itself";
+        }
+        ASSERT_EQ(picture.LoadScaled(path, 350, 262), 1);
+        ASSERT_EQ(picture.DrawScaled(350, 262), 1);
+        EXPECT_TRUE(Near(picture.CanvasImage().pixel(80, 130), QColor(200, 30, 30), 12));
+        EXPECT_TRUE(Near(picture.CanvasImage().pixel(270, 130), QColor(30, 30, 200), 12));
+        ASSERT_EQ(picture.LoadScaled(path, 2000, 1500), 1);
+        ASSERT_EQ(picture.DrawScaled(2000, 1500), 1);
+        EXPECT_GE(picture.StillPicture()->Image().width(), 2000) << "decoded again for the larger draw";
+    }
 }
 
 // A progressive JPEG whose coefficients would take gigabytes makes no
