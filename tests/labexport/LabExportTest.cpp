@@ -346,7 +346,9 @@ TEST_F(LabExportTest, KilledExportLeavesNoPartialFile)
     // Large enough that the kill lands while files are being written.
     const std::string picture = Picture("gross.jpg", test::LinedPicture(4000, 2700));
     int finishedFiles = 0;
-    for (const int delayMs : {30, 120, 400, 900}) {
+    // Killed at fixed times early on, and once the first file is there, so
+    // that one kill lands between files however fast the machine is.
+    for (const int delayMs : {30, 120, -1}) {
         SCOPED_TRACE(delayMs);
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
@@ -354,7 +356,15 @@ TEST_F(LabExportTest, KilledExportLeavesNoPartialFile)
         child.start(LAB_EXPORT_CHILD,
                     {folder.path(), QString::fromStdString(picture), "foto-30x45", QStringLiteral("6")});
         ASSERT_TRUE(child.waitForStarted());
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        if (delayMs >= 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        } else {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (JpegsIn(folder.path()).empty() && std::chrono::steady_clock::now() < giveUp &&
+                   child.state() == QProcess::Running) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
         child.kill();
         child.waitForFinished();
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
