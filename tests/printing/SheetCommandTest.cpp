@@ -1,0 +1,185 @@
+// pixmetra-print with several prints: --sheet packs them onto pages of a
+// PDF, --export writes the lab's files; both from pictures or an order file.
+#include "tests/printing/PdfProbe.h"
+#include "tests/printing/PrintFixtures.h"
+#include "tests/support/CommandRun.h"
+#include "tests/support/TempFolder.h"
+
+#include <QImageReader>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace pixmetra::test {
+namespace {
+
+CommandRun RunPrint(const std::vector<std::string>& args)
+{
+    return RunCommand(PIXMETRA_PRINT_PATH, args);
+}
+
+int PdfPageCount(const std::string& pdf)
+{
+    const CommandRun info = RunCommand("/usr/bin/pdfinfo", {pdf});
+    const std::size_t at = info.out.find("Pages:");
+    if (info.status != 0 || at == std::string::npos)
+        return -1;
+    return std::stoi(info.out.substr(at + 6));
+}
+
+class SeveralPrints : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        const QByteArray jpeg = JpegOf(LinedPicture(900, 600));
+        m_picture = Write("photo.jpg", std::vector<std::uint8_t>(jpeg.begin(), jpeg.end()));
+        std::filesystem::create_directory(Folder());
+    }
+
+    void TearDown() override
+    {
+        std::filesystem::remove_all(Folder());
+        TempFolderTest::TearDown();
+    }
+
+    std::string WriteText(const std::string& name, const std::string& text)
+    {
+        return Write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
+    }
+
+    std::string Folder() { return std::filesystem::path(m_picture).parent_path().string() + "/lab"; }
+
+    std::string m_picture;
+};
+
+struct SheetCase {
+    const char* name;
+    std::vector<std::string> options;  // before --pdf
+    std::string order;                 // an order file's text, when given
+    int pages;
+    int images;  // one for each print
+};
+
+class SheetCases : public SeveralPrints, public ::testing::WithParamInterface<SheetCase> {};
+
+TEST_P(SheetCases, PagesAndPrints)
+{
+    const SheetCase& row = GetParam();
+    std::vector<std::string> args = row.options;
+    if (!row.order.empty())
+        args.insert(args.end(), {"--order", WriteText("order.txt", row.order)});
+    const std::string pdf = Path("sheets.pdf");
+    args.insert(args.end(), {"--pdf", pdf});
+    if (row.order.empty())
+        args.push_back(m_picture);
+    const CommandRun run = RunPrint(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(PdfPageCount(pdf), row.pages);
+    EXPECT_EQ(int(PdfImages(pdf).size()), row.images);
+    const QImage render = RenderPdf(pdf, 50);
+    ASSERT_FALSE(render.isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, SheetCases,
+    ::testing::Values(
+        SheetCase{"FourNineByThirteenOnA4", {"--sheet", "A4", "--paper", "foto-9x13", "--copies", "4"}, "", 1, 4},
+        SheetCase{"TwoTenByFifteenOnA4", {"--sheet", "A4", "--paper", "foto-10x15", "--copies", "2"}, "", 1, 2},
+        SheetCase{"ThreeTenByFifteenOnTwo", {"--sheet", "A4", "--paper", "foto-10x15", "--copies", "3"}, "", 2, 3},
+        SheetCase{"SixPassportsWithoutMargin",
+                  {"--sheet", "foto-10x15", "--margin", "0", "--paper", "pass-35x45", "--copies", "6"},
+                  "",
+                  1,
+                  6},
+        SheetCase{"MixedOrderWithBordersAndCut",
+                  {"--sheet", "A4"},
+                  "photo.jpg;foto-9x13;2;Rand\nphoto.jpg;foto-10x15;1;Schnitt\n",
+                  1,
+                  3}),
+    [](const ::testing::TestParamInfo<SheetCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SeveralPrints, APrintLargerThanThePageIsNamed)
+{
+    const CommandRun run = RunPrint({"--sheet", "foto-10x15", "--paper", "A4", "--pdf", Path("x.pdf"), m_picture});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("photo.jpg"), std::string::npos) << run.err;
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+class UsageCases : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageCases, ExitTwo)
+{
+    const CommandRun run = RunPrint(GetParam().args);
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.err.rfind("pixmetra-print: ", 0), 0u) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, UsageCases,
+    ::testing::Values(
+        UsageCase{"SheetWithoutOutput", {"--sheet", "A4", "--paper", "foto-9x13", "a.jpg"}},
+        UsageCase{"SheetAndExport", {"--sheet", "A4", "--export", "d", "--paper", "A4", "a.jpg"}},
+        UsageCase{"NoPaper", {"--sheet", "A4", "--pdf", "x.pdf", "a.jpg"}},
+        UsageCase{"OrderAndPicture", {"--sheet", "A4", "--pdf", "x.pdf", "--order", "o.txt", "a.jpg"}},
+        UsageCase{"CopiesZero", {"--export", "d", "--paper", "A4", "--copies", "0", "a.jpg"}},
+        UsageCase{"GapWithExport", {"--export", "d", "--paper", "A4", "--gap", "2", "a.jpg"}},
+        UsageCase{"OverwriteWithSheet", {"--sheet", "A4", "--pdf", "x.pdf", "--overwrite", "--paper", "A4", "a.jpg"}},
+        UsageCase{"OverwriteWithValue", {"--export", "d", "--overwrite=yes", "--paper", "A4", "a.jpg"}},
+        UsageCase{"CopiesWithoutSeveral",
+                  {"--mode", "paper-pixels", "--paper", "A4", "--pdf", "x.pdf", "--copies", "2", "a.jpg"}},
+        UsageCase{"ModeWithSheet",
+                  {"--sheet", "A4", "--mode", "paper-pixels", "--paper", "A4", "--pdf", "x.pdf", "a.jpg"}}),
+    [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SeveralPrints, ExportWritesTheLabPixelsAndTheOrderList)
+{
+    const CommandRun run = RunPrint({"--export", Folder(), "--paper", "foto-10x15", "--copies", "2", m_picture});
+    ASSERT_EQ(run.status, 0) << run.err;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
+        if (entry.path().extension() != ".jpg")
+            continue;
+        ++files;
+        // The picture is landscape, so is its file.
+        EXPECT_EQ(QImageReader(QString::fromStdString(entry.path().string())).size(), QSize(1795, 1205));
+    }
+    EXPECT_EQ(files, 2);
+    std::ifstream list(Folder() + "/auftrag.csv");
+    const std::string text((std::istreambuf_iterator<char>(list)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("1795"), std::string::npos) << text;
+}
+
+TEST_F(SeveralPrints, ExportReplacesOnlyWhenAsked)
+{
+    ASSERT_EQ(RunPrint({"--export", Folder(), "--paper", "foto-10x15", m_picture}).status, 0);
+    const std::string csv = Folder() + "/auftrag.csv";
+    std::filesystem::remove(csv);
+    const CommandRun again = RunPrint({"--export", Folder(), "--paper", "foto-10x15", m_picture});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.err.find("photo_"), std::string::npos) << again.err;
+    EXPECT_FALSE(std::filesystem::exists(csv)) << "nothing is written when a name is taken";
+    const CommandRun replaced = RunPrint({"--export", Folder(), "--paper", "foto-10x15", "--overwrite", m_picture});
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_TRUE(std::filesystem::exists(csv));
+}
+
+TEST_F(SeveralPrints, ExportIntoAFolderThatCannotBeIsAnError)
+{
+    const std::string file = WriteText("plain.txt", "x");
+    const CommandRun run = RunPrint({"--export", file + "/lab", "--paper", "foto-10x15", m_picture});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(run.err.empty());
+}
+
+}  // namespace
+}  // namespace pixmetra::test
