@@ -1,5 +1,7 @@
 // pixmetra-print with several prints: --sheet packs them onto pages of a
 // PDF, --export writes the lab's files; both from pictures or an order file.
+#include "app/printsheet/SheetOrder.h"
+#include "calculator/PaperPresets.h"
 #include "tests/printing/PdfProbe.h"
 #include "tests/printing/PrintFixtures.h"
 #include "tests/support/CommandRun.h"
@@ -16,6 +18,8 @@
 
 namespace pixmetra::test {
 namespace {
+
+constexpr int kRenderDpi = 100;
 
 CommandRun RunPrint(const std::vector<std::string>& args)
 {
@@ -57,50 +61,92 @@ protected:
     std::string m_picture;
 };
 
+struct OrderedPaper {
+    std::string paper;  // a preset's name
+    int copies;
+    LabFit fit;
+};
+
 struct SheetCase {
     const char* name;
-    std::vector<std::string> options;  // before --pdf
-    std::string order;                 // an order file's text, when given
+    const char* sheet;  // a preset's name
+    std::vector<std::string> spacing;
+    std::vector<OrderedPaper> prints;
+    bool viaOrderFile;  // else one --paper with --copies
     int pages;
-    int images;  // one for each print
 };
 
 class SheetCases : public SeveralPrints, public ::testing::WithParamInterface<SheetCase> {};
 
-TEST_P(SheetCases, PagesAndPrints)
+// The pages the library's own plan of the same order makes, one image for
+// each print, and each print's middle inked where that plan puts it on the
+// first page.
+TEST_P(SheetCases, PagesAndPrintsWhereTheLayoutSays)
 {
     const SheetCase& row = GetParam();
-    std::vector<std::string> args = row.options;
-    if (!row.order.empty())
-        args.insert(args.end(), {"--order", WriteText("order.txt", row.order)});
+    std::vector<std::string> args = {"--sheet", row.sheet};
+    args.insert(args.end(), row.spacing.begin(), row.spacing.end());
+    if (row.viaOrderFile) {
+        std::string order;
+        for (const OrderedPaper& print : row.prints)
+            order += "photo.jpg;" + print.paper + ";" + std::to_string(print.copies) +
+                     (print.fit == LabFit::Cut ? ";Schnitt\n" : ";Rand\n");
+        args.insert(args.end(), {"--order", WriteText("order.txt", order)});
+    } else {
+        args.insert(args.end(), {"--paper", row.prints[0].paper, "--copies", std::to_string(row.prints[0].copies)});
+    }
     const std::string pdf = Path("sheets.pdf");
     args.insert(args.end(), {"--pdf", pdf});
-    if (row.order.empty())
+    if (!row.viaOrderFile)
         args.push_back(m_picture);
     const CommandRun run = RunPrint(args);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(PdfPageCount(pdf), row.pages);
-    EXPECT_EQ(int(PdfImages(pdf).size()), row.images);
-    const QImage render = RenderPdf(pdf, 50);
+
+    std::vector<SheetOrderItem> order;
+    int copies = 0;
+    for (const OrderedPaper& print : row.prints) {
+        const PaperPreset* preset = FindPaperPreset(print.paper);
+        ASSERT_NE(preset, nullptr) << print.paper;
+        order.push_back({m_picture, print.paper, preset->widthCm, preset->heightCm, print.copies, print.fit, true});
+        copies += print.copies;
+    }
+    EXPECT_EQ(int(PdfImages(pdf).size()), copies) << "one image for each print";
+    const PaperPreset* sheet = FindPaperPreset(row.sheet);
+    SheetSpacing spacing;
+    if (row.spacing.size() == 2)
+        spacing.margin = std::stod(row.spacing[1]);
+    const PlannedSheets planned = PlanSheets(order, {sheet->widthCm * 10.0, sheet->heightCm * 10.0, false}, spacing);
+    ASSERT_TRUE(planned.Ready());
+    ASSERT_EQ(int(planned.plan.sheets.size()), row.pages);
+
+    const QImage render = RenderPdf(pdf, kRenderDpi);
     ASSERT_FALSE(render.isNull());
+    for (const PlacedPrint& placed : planned.plan.sheets[0].prints) {
+        const double x = placed.rect.left + placed.rect.width / 2;
+        const double y = placed.rect.top + placed.rect.height / 2;
+        EXPECT_TRUE(AnyInkIn(render, kRenderDpi, x - 2, y - 2, x + 2, y + 2))
+            << "print " << placed.print << " copy " << placed.copy << " at " << x << ", " << y;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, SheetCases,
-    ::testing::Values(
-        SheetCase{"FourNineByThirteenOnA4", {"--sheet", "A4", "--paper", "foto-9x13", "--copies", "4"}, "", 1, 4},
-        SheetCase{"TwoTenByFifteenOnA4", {"--sheet", "A4", "--paper", "foto-10x15", "--copies", "2"}, "", 1, 2},
-        SheetCase{"ThreeTenByFifteenOnTwo", {"--sheet", "A4", "--paper", "foto-10x15", "--copies", "3"}, "", 2, 3},
-        SheetCase{"SixPassportsWithoutMargin",
-                  {"--sheet", "foto-10x15", "--margin", "0", "--paper", "pass-35x45", "--copies", "6"},
-                  "",
-                  1,
-                  6},
-        SheetCase{"MixedOrderWithBordersAndCut",
-                  {"--sheet", "A4"},
-                  "photo.jpg;foto-9x13;2;Rand\nphoto.jpg;foto-10x15;1;Schnitt\n",
-                  1,
-                  3}),
+    ::testing::Values(SheetCase{"FourNineByThirteenOnA4", "A4", {}, {{"foto-9x13", 4, LabFit::Borders}}, false, 1},
+                      SheetCase{"TwoTenByFifteenOnA4", "A4", {}, {{"foto-10x15", 2, LabFit::Borders}}, false, 1},
+                      SheetCase{"ThreeTenByFifteenOnTwo", "A4", {}, {{"foto-10x15", 3, LabFit::Borders}}, false, 2},
+                      SheetCase{"SixPassportsWithoutMargin",
+                                "foto-10x15",
+                                {"--margin", "0"},
+                                {{"pass-35x45", 6, LabFit::Borders}},
+                                false,
+                                1},
+                      SheetCase{"MixedOrderWithBordersAndCut",
+                                "A4",
+                                {},
+                                {{"foto-9x13", 2, LabFit::Borders}, {"foto-10x15", 1, LabFit::Cut}},
+                                true,
+                                1}),
     [](const ::testing::TestParamInfo<SheetCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SeveralPrints, APrintLargerThanThePageIsNamed)
