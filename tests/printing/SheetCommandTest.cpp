@@ -205,6 +205,30 @@ TEST_F(SeveralPrints, ExportWritesTheLabPixelsAndTheOrderList)
     EXPECT_NE(text.find("1795"), std::string::npos) << text;
 }
 
+TEST_F(SeveralPrints, ExportFromAnOrderFileCutsWhereItSays)
+{
+    const std::string order = WriteText("order.txt", "# Datei;Papier;Anzahl\nphoto.jpg;foto-13x18;2;Schnitt\n");
+    const CommandRun run = RunPrint({"--export", Folder(), "--dpi", "240", "--order", order});
+    ASSERT_EQ(run.status, 0) << run.err;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
+        if (entry.path().extension() != ".jpg")
+            continue;
+        ++files;
+        // 17.8 x 12.7 cm (the preset is 5 x 7 in) at 240 dpi, turned to the landscape picture.
+        EXPECT_EQ(QImageReader(QString::fromStdString(entry.path().string())).size(), QSize(1682, 1200));
+    }
+    EXPECT_EQ(files, 2);
+}
+
+TEST_F(SeveralPrints, AnOrderLineThatIsNoPrintIsNamedByItsLine)
+{
+    const std::string order = WriteText("order.txt", "photo.jpg;foto-10x15;1\nphoto.jpg;Tapete;1\n");
+    const CommandRun run = RunPrint({"--sheet", "A4", "--pdf", Path("x.pdf"), "--order", order});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Zeile 2"), std::string::npos) << run.err;
+}
+
 TEST_F(SeveralPrints, ExportReplacesOnlyWhenAsked)
 {
     ASSERT_EQ(RunPrint({"--export", Folder(), "--paper", "foto-10x15", m_picture}).status, 0);
