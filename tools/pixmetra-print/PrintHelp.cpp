@@ -62,7 +62,8 @@ std::string PrintHelpText()
     return text + "\n" + PrintPictureFormats() +
            "\n"
            "Rückgabewerte: 0 gedruckt; 1 eine benötigte Eingabe ist 0, das Bild liess sich\n"
-           "nicht lesen, das Papier passt nicht auf die Seite oder der Druck schlug fehl;\n"
+           "nicht lesen, das Papier passt nicht auf die Seite oder den Bogen, eine Datei in\n"
+           "ORDNER gibt es schon (ohne --overwrite) oder der Druck schlug fehl;\n"
            "2 falscher Aufruf. Jede Meldung auf stderr beginnt mit \"pixmetra-print: \" und\n"
            "nennt die Option oder Datei.\n";
 }
