@@ -195,7 +195,8 @@ const std::vector<PrintOptionRow>& PrintOptions()
         {"--sheet", "NAME|BxH",
          "statt eines Blatts: alle Drucke auf Bögen dieser Seite\n"
          "                          (Grösse wie bei --page), als PDF (--pdf) oder an\n"
-         "                          einen Drucker (--printer)\n",
+         "                          einen Drucker (--printer); --resolution ist für das\n"
+         "                          PDF dann 300, wenn nicht angegeben\n",
          SetSheet},
         {"--export", "ORDNER",
          "statt eines Blatts: je Druck ein JPEG mit den Pixeln des\n"
