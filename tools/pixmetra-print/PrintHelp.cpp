@@ -11,6 +11,11 @@ const char* const kPrintUsage =
     "                       [--keep-aspect on|off] [--accept-borders on|off] [--max-size on|off]\n"
     "                       (--pdf DATEI | --printer WARTESCHLANGE) [--page NAME|BxH]\n"
     "                       [--crop-marks on|off] [--resolution DPI] [--csv|--json] BILD\n"
+    "       pixmetra-print --sheet NAME|BxH [--copies N] [--gap MM] [--margin MM]\n"
+    "                       (--pdf DATEI | --printer WARTESCHLANGE) [--resolution DPI]\n"
+    "                       (--paper NAME BILD... | --order DATEI)\n"
+    "       pixmetra-print --export ORDNER [--dpi N] [--copies N] [--overwrite]\n"
+    "                       (--paper NAME BILD... | --order DATEI)\n"
     "       pixmetra-print --list-papers [--csv|--json]\n"
     "       pixmetra-print -h|--help|--version\n";
 
@@ -51,13 +56,14 @@ std::string PrintHelpText()
                        "\n"
                        "Ausgabe:\n";
     for (const PrintOptionRow& row : PrintOptions())
-        text += HelpEntry(std::string(row.name) + " " + row.value, row.help);
+        text += HelpEntry(row.value ? std::string(row.name) + " " + row.value : std::string(row.name), row.help);
     for (const char* name : {"--help", "--version"})
         text += OptionHelp(*FindOption(CalcOptions(), name));
     return text + "\n" + PrintPictureFormats() +
            "\n"
            "Rückgabewerte: 0 gedruckt; 1 eine benötigte Eingabe ist 0, das Bild liess sich\n"
-           "nicht lesen, das Papier passt nicht auf die Seite oder der Druck schlug fehl;\n"
+           "nicht lesen, das Papier passt nicht auf die Seite oder den Bogen, eine Datei in\n"
+           "ORDNER gibt es schon (ohne --overwrite) oder der Druck schlug fehl;\n"
            "2 falscher Aufruf. Jede Meldung auf stderr beginnt mit \"pixmetra-print: \" und\n"
            "nennt die Option oder Datei.\n";
 }

@@ -13,11 +13,26 @@
 namespace pixmetra::cli {
 
 inline constexpr const char* kPrintProgram = "pixmetra-print";
+// Wider than this, a gap or a margin of a sheet is a typing error.
+inline constexpr double kMostSpacingMm = 100.0;
+inline constexpr int kLowestLabDpi = 72;
+inline constexpr int kHighestLabDpi = 1200;
 
 struct PrintArguments {
     std::optional<std::string> pdf;
     std::optional<std::string> printer;
     PrintSettings settings;
+    // Several prints at once: onto sheets of a page, or as files for a lab.
+    std::optional<PageSizeCm> sheet;
+    std::optional<std::string> exportFolder;
+    std::optional<std::string> order;
+    std::optional<int> copies;
+    std::optional<double> gapMm;
+    std::optional<double> marginMm;
+    bool overwrite = false;
+    bool modeGiven = false;
+
+    bool Several() const { return sheet || exportFolder || order; }
     std::vector<char*> rest;  // the program name first, then the calculator's options and the picture
 };
 
@@ -25,8 +40,8 @@ struct PrintArguments {
 // and German help in --help, and how the value is read.
 struct PrintOptionRow {
     const char* name;
-    const char* value;
-    const char* help;  // continuation lines indented
+    const char* value;  // nullptr for a switch without a value
+    const char* help;   // continuation lines indented
     std::optional<UsageError> (*parse)(const std::string& option, const std::string& value, PrintArguments& print);
 };
 

@@ -13,6 +13,7 @@
 #include "tools/pixmetra-calc/Json.h"
 #include "tools/pixmetra-calc/Options.h"
 #include "tools/pixmetra-calc/OutputFormats.h"
+#include "tools/pixmetra-print/OrderRun.h"
 #include "tools/pixmetra-print/PrintHelp.h"
 #include "tools/pixmetra-print/PrintOptions.h"
 
@@ -29,6 +30,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -204,6 +206,39 @@ int Run(const Arguments& args, const PrintArguments& print, const Errors& errors
     return 0;
 }
 
+// Sheets and lab files plan each print in the form's first mode, and an
+// order file stands in for the pictures, so that the calculator's parser
+// takes its fit options; a --mode of the caller's own is refused later.
+std::optional<UsageError> ParseSeveralOrOne(PrintArguments& print, Arguments& args)
+{
+    if (!print.Several())
+        return ParseArguments(int(print.rest.size()), print.rest.data(), args);
+    static char modeOption[] = "--mode";
+    static char firstMode[] = "paper-pixels";
+    static char filesOnly[] = "--";
+    std::vector<char*> rest = print.rest;
+    bool pastOptions = false;
+    for (std::size_t i = 1; i < rest.size() && !pastOptions; ++i) {
+        const std::string arg = rest[i];
+        pastOptions = arg == "--";
+        if (arg == "--mode" || arg.rfind("--mode=", 0) == 0)
+            print.modeGiven = true;
+    }
+    if (!print.modeGiven)
+        rest.insert(rest.begin() + 1, {modeOption, firstMode});
+    if (print.order) {
+        if (!pastOptions)
+            rest.push_back(filesOnly);
+        rest.push_back(print.order->data());
+    }
+    std::optional<UsageError> error = ParseArguments(int(rest.size()), rest.data(), args);
+    if (!error && print.order)
+        args.files.pop_back();
+    if (!print.modeGiven)
+        args.mode.reset();
+    return error;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -213,7 +248,7 @@ int main(int argc, char** argv)
     Arguments args;
     std::optional<UsageError> error = TakePrintOptions(argc, argv, print);
     if (!error)
-        error = ParseArguments(int(print.rest.size()), print.rest.data(), args);
+        error = ParseSeveralOrOne(print, args);
     if (!error)
         error = CheckPrintCombination(args, print);
     if (error) {
@@ -251,6 +286,11 @@ int main(int argc, char** argv)
         qInstallMessageHandler(previous);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    if (print.Several()) {
+        return RunSeveral(args, print, [&errors](const std::string& subject, const std::string& reason, bool isFile) {
+            errors.Complain(subject, reason, isFile);
+        });
     }
     return Run(args, print, errors);
 }
