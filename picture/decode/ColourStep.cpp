@@ -235,6 +235,9 @@ void InSrgb::Pixels(int x, int y, const std::uint8_t* pixels, int count, int ste
 
 const std::uint8_t* InSrgb::Converted(const std::uint8_t* pixels, int count)
 {
+    if (count <= 0) {
+        return pixels;
+    }
     m_row.resize(std::size_t(count) * 4);
     std::memcpy(m_row.data(), pixels, m_row.size());
     m_step->Convert(m_row.data(), count);

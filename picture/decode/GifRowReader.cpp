@@ -83,7 +83,10 @@ std::optional<LoadResult> ReadGifRows(const PictureFile& file, const RowRequest&
             into[x] = layout.palette[indices[x]];
         }
         if (layout.bInterlaced) {
-            consumer.Pixels(left, top + y, pixels, columns, 1);
+            // A frame beside the screen has no pixels on it.
+            if (columns > 0) {
+                consumer.Pixels(left, top + y, pixels, columns, 1);
+            }
         } else {
             consumer.Row(top + y, pixels);
             next = top + y + 1;

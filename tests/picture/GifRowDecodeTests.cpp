@@ -4,8 +4,11 @@
 // rows onto its screen, pixel for pixel the mean of what it covers.
 #include "picture/control/GifFrameDecoding.h"
 #include "picture/decode/Operation.h"
+#include "picture/decode/PixelSource.h"
+#include "picture/decode/ShrinkToCover.h"
 #include "picture/gif/GifFrameDecoder.h"
 #include "tests/picture/support/GifWriter.h"
+#include "tests/picture/support/PictureFiles.h"
 
 #include <QRect>
 #include <QSize>
@@ -261,6 +264,30 @@ TEST(GifStillShrink, EndsOnTheLoadsCancel)
     ASSERT_TRUE(shrunk);
     EXPECT_TRUE(shrunk->image.isNull());
     EXPECT_EQ(failure.failure, LoadFailure::Cancelled);
+}
+
+// Found by the load fuzzer: an interlaced frame wholly beside a 16 x 8
+// screen, through the pixel source every output reads. It reads as the
+// screen alone, transparent, and never hands on an empty run of pixels.
+TEST(GifStillSource, InterlacedFrameBesideTheScreenReadsAsTheScreenAlone)
+{
+    const QByteArray gif =
+        QByteArray::fromBase64("R0lGODlhEAAIAAAAACwAQAAAAQABAEcCAqMBACwAAAAAAQABAAACAkQBACECACwAAAAAAQABAAACAkQBADs=");
+    PictureFiles files;
+    LoadResult why;
+    std::shared_ptr<const PictureFile> file =
+        PictureFile::Open(QByteArray::fromStdString(files.Write(gif, "beside.gif")), &why);
+    ASSERT_TRUE(file) << why.reason;
+    const std::unique_ptr<PixelSource> source = OpenPixelSource(file, why);
+    ASSERT_TRUE(source) << why.reason;
+    const ScaledStill still = ReadShrunk(*source, QSize(16, 8), nullptr, why);
+    ASSERT_FALSE(still.image.isNull()) << why.reason;
+    EXPECT_EQ(still.image.size(), QSize(16, 8));
+    for (int y = 0; y < still.image.height(); ++y) {
+        for (int x = 0; x < still.image.width(); ++x) {
+            EXPECT_EQ(qAlpha(still.image.pixel(x, y)), 0) << x << ", " << y;
+        }
+    }
 }
 
 }  // namespace
