@@ -25,22 +25,29 @@ int LabPixelsPerSide(double cm, int dpi)
     return int(pixels);
 }
 
-std::optional<LabRaster> PlanLabRaster(int pictureWidth, int pictureHeight, double paperWidthCm, double paperHeightCm,
-                                       LabFit fit, int dpi, int ccdType)
+PlanInputs FitInputs(int pictureWidth, int pictureHeight, double paperWidthCm, double paperHeightCm, LabFit fit,
+                     bool turnToPicture, int ccdType)
 {
-    if (pictureWidth <= 0 || pictureHeight <= 0 || !(paperWidthCm > 0.0) || !(paperHeightCm > 0.0) || dpi <= 0)
-        return std::nullopt;
     PlanInputs inputs;
     inputs.mode = CalcMode::PaperAndPixels;
     inputs.ccdType = ccdType;
     inputs.keepAspect = fit != LabFit::Stretched;
     inputs.acceptBorders = fit != LabFit::Cut;
-    // The file stands as the picture does, so the lab prints it on the right paper.
-    inputs.maxSize = true;
+    inputs.maxSize = turnToPicture;
     inputs.pixelsH = pictureWidth;
     inputs.pixelsV = pictureHeight;
     inputs.paperH = paperWidthCm;
     inputs.paperV = paperHeightCm;
+    return inputs;
+}
+
+std::optional<LabRaster> PlanLabRaster(int pictureWidth, int pictureHeight, double paperWidthCm, double paperHeightCm,
+                                       LabFit fit, int dpi, int ccdType)
+{
+    if (pictureWidth <= 0 || pictureHeight <= 0 || !(paperWidthCm > 0.0) || !(paperHeightCm > 0.0) || dpi <= 0)
+        return std::nullopt;
+    // The file stands as the picture does, so the lab prints it on the right paper.
+    const PlanInputs inputs = FitInputs(pictureWidth, pictureHeight, paperWidthCm, paperHeightCm, fit, true, ccdType);
     const PlanResult planned = ComputePlan(inputs);
     if (!planned)
         return std::nullopt;

@@ -4,6 +4,7 @@
 // and the print's own placement.
 #pragma once
 
+#include "calculator/Plan.h"
 #include "calculator/QualityRating.h"
 #include "print/PrintPixels.h"
 #include "print/SheetLayout.h"
@@ -39,6 +40,11 @@ struct LabRaster {
     bool enlarged = false;  // the picture has fewer pixels than its place in the file
     PrintQuality rating = PrintQuality::Weak;
 };
+
+// "Berechnen" in "Papiergrösse und Pixel" for a picture on a paper with the
+// fit: what a lab file and a print on a sheet are planned with.
+PlanInputs FitInputs(int pictureWidth, int pictureHeight, double paperWidthCm, double paperHeightCm, LabFit fit,
+                     bool turnToPicture, int ccdType);
 
 // The upright picture's pixels on paper of widthCm x heightCm (either turn).
 // Nothing when a side, a pixel count or dpi is not positive, or the file

@@ -23,16 +23,8 @@ std::optional<SheetLayout> PlanPrintLayout(int pictureWidth, int pictureHeight, 
     if (pictureWidth <= 0 || pictureHeight <= 0 || !(paperWidthCm > 0.0) || !(paperHeightCm > 0.0))
         return std::nullopt;
     // The form's own calculation, as "Berechnen" makes it for this picture and paper.
-    PlanInputs inputs;
-    inputs.mode = CalcMode::PaperAndPixels;
-    inputs.ccdType = ccdType;
-    inputs.keepAspect = fit != LabFit::Stretched;
-    inputs.acceptBorders = fit != LabFit::Cut;
-    inputs.maxSize = turnToPicture;
-    inputs.pixelsH = pictureWidth;
-    inputs.pixelsV = pictureHeight;
-    inputs.paperH = paperWidthCm;
-    inputs.paperV = paperHeightCm;
+    const PlanInputs inputs =
+        FitInputs(pictureWidth, pictureHeight, paperWidthCm, paperHeightCm, fit, turnToPicture, ccdType);
     const PlanResult planned = ComputePlan(inputs);
     if (!planned)
         return std::nullopt;
