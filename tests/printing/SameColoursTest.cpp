@@ -47,7 +47,7 @@ cmsHPROFILE ProfileOf(const QByteArray& icc)
     return cmsOpenProfileFromMem(icc.constData(), cmsUInt32Number(icc.size()));
 }
 
-// What gAMA and cHRM say, built the way their specification reads.
+// What gAMA and cHRM say, built as the PNG standard defines them.
 cmsHPROFILE ProfileOfChunks(double gamma, const std::array<double, 8>& c)
 {
     cmsToneCurve* curve = cmsBuildGamma(nullptr, 1.0 / gamma);
