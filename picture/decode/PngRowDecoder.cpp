@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <png.h>
 #include <vector>
@@ -55,9 +56,38 @@ struct State {
     std::vector<png_byte> row;
     RowConsumer* consumer = nullptr;
     PictureFacts* facts = nullptr;
+    const RowRequest* request = nullptr;
+    std::vector<png_byte> reduced;  // the first passes' pixels, side by side
     LoadResult failure;
     bool finished = false;
 };
+
+// Adam7: where each pass's pixels start and how far apart they lie.
+constexpr int kStartX[7] = {0, 4, 0, 2, 0, 1, 0};
+constexpr int kStartY[7] = {0, 0, 4, 0, 2, 0, 1};
+constexpr int kStepX[7] = {8, 8, 4, 4, 2, 2, 1};
+constexpr int kStepY[7] = {8, 8, 8, 4, 4, 2, 2};
+// The grid the passes up to this one fill together: every kGridX-th pixel
+// of every kGridY-th row.
+constexpr int kGridX[7] = {8, 4, 4, 2, 2, 1, 1};
+constexpr int kGridY[7] = {8, 8, 4, 4, 2, 2, 1};
+
+// The last pass a preview of cover needs: the first whose grid has as many
+// pixels; 6, every pass, for an exact read or a cover that needs them all.
+int LastPassFor(const RowRequest& request, png_uint_32 width, png_uint_32 height)
+{
+    if (request.exact || request.cover.isEmpty()) {
+        return 6;
+    }
+    for (int pass = 0; pass < 6; ++pass) {
+        const std::int64_t columns = (std::int64_t{width} + kGridX[pass] - 1) / kGridX[pass];
+        const std::int64_t rows = (std::int64_t{height} + kGridY[pass] - 1) / kGridY[pass];
+        if (columns >= request.cover.width() && rows >= request.cover.height()) {
+            return FitsCanvasLimit(columns, rows) ? pass : 6;
+        }
+    }
+    return 6;
+}
 
 // The colours a PNG states besides a profile.
 PngColourChunks ColourChunks(png_structp png, png_infop info)
@@ -121,9 +151,15 @@ void Run(State& state)
         png_longjmp(png, 1);
     }
     RowConsumer& consumer = *state.consumer;
-    if (!consumer.Begin(facts,
-                        RowShape{facts.stored, RowLayout::Rgba, interlaced ? RowOrder::Scattered : RowOrder::TopDown},
-                        state.failure)) {
+    // A preview of an interlaced picture stops after the passes it needs:
+    // their pixels, side by side, make the picture at a reduced size.
+    const int lastPass = interlaced ? LastPassFor(*state.request, width, height) : 6;
+    const int reducedWidth = int((width + png_uint_32(kGridX[lastPass]) - 1) / png_uint_32(kGridX[lastPass]));
+    const int reducedHeight = int((height + png_uint_32(kGridY[lastPass]) - 1) / png_uint_32(kGridY[lastPass]));
+    const RowShape shape =
+        lastPass < 6 ? RowShape{QSize(reducedWidth, reducedHeight), RowLayout::Rgba, RowOrder::TopDown}
+                     : RowShape{facts.stored, RowLayout::Rgba, interlaced ? RowOrder::Scattered : RowOrder::TopDown};
+    if (!consumer.Begin(facts, shape, state.failure)) {
         if (state.failure) {
             state.failure = LoadFailed(LoadFailure::OverLimits);
         }
@@ -142,41 +178,55 @@ void Run(State& state)
     }
     // Without libpng's interlace handling each call gives one row of one
     // pass, holding only that pass's pixels; Adam7 says where they fall.
-    static constexpr int kStartX[7] = {0, 4, 0, 2, 0, 1, 0};
-    static constexpr int kStartY[7] = {0, 0, 4, 0, 2, 0, 1};
-    static constexpr int kStepX[7] = {8, 8, 4, 4, 2, 2, 1};
-    static constexpr int kStepY[7] = {8, 8, 8, 4, 4, 2, 2};
     const auto rowsOf = [height](int pass) {
         return kStartY[pass] < int(height) ? (int(height) - kStartY[pass] + kStepY[pass] - 1) / kStepY[pass] : 0;
     };
     long long allRows = 0;
-    for (int pass = 0; pass < 7; ++pass) {
+    for (int pass = 0; pass <= lastPass; ++pass) {
         allRows += kStartX[pass] < int(width) ? rowsOf(pass) : 0;
     }
+    if (lastPass < 6) {
+        state.reduced.assign(std::size_t(reducedWidth) * std::size_t(reducedHeight) * 4, 0);
+    }
     long long rowsRead = 0;
-    for (int pass = 0; pass < 7; ++pass) {
+    for (int pass = 0; pass <= lastPass; ++pass) {
         if (kStartX[pass] >= int(width)) {
             continue;  // libpng gives no rows for an empty pass
         }
         const int columns = (int(width) - kStartX[pass] + kStepX[pass] - 1) / kStepX[pass];
         for (int y = kStartY[pass]; y < int(height); y += kStepY[pass]) {
             png_read_row(png, state.row.data(), nullptr);
-            consumer.Pixels(kStartX[pass], y, state.row.data(), columns, kStepX[pass]);
+            if (lastPass == 6) {
+                consumer.Pixels(kStartX[pass], y, state.row.data(), columns, kStepX[pass]);
+            } else {
+                // Each pixel of these passes lies on the grid of the last one.
+                png_byte* line =
+                    state.reduced.data() + std::size_t(y / kGridY[lastPass]) * std::size_t(reducedWidth) * 4;
+                for (int i = 0; i < columns; ++i) {
+                    const int x = (kStartX[pass] + i * kStepX[pass]) / kGridX[lastPass];
+                    std::memcpy(line + std::size_t(x) * 4, state.row.data() + std::size_t(i) * 4, 4);
+                }
+            }
             Report(state.reader.operation, ++rowsRead, allRows);
         }
+    }
+    // The passes after the last one needed are never read.
+    for (int y = 0; y < reducedHeight && lastPass < 6; ++y) {
+        consumer.Row(y, state.reduced.data() + std::size_t(y) * std::size_t(reducedWidth) * 4);
     }
     state.finished = consumer.End(state.failure);
 }
 
 }  // namespace
 
-std::optional<LoadResult> ReadPngRows(const PictureFile& file, const RowRequest&, RowConsumer& consumer,
+std::optional<LoadResult> ReadPngRows(const PictureFile& file, const RowRequest& request, RowConsumer& consumer,
                                       PictureFacts& facts, Operation* operation)
 {
     State state;
     state.reader = Reader{&file, 0, operation};
     state.consumer = &consumer;
     state.facts = &facts;
+    state.request = &request;
     state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     if (state.png == nullptr) {
         return LoadFailed(LoadFailure::OverLimits);

@@ -1,6 +1,6 @@
-// A picture that takes a while to decode (an interlaced PNG, whose seven
-// passes each walk the picture): the window keeps answering, shows its
-// progress after a moment, and "Abbrechen" ends the load as a failed one.
+// A picture that takes a while to decode (a PNG of 121 Mpx, whose every row
+// is walked): the window keeps answering, shows its progress after a
+// moment, and "Abbrechen" ends the load as a failed one.
 #include "picture/control/CAnimatedPicture.h"
 #include "res/ControlIds.h"
 #include "tests/app/WindowFixture.h"
@@ -26,10 +26,11 @@ class SlowLoad : public WindowFixture {
 protected:
     QString WriteSlowPicture()
     {
-        const QString path = dir.filePath("adam7.png");
+        // An interlaced PNG would not do: its preview reads the first passes only.
+        const QString path = dir.filePath("large.png");
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(EncodeAdam7Png(8000, 8000));
+        file.write(EncodeFlatGreyPng(11000, 11000));
         return path;
     }
 };

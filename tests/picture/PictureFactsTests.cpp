@@ -3,6 +3,7 @@
 // preview upright in every format that carries an orientation, and keeps
 // the size of a picture whose preview cannot be made within the limits.
 #include "picture/control/CAnimatedPicture.h"
+#include "picture/decode/PngRowDecoder.h"
 #include "picture/header/ImageHeader.h"
 #include "tests/picture/ScaledStillChecks.h"
 #include "tests/picture/support/HeifFixtures.h"
@@ -295,6 +296,34 @@ TEST_P(PngRows, GoStraightIntoThePreviewSize)
 
 INSTANTIATE_TEST_SUITE_P(Png, PngRows, ::testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Interlaced" : "Plain"; });
+
+// A preview of an interlaced PNG reads only the passes it needs: the first
+// pass's pixels already give a 2000 x 1600 picture as 250 x 200, as smooth as
+// the whole picture shrunk by the same squares, and a file cut after its
+// first passes still previews, while reading every pixel fails on it.
+TEST(PngPasses, PreviewReadsOnlyThePassesItNeeds)
+{
+    PictureFiles files;
+    const QByteArray png = EncodeAdam7Png(2000, 1600);
+    const std::string path = files.Write(png, "passes.png");
+    LoadResult failure;
+    const std::optional<ScaledStill> shown = DecodeWith(DecodePngRows, path, QSize(200, 160), failure);
+    ASSERT_TRUE(shown);
+    ASSERT_FALSE(shown->image.isNull()) << failure.reason;
+    EXPECT_EQ(shown->stored, QSize(2000, 1600));
+    EXPECT_EQ(shown->image.size(), QSize(250, 200));
+    const QImage whole = BoxShrunk(QtDecodeAs(png, "png"), 8);
+    EXPECT_LE(LargestDifference(shown->image, whole), 2);
+
+    const std::string cut = files.Write(png.left(png.size() / 2), "cut.png");
+    LoadResult cutFailure;
+    const std::optional<ScaledStill> cutShown = DecodeWith(DecodePngRows, cut, QSize(200, 160), cutFailure);
+    ASSERT_TRUE(cutShown);
+    EXPECT_FALSE(cutShown->image.isNull()) << cutFailure.reason;
+    const std::optional<ScaledStill> cutWhole = DecodeWith(DecodePngRows, cut, QSize(2000, 1600), cutFailure);
+    ASSERT_TRUE(cutWhole);
+    EXPECT_TRUE(cutWhole->image.isNull());
+}
 
 }  // namespace
 }  // namespace pixmetra::test
