@@ -2,7 +2,7 @@
 // and the sink its rows go into, shrunk and converted to sRGB on the way.
 #pragma once
 
-#include "picture/decode/ColourToSrgb.h"
+#include "picture/decode/ColourStep.h"
 #include "picture/decode/PrintDecode.h"
 #include "print/AreaAverage.h"
 #include "print/PrintPixels.h"
@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace pixmetra {
 
@@ -26,13 +27,13 @@ struct DecodeTarget {
 };
 
 // Takes decoded rows of the stored picture, keeps the crop's, shrinks them
-// and converts them to sRGB.
+// and converts them to sRGB through the one colour step.
 class RowSink {
 public:
     RowSink(const PixelRect& crop, int width, int height, const QByteArray& icc)
         : m_crop(crop),
           m_average(crop.width, crop.height, width, height),
-          m_colour(icc),
+          m_colour(FactsOf(icc), RowLayout::Rgba),
           m_image(width, height, QImage::Format_RGB888)
     {
     }
@@ -46,16 +47,39 @@ public:
         m_average.AddRow(rgb + std::size_t(m_crop.left) * 3, [this](int y, const std::uint8_t* pixels) {
             std::uint8_t* line = m_image.scanLine(y);
             std::memcpy(line, pixels, std::size_t(m_image.width()) * 3);
-            m_colour.ConvertRow(line, m_image.width());
+            Convert(line, m_image.width());
         });
     }
 
     QImage Take() { return std::move(m_image); }
 
 private:
+    static PictureFacts FactsOf(const QByteArray& icc)
+    {
+        PictureFacts facts;
+        facts.icc = icc;
+        return facts;
+    }
+
+    // The colour step takes four bytes a pixel.
+    void Convert(std::uint8_t* rgb, int count)
+    {
+        if (m_colour.PassesThrough())
+            return;
+        m_rgba.resize(std::size_t(count) * 4);
+        for (std::size_t i = 0; i < std::size_t(count); ++i) {
+            std::memcpy(&m_rgba[i * 4], rgb + i * 3, 3);
+            m_rgba[i * 4 + 3] = 255;
+        }
+        m_colour.Convert(m_rgba.data(), count);
+        for (std::size_t i = 0; i < std::size_t(count); ++i)
+            std::memcpy(rgb + i * 3, &m_rgba[i * 4], 3);
+    }
+
     PixelRect m_crop;
     AreaAverage m_average;
-    ColourToSrgb m_colour;
+    ColourStep m_colour;
+    std::vector<std::uint8_t> m_rgba;
     QImage m_image;
 };
 
