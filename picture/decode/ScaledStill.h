@@ -4,7 +4,6 @@
 
 #include "picture/decode/LoadResult.h"
 
-#include <QByteArray>
 #include <QImage>
 #include <QSize>
 
@@ -17,9 +16,8 @@ class PictureFile;
 struct Operation;
 
 struct ScaledStill {
-    QImage image;    // RGBA8888 (or RGBX8888) in sRGB, at least the cover asked for; null on failure
-    QSize stored;    // the picture's own size, as stored
-    QByteArray icc;  // a colour profile the pixels are still in; empty: sRGB
+    QImage image;  // RGBA8888 (or RGBX8888) in sRGB, at least the cover asked for; null on failure
+    QSize stored;  // the picture's own size, as stored
 };
 
 // A decoder of that kind. coverFor gives, from the stored size, the size the
