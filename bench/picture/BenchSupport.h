@@ -162,7 +162,8 @@ struct SummaryRow {
 inline const std::vector<std::string>& ReferenceColumns()
 {
     static const std::vector<std::string> columns = {"Qt scaled reader", "djpeg -scale 1/8 (its whole RSS)",
-                                                     "libjpeg 1/8", "libjpeg DC scan 1/8", "giflib DGifSlurp"};
+                                                     "libjpeg 1/8",      "libjpeg DC scan 1/8",
+                                                     "giflib DGifSlurp", "libpng Adam7 pass 1 alone"};
     return columns;
 }
 

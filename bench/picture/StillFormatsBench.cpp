@@ -1,7 +1,9 @@
 // "Bild wählen" on large stills of the other formats the window reads, each
 // beside Qt's scaled reader on the same file in the same run: an 8000 x 8000
-// PNG, a 100 Mpx TIFF, a 24 Mpx interlaced PNG, a 48 Mpx BMP, and a WebP and
-// a HEIC where cwebp and heif-enc are there to write them.
+// PNG, a 100 Mpx TIFF, a 24 Mpx and a 64 Mpx interlaced PNG, a 48 Mpx BMP, and a WebP and
+// a HEIC where cwebp and heif-enc are there to write them. An interlaced
+// PNG is also held against libpng reading only Adam7's first pass, already
+// larger than the preview: the least any reader can do before it shows one.
 #include "bench/picture/BenchSupport.h"
 
 #include <QSize>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <png.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,7 +26,63 @@ struct StillCase {
     int width;
     int height;
     std::function<bool(const std::string& path, int width, int height)> write;
+    bool firstPassLimit = false;  // timed against libpng's first Adam7 pass
 };
+
+// libpng reading the rows of Adam7's first pass as they are stored, a pixel
+// in eight of every eighth row, and stopping there: without libpng's
+// interlace handling nothing is widened to the whole row.
+bool ReadFirstPass(const std::string& path, std::string& why)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        why = "cannot open";
+        return false;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_byte> row;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(file);
+        why = "libpng failed";
+        return false;
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    if (png_get_interlace_type(png, info) != PNG_INTERLACE_ADAM7) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(file);
+        why = "not interlaced";
+        return false;
+    }
+    png_read_update_info(png, info);
+    row.resize(png_get_rowbytes(png, info));
+    const png_uint_32 passRows = (png_get_image_height(png, info) + 7) / 8;
+    for (png_uint_32 y = 0; y < passRows; ++y) {
+        png_read_row(png, row.data(), nullptr);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return true;
+}
+
+Measurement MeasureFirstPass(const std::string& path, const std::string& warmUp)
+{
+    return MeasureInChild([&](Probe& probe) {
+        std::string why;
+        if (!ReadFirstPass(warmUp, why)) {
+            probe.Fail("warm-up: " + why);
+            return;
+        }
+        probe.Start();
+        const bool read = ReadFirstPass(path, why);
+        probe.Stop();
+        if (!read) {
+            probe.Fail(why);
+        }
+    });
+}
 
 bool Run(const std::vector<std::string>& argv)
 {
@@ -62,7 +121,9 @@ const std::vector<StillCase>& Cases()
          [](const std::string& path, int w, int h) { return WritePhotoPng(path, w, h); }},
         {"tiff-100mpx", "tif", 11648, 8736, WritePhotoTiff},
         {"png-6000x4000-interlaced", "png", 6000, 4000,
-         [](const std::string& path, int w, int h) { return WritePhotoPng(path, w, h, true); }},
+         [](const std::string& path, int w, int h) { return WritePhotoPng(path, w, h, true); }, true},
+        {"png-8000x8000-interlaced", "png", 8000, 8000,
+         [](const std::string& path, int w, int h) { return WritePhotoPng(path, w, h, true); }, true},
         {"bmp-8000x6000", "bmp", 8000, 6000, WritePhotoBmp},
         {"webp-8000x6000", "webp", 8000, 6000,
          [](const std::string& path, int w, int h) {
@@ -98,10 +159,14 @@ int main()
             continue;
         }
         const QSize fit = PreviewFit(QSize(c.width, c.height));
-        const std::vector<Measurement> m = MeasureInTurns({
+        std::vector<std::function<Measurement()>> measures = {
             [&] { return MeasureChoosePicture(path, warm); },
             [&] { return MeasureQtScaledReader(path, warm, fit, false); },
-        });
+        };
+        if (c.firstPassLimit) {
+            measures.push_back([&] { return MeasureFirstPass(path, warm); });
+        }
+        const std::vector<Measurement> m = MeasureInTurns(measures);
         SummaryRow row;
         row.name = c.name;
         char file[96];
@@ -109,11 +174,18 @@ int main()
         row.file = file;
         row.pixmetra = m[0];
         row.references = {{ReferenceColumns()[0], m[1]}};
+        if (c.firstPassLimit) {
+            row.references.push_back({ReferenceColumns()[5], m[2]});
+        }
         if (row.pixmetra.ok) {
             row.targets.push_back(
                 {kPeakTarget, "", row.pixmetra.peakMiB, std::max(64.0, m[1].ok ? 2.0 * m[1].peakMiB : 0.0), "MiB"});
             row.targets.push_back({kHeldTarget, "", row.pixmetra.heldMiB,
                                    double(fit.width()) * fit.height() * 4 / (1 << 20) + 1.0, "MiB"});
+            // Passes past the one the shown size needs are not to be read.
+            if (c.firstPassLimit && m[2].ok && m[2].ms > 0) {
+                row.targets.push_back({kTimeTarget, "pass 1", row.pixmetra.ms / m[2].ms, 2.0, "x"});
+            }
         }
         std::fprintf(stderr, "%s: Pixmetra %s\n", c.name, Cell(row.pixmetra).c_str());
         rows.push_back(std::move(row));

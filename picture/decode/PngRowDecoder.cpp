@@ -185,7 +185,10 @@ void Run(State& state)
     for (int pass = 0; pass <= lastPass; ++pass) {
         allRows += kStartX[pass] < int(width) ? rowsOf(pass) : 0;
     }
-    if (lastPass < 6) {
+    // The first pass alone is the reduced picture itself, row by row, so it
+    // goes to the consumer as it is read, without a picture held beside it.
+    const bool firstPassOnly = lastPass == 0;
+    if (lastPass < 6 && !firstPassOnly) {
         state.reduced.assign(std::size_t(reducedWidth) * std::size_t(reducedHeight) * 4, 0);
     }
     long long rowsRead = 0;
@@ -198,6 +201,8 @@ void Run(State& state)
             png_read_row(png, state.row.data(), nullptr);
             if (lastPass == 6) {
                 consumer.Pixels(kStartX[pass], y, state.row.data(), columns, kStepX[pass]);
+            } else if (firstPassOnly) {
+                consumer.Row(y / kGridY[0], state.row.data());
             } else {
                 // Each pixel of these passes lies on the grid of the last one.
                 png_byte* line =
@@ -211,7 +216,7 @@ void Run(State& state)
         }
     }
     // The passes after the last one needed are never read.
-    for (int y = 0; y < reducedHeight && lastPass < 6; ++y) {
+    for (int y = 0; y < reducedHeight && lastPass < 6 && !firstPassOnly; ++y) {
         consumer.Row(y, state.reduced.data() + std::size_t(y) * std::size_t(reducedWidth) * 4);
     }
     state.finished = consumer.End(state.failure);

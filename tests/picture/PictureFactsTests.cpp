@@ -298,32 +298,49 @@ INSTANTIATE_TEST_SUITE_P(Png, PngRows, ::testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Interlaced" : "Plain"; });
 
 // A preview of an interlaced PNG reads only the passes it needs: the first
-// pass's pixels already give a 2000 x 1600 picture as 250 x 200, as smooth as
-// the whole picture shrunk by the same squares, and a file cut after its
-// first passes still previews, while reading every pixel fails on it.
-TEST(PngPasses, PreviewReadsOnlyThePassesItNeeds)
+// pass's pixels alone give a 2000 x 1600 picture as 250 x 200 (handed on as
+// they are read), the first three together as 500 x 400 (gathered from
+// their rows first), each as smooth as the whole picture shrunk by the same
+// squares; and a file cut after its first passes still previews, while
+// reading every pixel fails on it.
+struct PassCase {
+    const char* name;
+    QSize cover;
+    QSize shown;
+    int square;  // the side of the squares the whole picture is shrunk by
+};
+
+class PngPasses : public ::testing::TestWithParam<PassCase> {};
+
+TEST_P(PngPasses, PreviewReadsOnlyThePassesItNeeds)
 {
+    const PassCase& c = GetParam();
     PictureFiles files;
     const QByteArray png = EncodeAdam7Png(2000, 1600);
     const std::string path = files.Write(png, "passes.png");
     LoadResult failure;
-    const std::optional<ScaledStill> shown = DecodeWith(DecodePngRows, path, QSize(200, 160), failure);
+    const std::optional<ScaledStill> shown = DecodeWith(DecodePngRows, path, c.cover, failure);
     ASSERT_TRUE(shown);
     ASSERT_FALSE(shown->image.isNull()) << failure.reason;
     EXPECT_EQ(shown->stored, QSize(2000, 1600));
-    EXPECT_EQ(shown->image.size(), QSize(250, 200));
-    const QImage whole = BoxShrunk(QtDecodeAs(png, "png"), 8);
+    EXPECT_EQ(shown->image.size(), c.shown);
+    const QImage whole = BoxShrunk(QtDecodeAs(png, "png"), c.square);
     EXPECT_LE(LargestDifference(shown->image, whole), 2);
 
     const std::string cut = files.Write(png.left(png.size() / 2), "cut.png");
     LoadResult cutFailure;
-    const std::optional<ScaledStill> cutShown = DecodeWith(DecodePngRows, cut, QSize(200, 160), cutFailure);
+    const std::optional<ScaledStill> cutShown = DecodeWith(DecodePngRows, cut, c.cover, cutFailure);
     ASSERT_TRUE(cutShown);
     EXPECT_FALSE(cutShown->image.isNull()) << cutFailure.reason;
     const std::optional<ScaledStill> cutWhole = DecodeWith(DecodePngRows, cut, QSize(2000, 1600), cutFailure);
     ASSERT_TRUE(cutWhole);
     EXPECT_TRUE(cutWhole->image.isNull());
 }
+
+INSTANTIATE_TEST_SUITE_P(Adam7, PngPasses,
+                         ::testing::Values(PassCase{"FirstPass", QSize(200, 160), QSize(250, 200), 8},
+                                           PassCase{"FirstThreePasses", QSize(400, 320), QSize(500, 400), 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pixmetra::test
