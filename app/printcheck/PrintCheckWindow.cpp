@@ -2,6 +2,7 @@
 
 #include "app/UserDialogs.h"
 #include "app/labexport/LabExport.h"
+#include "app/print/OutputFile.h"
 #include "calculator/InputLimits.h"
 #include "calculator/PaperPresets.h"
 #include "form/PixmetraDlg.h"
@@ -294,9 +295,13 @@ void PrintCheckWindow::SaveCsv()
     const std::optional<QString> path = m_dialogs.SaveFile(this, "druckpruefung.csv", "CSV-Dateien (*.csv)");
     if (!path)
         return;
-    QFile file(*path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(CsvText(CsvRows())) < 0 || !file.flush()) {
-        m_dialogs.Warning(this, "Fehler", "Die Datei lässt sich nicht schreiben: " + *path);
+    // Beside the old file and renamed over it, so a failed save keeps it;
+    // a pipe or a device is refused, not waited on.
+    const QByteArray csv = CsvText(CsvRows());
+    const std::string failure = WriteOutputFile(QFile::encodeName(*path).toStdString(), csv.constData(),
+                                                std::size_t(csv.size()), PipeTarget::Refuse);
+    if (!failure.empty()) {
+        m_dialogs.Warning(this, "Fehler", QString::fromStdString(failure));
         return;
     }
     m_status->setText("gespeichert: " + *path);

@@ -46,6 +46,7 @@
 #include <fstream>
 #include <map>
 #include <ostream>
+#include <sys/stat.h>
 
 // Readable failures: QString as its text.
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -334,6 +335,43 @@ TEST_F(PrintCheckWindowTest, SavesTheShownTableAsCsvThatPythonReadsBack)
     EXPECT_FALSE(QFile::exists(csv));
 }
 
+// Saving over an earlier CSV replaces it whole; a pipe named as the target
+// is refused at once instead of holding the window until something reads
+// it, and stays a pipe.
+TEST_F(PrintCheckWindowTest, SavesOverAFileButNeverIntoAPipe)
+{
+    PrintCheckWindow* check = DropFolder({pictures});
+    ASSERT_NE(check, nullptr);
+    QPushButton* save = nullptr;
+    for (QPushButton* button : check->findChildren<QPushButton*>()) {
+        if (button->text() == "Als CSV speichern ...")
+            save = button;
+    }
+    ASSERT_NE(save, nullptr);
+
+    const QString earlier = dir.filePath("earlier.csv");
+    {
+        QFile file(earlier);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(100000, 'x'));
+    }
+    dialogs.saveAnswers.push_back(earlier);
+    save->click();
+    QFile written(earlier);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), CsvText(check->CsvRows()));
+    EXPECT_TRUE(dialogs.warnings.empty());
+
+    const QString pipe = dir.filePath("pipe.csv");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    dialogs.saveAnswers.push_back(pipe);
+    save->click();  // would never return if it opened the pipe to write
+    ASSERT_EQ(dialogs.warnings.size(), 1u);
+    EXPECT_TRUE(dialogs.warnings.front().text.contains("pipe.csv")) << dialogs.warnings.front().text.toStdString();
+    struct stat info {};
+    ASSERT_EQ(lstat(QFile::encodeName(pipe).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
 TEST_F(PrintCheckWindowTest, ADoubleClickTakesThePictureIntoTheForm)
 {
     // A picture the form can decode, not only a header.
