@@ -210,8 +210,9 @@ void PrintCheckWindow::Poll()
     m_cancel->setEnabled(false);
     m_progress->hide();
     FitColumns();
-    m_status->setText(QString(m_reader->Cancelled() ? "abgebrochen: %1 Dateien gelesen" : "%1 Dateien gelesen")
-                          .arg(m_model.rowCount()));
+    const int read = m_model.rowCount();
+    const QString count = read == 1 ? QString("1 Datei gelesen") : QString("%1 Dateien gelesen").arg(read);
+    m_status->setText(m_reader->Cancelled() ? "abgebrochen: " + count : count);
 }
 
 void PrintCheckWindow::FitColumns()

@@ -206,7 +206,9 @@ SheetWindow::SheetWindow(const std::vector<std::string>& paths, UserDialogs& dia
     m_scroll = new QScrollArea;
     m_scroll->setWidget(m_view);
     m_scroll->setWidgetResizable(false);
-    m_scroll->setMinimumHeight(kSheetViewHeight + 60);
+    // Room for the tallest sheet where the screen has it; on a small screen
+    // at a large scale the sheet scrolls rather than the buttons leaving it.
+    m_scroll->setMinimumHeight(kSheetViewHeight / 2);
     m_summary = new QLabel;
     m_summary->setObjectName("summary");
     m_summary->setWordWrap(true);
