@@ -123,6 +123,18 @@ TEST_F(SheetWindowTest, TheFileMenuEntryOpensAnEmptySheetWindow)
     EXPECT_FALSE(Button(sheets, "Drucken ...")->isEnabled());
 }
 
+// A 1920 x 1080 screen at scale 2 leaves 960 x 540; the window opens on at
+// most 8 tenths of that, and its buttons must stay on it: the sheet scrolls
+// rather than pushing them off.
+TEST_F(SheetWindowTest, FitsASmallScreenAtScaleTwo)
+{
+    SheetWindow* sheets = Open({picture.toStdString()});
+    ASSERT_NE(sheets, nullptr);
+    const QSize least = sheets->minimumSizeHint();
+    EXPECT_LE(least.width(), 960 * 8 / 10) << least.width();
+    EXPECT_LE(least.height(), 540 * 8 / 10) << least.height();
+}
+
 TEST_F(SheetWindowTest, SaysHowManySheetsAndHowMuchPaperStaysFree)
 {
     SheetWindow* sheets = Open({picture.toStdString()});
