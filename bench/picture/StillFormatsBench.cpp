@@ -438,8 +438,11 @@ int main()
         if (row.pixmetra.ok) {
             row.targets.push_back(
                 {kPeakTarget, "", row.pixmetra.peakMiB, std::max(64.0, m[1].ok ? 2.0 * m[1].peakMiB : 0.0), "MiB"});
-            row.targets.push_back({kHeldTarget, "", row.pixmetra.heldMiB,
-                                   double(fit.width()) * fit.height() * 4 / (1 << 20) + 1.0, "MiB"});
+            // A HEIF keeps the picture it shows at twice the fit on each
+            // axis, and may hold 2 MiB besides.
+            const bool heif = std::string(c.kind) == "heic" || std::string(c.kind) == "avif";
+            const double shown = double(fit.width()) * fit.height() * 4 / (1 << 20);
+            row.targets.push_back({kHeldTarget, "", row.pixmetra.heldMiB, heif ? 4 * shown + 2.0 : shown + 1.0, "MiB"});
         }
         if (c.heif != HeifReference::None) {
             const Measurement& libheif = m[2];
