@@ -25,7 +25,7 @@ test_packages=(
     clang libclang-rt-14-dev
     libjpeg-turbo-progs libturbojpeg0-dev
     imagemagick libimage-exiftool-perl python3
-    libheif-examples libtiff-tools webp libgif-dev
+    libheif-examples libtiff-tools webp libgif-dev libvips-tools
     locales
     desktop-file-utils appstream file man-db lintian
     xvfb openbox xdotool x11-utils shared-mime-info
