@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <mutex>
+#include <sched.h>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -194,6 +195,16 @@ void ReturnFreedMemory()
     });
 }
 
+// The cores this process may run on.
+int Cores()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int count = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed)
+                                                                          : int(std::thread::hardware_concurrency());
+    return std::clamp(count, 1, 64);
+}
+
 std::unique_ptr<HeifSource> Refused(LoadResult& why, LoadFailure failure)
 {
     why = LoadFailed(failure);
@@ -286,8 +297,7 @@ std::unique_ptr<HeifSource> HeifSource::Start(std::shared_ptr<heif::Job> job, Lo
     if (!job->context)
         return heif::Refused(why, LoadFailure::OverLimits);
     // A grid's tiles decode side by side, on every core.
-    heif_context_set_max_decoding_threads(job->context.get(),
-                                          int(std::clamp(std::thread::hardware_concurrency(), 1u, 64u)));
+    heif_context_set_max_decoding_threads(job->context.get(), heif::Cores());
     if (heif_context_read_from_reader(job->context.get(), &heif::kReader, job.get(), nullptr).code != heif_error_Ok)
         return heif::Refused(why, LoadFailure::Undecodable);
     heif_image_handle* handle = nullptr;
