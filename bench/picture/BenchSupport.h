@@ -161,9 +161,15 @@ struct SummaryRow {
 // picture benchmarks join into one.
 inline const std::vector<std::string>& ReferenceColumns()
 {
-    static const std::vector<std::string> columns = {"Qt scaled reader", "djpeg -scale 1/8 (its whole RSS)",
-                                                     "libjpeg 1/8",      "libjpeg DC scan 1/8",
-                                                     "giflib DGifSlurp", "libpng Adam7 pass 1 alone"};
+    static const std::vector<std::string> columns = {"Qt scaled reader",
+                                                     "djpeg -scale 1/8 (its whole RSS)",
+                                                     "libjpeg 1/8",
+                                                     "libjpeg DC scan 1/8",
+                                                     "giflib DGifSlurp",
+                                                     "libpng Adam7 pass 1 alone",
+                                                     "libheif thumbnail",
+                                                     "libheif all tiles, all cores",
+                                                     "vipsthumbnail (where installed)"};
     return columns;
 }
 

@@ -8,6 +8,8 @@
 # folder to write them again from another). PIXMETRA_BENCH_CASES=jpeg-12mpx
 # runs only the cases whose names hold it, PIXMETRA_BENCH_RUNS=1 measures
 # each once. Playback is measured too unless PIXMETRA_BENCH_PLAY=0.
+# vipsthumbnail (Debian package libvips-tools) is a reference for HEIC
+# where it is installed; the test tools leave it out.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/bench}

@@ -10,6 +10,9 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
+#include <mutex>
+#include <sched.h>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -175,6 +178,33 @@ private:
     std::atomic<int> m_nCount{0};
 };
 
+// libheif allocates on the decode's thread and on those of its tiles, each
+// in a malloc arena of its own. glibc hands back the free top of such an
+// arena only above the trim threshold, which it raises with each large
+// block freed (up to 64 MiB), and malloc_trim leaves it be: 20-50 MiB stayed
+// resident after a load. Fixed thresholds without padding hand it back as
+// it is freed; glibc sets them only for the whole process, here when the
+// first HEIF is opened.
+void ReturnFreedMemory()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        mallopt(M_TOP_PAD, 0);
+    });
+}
+
+// The cores this process may run on.
+int Cores()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int count = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed)
+                                                                          : int(std::thread::hardware_concurrency());
+    return std::clamp(count, 1, 64);
+}
+
 std::unique_ptr<HeifSource> Refused(LoadResult& why, LoadFailure failure)
 {
     why = LoadFailed(failure);
@@ -262,9 +292,12 @@ std::unique_ptr<HeifSource> HeifSource::Start(std::shared_ptr<heif::Job> job, Lo
                                                       std::to_string(kMaxHeifTiles));
         return nullptr;
     }
+    heif::ReturnFreedMemory();
     job->context.reset(heif_context_alloc());
     if (!job->context)
         return heif::Refused(why, LoadFailure::OverLimits);
+    // A grid's tiles decode side by side, on every core.
+    heif_context_set_max_decoding_threads(job->context.get(), heif::Cores());
     if (heif_context_read_from_reader(job->context.get(), &heif::kReader, job.get(), nullptr).code != heif_error_Ok)
         return heif::Refused(why, LoadFailure::Undecodable);
     heif_image_handle* handle = nullptr;

@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -326,6 +328,97 @@ TEST(HeifThumbnail, StandsInOnlyForAPreviewItCovers)
         EXPECT_TRUE(Near(rows.image.pixel(5, rows.image.height() / 2), Qt::red, 40));
         EXPECT_TRUE(Near(rows.image.pixel(rows.image.width() - 5, rows.image.height() / 2), Qt::blue, 40));
     }
+}
+
+// Smooth colour, fine grain and hard edges in brightness, as in a photo:
+// a thumbnail scaled or coded badly shows on every one of them.
+QImage PhotoLike(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    std::uint32_t seed = 20270105;
+    const auto grain = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return int(seed >> 27) - 16;
+    };
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const double u = double(x) / width;
+            const double v = double(y) / height;
+            const int light = grain() + (((x / 97 + y / 61) % 3 == 0) ? 40 : 0);
+            const int r = int(120 + 80 * std::sin(7.0 * u + 3.0 * v)) + light;
+            const int g = int(110 + 70 * std::cos(5.0 * v - 2.0 * u)) + light;
+            const int b = int(100 + 60 * std::sin(11.0 * u * v)) + light;
+            row[x] = qRgb(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255));
+        }
+    }
+    return image;
+}
+
+// Each pixel of the result the mean of its square of factor x factor.
+QImage ShrunkByMeans(const QImage& whole, int factor)
+{
+    QImage out(whole.width() / factor, whole.height() / factor, QImage::Format_RGB32);
+    for (int oy = 0; oy < out.height(); ++oy) {
+        for (int ox = 0; ox < out.width(); ++ox) {
+            int sums[3] = {};
+            for (int y = oy * factor; y < (oy + 1) * factor; ++y) {
+                for (int x = ox * factor; x < (ox + 1) * factor; ++x) {
+                    const QRgb p = whole.pixel(x, y);
+                    sums[0] += qRed(p);
+                    sums[1] += qGreen(p);
+                    sums[2] += qBlue(p);
+                }
+            }
+            const int n = factor * factor;
+            out.setPixel(ox, oy, qRgb((sums[0] + n / 2) / n, (sums[1] + n / 2) / n, (sums[2] + n / 2) / n));
+        }
+    }
+    return out;
+}
+
+// The mean over all pixels and channels of |a - b|, in levels of 255.
+double MeanAbsoluteError(const QImage& a, const QImage& b)
+{
+    EXPECT_EQ(a.size(), b.size());
+    if (a.size() != b.size())
+        return 255;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+// A preview from the thumbnail looks as the whole picture does shrunk to
+// the thumbnail's size: the same colours, not turned, not shifted, within
+// what coding the two pictures apart costs.
+TEST(HeifThumbnail, PreviewLooksLikeTheWholePictureShrunk)
+{
+    PictureFiles files;
+    const QImage photo = PhotoLike(1600, 1200);
+    const std::string path = files.Write(WithThumbnail(photo, ShrunkByMeans(photo, 4)), "photo.heic");
+    const auto decode = [&path](QSize cover) {
+        LoadResult failure;
+        std::unique_ptr<PictureFile> file = PictureFile::Open(QByteArray::fromStdString(path), &failure);
+        EXPECT_TRUE(file) << failure.reason;
+        QSize natural;
+        QImage image = file ? DecodeHeif(
+                                  *file, [cover](QSize) { return cover; }, natural, failure)
+                            : QImage();
+        EXPECT_FALSE(image.isNull()) << failure.reason;
+        EXPECT_EQ(natural, QSize(1600, 1200));
+        return image;
+    };
+    const QImage preview = decode(QSize(350, 262));
+    ASSERT_EQ(preview.size(), QSize(400, 300)) << "the thumbnail stands in";
+    const QImage whole = decode(QSize(1600, 1200));
+    ASSERT_EQ(whole.size(), QSize(1600, 1200));
+    EXPECT_LT(MeanAbsoluteError(preview, ShrunkByMeans(whole, 4)), 2.0);
 }
 
 // An honest grid as phones store photos: 8192 x 6144 in 192 tiles of 512².

@@ -74,6 +74,35 @@ std::optional<Found> Find(const QByteArray& bytes, int from, int to, const char*
     return std::nullopt;
 }
 
+// One picture as heif-enc codes it: its hvcC and colr properties and its
+// coded data.
+struct Coded {
+    QByteArray hvcC;
+    QByteArray colr;
+    QByteArray data;
+};
+
+std::optional<Coded> CodedPicture(const QByteArray& one)
+{
+    const std::optional<Found> meta = Find(one, 0, one.size(), "meta");
+    const std::optional<Found> iprp = meta ? Find(one, meta->start + 12, meta->end, "iprp") : std::nullopt;
+    const std::optional<Found> iloc = meta ? Find(one, meta->start + 12, meta->end, "iloc") : std::nullopt;
+    const std::optional<Found> ipco = iprp ? Find(one, iprp->start + 8, iprp->end, "ipco") : std::nullopt;
+    const std::optional<Found> hvcC = ipco ? Find(one, ipco->start + 8, ipco->end, "hvcC") : std::nullopt;
+    const std::optional<Found> colr = ipco ? Find(one, ipco->start + 8, ipco->end, "colr") : std::nullopt;
+    // iloc version 0, 4-byte offsets, lengths and base offset, one item of one extent.
+    if (!hvcC || !iloc || one[iloc->start + 8] != 0 || U16At(one, iloc->start + 12) != 0x4440 ||
+        U16At(one, iloc->start + 14) != 1 || U16At(one, iloc->start + 24) != 1) {
+        ADD_FAILURE() << "not heif-enc's layout for one picture";
+        return std::nullopt;
+    }
+    const std::uint32_t offset = U32At(one, iloc->start + 20) + U32At(one, iloc->start + 26);
+    const std::uint32_t length = U32At(one, iloc->start + 30);
+    return Coded{one.mid(hvcC->start, hvcC->end - hvcC->start),
+                 colr ? one.mid(colr->start, colr->end - colr->start) : QByteArray(),
+                 one.mid(int(offset), int(length))};
+}
+
 }  // namespace
 
 QByteArray EncodeHeic(const QImage& image, int quality, int thumbnail)
@@ -205,21 +234,10 @@ QByteArray WithTurn(const QByteArray& heic, int quarterTurns)
 
 QByteArray GridHeic(const QImage& tile, int columns, int rows)
 {
-    const QByteArray one = EncodeHeic(tile, 50);
-    const std::optional<Found> meta = Find(one, 0, one.size(), "meta");
-    const std::optional<Found> iprp = meta ? Find(one, meta->start + 12, meta->end, "iprp") : std::nullopt;
-    const std::optional<Found> iloc = meta ? Find(one, meta->start + 12, meta->end, "iloc") : std::nullopt;
-    const std::optional<Found> ipco = iprp ? Find(one, iprp->start + 8, iprp->end, "ipco") : std::nullopt;
-    const std::optional<Found> hvcC = ipco ? Find(one, ipco->start + 8, ipco->end, "hvcC") : std::nullopt;
-    // iloc version 0, 4-byte offsets, lengths and base offset, one item of one extent.
-    if (!hvcC || one[iloc->start + 8] != 0 || U16At(one, iloc->start + 12) != 0x4440 ||
-        U16At(one, iloc->start + 14) != 1 || U16At(one, iloc->start + 24) != 1) {
-        ADD_FAILURE() << "not heif-enc's layout for one picture";
+    const std::optional<Coded> coded = CodedPicture(EncodeHeic(tile, 50));
+    if (!coded)
         return {};
-    }
-    const std::uint32_t offset = U32At(one, iloc->start + 20) + U32At(one, iloc->start + 26);
-    const std::uint32_t length = U32At(one, iloc->start + 30);
-    const QByteArray data = one.mid(int(offset), int(length));
+    const QByteArray& data = coded->data;
     const int tiles = columns * rows;
     const int grid = tiles + 1;
 
@@ -248,8 +266,7 @@ QByteArray GridHeic(const QImage& tile, int columns, int rows)
         associations += U16(std::uint32_t(i)) + QByteArray(1, 2) + QByteArray(1, char(0x81)) + QByteArray(1, 2);
     associations += U16(std::uint32_t(grid)) + QByteArray(1, 1) + QByteArray(1, 3);
     const QByteArray properties =
-        Box("iprp", Box("ipco", one.mid(hvcC->start, hvcC->end - hvcC->start) + ispeTile + ispeGrid) +
-                        FullBox("ipma", 0, associations));
+        Box("iprp", Box("ipco", coded->hvcC + ispeTile + ispeGrid) + FullBox("ipma", 0, associations));
 
     const QByteArray ftyp = Box("ftyp", QByteArray("heic") + U32(0) + "mif1" + "heic");
     const auto metaWith = [&](std::uint32_t dataStart) {
@@ -270,6 +287,43 @@ QByteArray GridHeic(const QImage& tile, int columns, int rows)
     for (int i = 0; i < tiles; ++i)
         mdat += data;
     return ftyp + metaWith(dataStart) + Box("mdat", mdat);
+}
+
+QByteArray WithThumbnail(const QImage& image, const QImage& thumbnail, int quality)
+{
+    const std::optional<Coded> primary = CodedPicture(EncodeHeic(image, quality));
+    const std::optional<Coded> small = CodedPicture(EncodeHeic(thumbnail, quality));
+    if (!primary || !small)
+        return {};
+    const auto ispe = [](const QImage& of) {
+        return FullBox("ispe", 0, U32(std::uint32_t(of.width())) + U32(std::uint32_t(of.height())));
+    };
+    // Item 1 the picture, 2 its thumbnail. Properties 1 and 2 the picture's
+    // hvcC and ispe, 3 and 4 the thumbnail's, 5 and 6 their colr boxes.
+    const QByteArray infos = U16(2) + FullBox("infe", 2, U16(1) + U16(0) + "hvc1" + QByteArray(1, '\0')) +
+                             FullBox("infe", 2, U16(2) + U16(0) + "hvc1" + QByteArray(1, '\0'));
+    const bool colours = !primary->colr.isEmpty() && !small->colr.isEmpty();
+    const int each = colours ? 3 : 2;
+    QByteArray associations = U32(2) + U16(1) + QByteArray(1, char(each)) + QByteArray(1, char(0x81)) +
+                              QByteArray(1, 2) + (colours ? QByteArray(1, 5) : QByteArray()) + U16(2) +
+                              QByteArray(1, char(each)) + QByteArray(1, char(0x83)) + QByteArray(1, 4) +
+                              (colours ? QByteArray(1, 6) : QByteArray());
+    const QByteArray properties = Box("iprp", Box("ipco", primary->hvcC + ispe(image) + small->hvcC + ispe(thumbnail) +
+                                                              (colours ? primary->colr + small->colr : QByteArray())) +
+                                                  FullBox("ipma", 0, associations));
+    const QByteArray ftyp = Box("ftyp", QByteArray("heic") + U32(0) + "mif1" + "heic");
+    const auto metaWith = [&](std::uint32_t dataStart) {
+        const QByteArray locations =
+            QByteArray(1, char(0x44)) + QByteArray(1, '\0') + U16(2) + U16(1) + U16(0) + U16(0) + U16(1) +
+            U32(dataStart) + U32(std::uint32_t(primary->data.size())) + U16(2) + U16(0) + U16(0) + U16(1) +
+            U32(dataStart + std::uint32_t(primary->data.size())) + U32(std::uint32_t(small->data.size()));
+        return FullBox("meta", 0,
+                       FullBox("hdlr", 0, U32(0) + "pict" + QByteArray(12, '\0') + QByteArray(1, '\0')) +
+                           FullBox("pitm", 0, U16(1)) + FullBox("iloc", 1, locations) + FullBox("iinf", 0, infos) +
+                           FullBox("iref", 0, Box("thmb", U16(2) + U16(1) + U16(1))) + properties);
+    };
+    const std::uint32_t dataStart = std::uint32_t(ftyp.size() + metaWith(0).size() + 8);
+    return ftyp + metaWith(dataStart) + Box("mdat", primary->data + small->data);
 }
 
 }  // namespace pixmetra::test

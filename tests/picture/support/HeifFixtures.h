@@ -27,6 +27,11 @@ QByteArray WithCleanAperture(const QByteArray& heic, std::uint32_t width, std::u
 // its parsers skip.
 QByteArray WithTurn(const QByteArray& heic, int quarterTurns);
 
+// image with thumbnail as its thumbnail, each coded by heif-enc on its
+// own: a thumbnail scaled as well as a camera scales it (heif-enc's own
+// takes the nearest pixels).
+QByteArray WithThumbnail(const QImage& image, const QImage& thumbnail, int quality = 90);
+
 // A grid of columns x rows tiles, each tile the HEVC picture heif-enc
 // writes for tile (its own copy in the file, as a camera stores them).
 QByteArray GridHeic(const QImage& tile, int columns, int rows);
