@@ -43,6 +43,11 @@ public:
     // read; 0 when every scan was.
     int ScansRead() const;
 
+    // Of a progressive file shown at 1/8, whether its rows came from the DC
+    // of its first scans alone, read without libjpeg's buffers of every
+    // coefficient.
+    bool ReadFromDcScans() const;
+
     // At most this much memory for the decoder's own buffers (the
     // preview's limit unless told): a read that would need more fails as
     // too large before the buffers exist.

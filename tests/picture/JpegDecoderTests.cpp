@@ -179,6 +179,7 @@ TEST(ProgressivePreview, AnEighthComesFromTheFirstScanAndLooksTheSame)
     ASSERT_EQ(preview.failure, JpegFailure::None);
     ASSERT_EQ(preview.image.size(), QSize(200, 150));
     EXPECT_EQ(preview.scansRead, 1) << "libjpeg's progression brings all DCs in its first scan";
+    EXPECT_TRUE(preview.fromDcScans);
 
     const JpegDecode whole = DecodeJpeg(jpeg, photo.size());
     ASSERT_EQ(whole.image.size(), photo.size());
