@@ -96,7 +96,7 @@ void JpegDcRows::Row(int y, std::uint8_t* out)
 {
     for (std::size_t k = 0; k < m_picture.components.size(); ++k) {
         const JpegDcComponent& c = m_picture.components[k];
-        const std::int16_t* blocks = c.dc.data() + std::size_t(y * c.v / m_picture.maxV) * std::size_t(c.blocksWide);
+        const std::int16_t* blocks = c.dc + std::size_t(y * c.v / m_picture.maxV) * std::size_t(c.blocksWide);
         const std::vector<int>& columns = m_columns[k];
         std::uint8_t* samples = m_samples[k].data();
         for (int x = 0; x < m_width; ++x) {

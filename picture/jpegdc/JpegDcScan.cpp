@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <sys/mman.h>
+#include <utility>
 
 namespace pixmetra {
 namespace {
@@ -167,8 +169,14 @@ JpegDcFailure DcReader::Frame()
     if (bytes > m_memoryBytes) {
         return JpegDcFailure::TooLarge;
     }
+    m_picture.memory = JpegDcMemory(std::size_t(bytes) / sizeof(std::int16_t));
+    std::int16_t* next = m_picture.memory.Data();
+    if (next == nullptr) {
+        return JpegDcFailure::TooLarge;
+    }
     for (JpegDcComponent& c : m_picture.components) {
-        c.dc.assign(std::size_t(c.blocksWide) * std::size_t(c.blocksHigh), 0);
+        c.dc = next;
+        next += std::size_t(c.blocksWide) * std::size_t(c.blocksHigh);
     }
     m_frame = true;
     return JpegDcFailure::None;
@@ -360,14 +368,15 @@ JpegDcFailure DcReader::DecodeScan(const ScanHeader& scan, int& next)
                 const int h = interleaved ? c.h : 1;
                 const int v = interleaved ? c.v : 1;
                 for (int by = 0; by < v; ++by) {
-                    std::int16_t* row = c.dc.data() + (y * v + by) * c.blocksWide + x * h;
+                    std::int16_t* row = c.dc + (y * v + by) * c.blocksWide + x * h;
                     for (int bx = 0; bx < h; ++bx) {
                         block(k, row[bx]);
                     }
                 }
             }
             if (badCode || overflow) {
-                return JpegDcFailure::Corrupt;
+                // Past the end of the data the bits are zeros, not codes.
+                return bits.Short() ? Ended() : JpegDcFailure::Corrupt;
             }
         }
         if (bits.Short()) {
@@ -471,6 +480,38 @@ JpegDcFailure DcReader::Run()
 }
 
 }  // namespace
+
+JpegDcMemory::JpegDcMemory(std::size_t values) : m_bytes(std::max<std::size_t>(1, values) * sizeof(std::int16_t))
+{
+    void* mapped = mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) {
+        m_bytes = 0;
+        return;
+    }
+    m_data = static_cast<std::int16_t*>(mapped);
+}
+
+JpegDcMemory::~JpegDcMemory()
+{
+    if (m_data != nullptr) {
+        munmap(m_data, m_bytes);
+    }
+}
+
+JpegDcMemory::JpegDcMemory(JpegDcMemory&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)), m_bytes(std::exchange(other.m_bytes, 0))
+{
+}
+
+JpegDcMemory& JpegDcMemory::operator=(JpegDcMemory&& other) noexcept
+{
+    if (this != &other) {
+        JpegDcMemory gone(std::move(*this));
+        m_data = std::exchange(other.m_data, nullptr);
+        m_bytes = std::exchange(other.m_bytes, 0);
+    }
+    return *this;
+}
 
 JpegDcFailure ReadJpegDc(std::uint64_t length, const JpegFetch& fetch, std::int64_t memoryBytes,
                          const std::function<bool()>& keepGoing, JpegDcPicture& picture)

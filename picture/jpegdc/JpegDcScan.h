@@ -9,6 +9,7 @@
 
 #include "picture/header/JpegScanWalk.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -33,7 +34,30 @@ struct JpegDcComponent {
     int blocksHigh = 0;
     int quant = -1;  // the DC quantizer, taken from its table when the component's first scan starts; -1 before
     int shift = -1;  // the point transform of the DC bits read so far; -1 while there are none
-    std::vector<std::int16_t> dc;  // blocksWide x blocksHigh, as a decoder keeps them: shifted, not quantized
+    // blocksWide x blocksHigh, as a decoder keeps them: shifted, not
+    // quantized; in the picture's memory.
+    std::int16_t* dc = nullptr;
+};
+
+// Zeroed memory mapped on its own: the coefficients are dropped as soon as
+// their rows are made, and a mapping goes back to the system then, where a
+// worker thread's heap would keep the pages.
+class JpegDcMemory {
+public:
+    JpegDcMemory() = default;
+    // Null Data() when the system refuses the memory.
+    explicit JpegDcMemory(std::size_t values);
+    ~JpegDcMemory();
+    JpegDcMemory(JpegDcMemory&& other) noexcept;
+    JpegDcMemory& operator=(JpegDcMemory&& other) noexcept;
+    JpegDcMemory(const JpegDcMemory&) = delete;
+    JpegDcMemory& operator=(const JpegDcMemory&) = delete;
+
+    std::int16_t* Data() const { return m_data; }
+
+private:
+    std::int16_t* m_data = nullptr;
+    std::size_t m_bytes = 0;
 };
 
 struct JpegDcPicture {
@@ -42,7 +66,8 @@ struct JpegDcPicture {
     int maxH = 1;
     int maxV = 1;
     std::vector<JpegDcComponent> components;  // in the frame's order
-    int scans = 0;  // read, in file order, up to the one after which every component had its DC
+    int scans = 0;        // read, in file order, up to the one after which every component had its DC
+    JpegDcMemory memory;  // every component's coefficients
 };
 
 // Reads the frame header and the scans up to the first after which every
