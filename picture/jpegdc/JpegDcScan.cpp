@@ -64,7 +64,7 @@ public:
     JpegDcFailure Run();
 
 private:
-    bool ReadSegment();
+    JpegDcFailure ReadSegment();
     JpegDcFailure Frame();
     JpegDcFailure Huffman();
     JpegDcFailure Quantizers();
@@ -89,26 +89,26 @@ private:
 };
 
 // The segment after a marker, its length bytes read.
-bool DcReader::ReadSegment()
+JpegDcFailure DcReader::ReadSegment()
 {
     const int high = m_input.Next();
     const int low = m_input.Next();
     if (low < 0) {
-        return false;
+        return Ended();
     }
     const int length = high << 8 | low;
     if (length < 2) {
-        return false;
+        return JpegDcFailure::Corrupt;
     }
     m_segment.resize(std::size_t(length - 2));
     for (std::uint8_t& byte : m_segment) {
         const int value = m_input.Next();
         if (value < 0) {
-            return false;
+            return Ended();
         }
         byte = std::uint8_t(value);
     }
-    return true;
+    return JpegDcFailure::None;
 }
 
 JpegDcFailure DcReader::Frame()
@@ -449,10 +449,21 @@ JpegDcFailure DcReader::Run()
             // Another kind of frame, arithmetic coding, a height given later.
             return JpegDcFailure::Unsupported;
         }
-        if (!ReadSegment()) {
-            return m_input.Stopped() ? JpegDcFailure::Cancelled : JpegDcFailure::Corrupt;
+        if (skipped) {
+            // Passed over unread: an EXIF thumbnail or a profile can be large.
+            const int high = m_input.Next();
+            const int low = m_input.Next();
+            if (low < 0 || (high << 8 | low) < 2) {
+                return low < 0 ? Ended() : JpegDcFailure::Corrupt;
+            }
+            m_input.Skip(std::uint64_t((high << 8 | low) - 2));
+            marker = jpegdc::NextMarker(m_input);
+            continue;
         }
-        JpegDcFailure failure = JpegDcFailure::None;
+        JpegDcFailure failure = ReadSegment();
+        if (failure != JpegDcFailure::None) {
+            return failure;
+        }
         int next = jpegdc::kNoMarker;
         switch (marker) {
         case kProgressiveFrame: failure = m_frame ? JpegDcFailure::Unsupported : Frame(); break;

@@ -281,6 +281,27 @@ TEST(DcRefusal, ClaimedSizesBeyondTheDataEndWithTheData)
     EXPECT_EQ(Read(jpeg, picture), JpegDcFailure::DataEnds);
 }
 
+// The file is read a chunk at a time up to the scan after the DC, no further.
+TEST(DcReader, ReadsTheFileOnlyUpToItsDcScans)
+{
+    const Bytes jpeg = WriteDcFile(DcFile::Of(Sampling::Ycc420).Size(2048, 1536));
+    std::size_t second = FirstScanData(jpeg);
+    while (!(jpeg[second] == 0xFF && jpeg[second + 1] == 0xDA)) {
+        ++second;
+    }
+    ASSERT_GT(jpeg.size(), second + 2 * 64 * 1024) << "the fixture must be larger than what the reader needs";
+    const JpegFetch whole = FetchFrom(jpeg);
+    std::uint64_t furthest = 0;
+    const JpegFetch counted = [&](std::uint64_t pos, std::uint8_t* out, std::size_t count) {
+        const long long got = whole(pos, out, count);
+        furthest = std::max<std::uint64_t>(furthest, pos + std::uint64_t(std::max(0LL, got)));
+        return got;
+    };
+    JpegDcPicture picture;
+    ASSERT_EQ(ReadJpegDc(jpeg.size(), counted, kPlenty, {}, picture), JpegDcFailure::None);
+    EXPECT_LE(furthest, second + 64 * 1024);
+}
+
 TEST(DcReader, StopsWhenTold)
 {
     const Bytes jpeg = WriteDcFile(DcFile::Of(Sampling::Ycc420).Size(1024, 768));
