@@ -37,6 +37,11 @@ constexpr JpegCase kCases[] = {
     {"jpeg-100mpx-baseline", 11648, 8736, false}, {"jpeg-100mpx-progressive", 11648, 8736, true},
 };
 
+// The peak of "Bild wählen" on a progressive file of any size: its DC
+// alone, two bytes a block (under 5 MiB at 100 Mpx), with the rows, the
+// shrink and the reads beside it.
+constexpr double kProgressivePeakMiB = 32.0;
+
 struct JpegError {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
@@ -127,35 +132,6 @@ bool DecodeEighth(const std::string& path, bool firstDcScan, std::vector<std::ui
     return true;
 }
 
-// What libjpeg keeps for a progressive file: the coefficients of the whole
-// picture, 128 bytes a block, each component padded to its sampling factors.
-double CoefficientMiB(const std::string& path)
-{
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        return 0;
-    }
-    jpeg_decompress_struct cinfo{};
-    JpegError error{};
-    cinfo.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = JpegErrorExit;
-    double bytes = 0;
-    if (setjmp(error.jump) == 0) {
-        jpeg_create_decompress(&cinfo);
-        jpeg_stdio_src(&cinfo, file);
-        jpeg_read_header(&cinfo, TRUE);
-        for (int c = 0; c < cinfo.num_components; ++c) {
-            const jpeg_component_info& component = cinfo.comp_info[c];
-            const auto roundUp = [](JDIMENSION v, int to) { return double((v + to - 1) / to * to); };
-            bytes += roundUp(component.width_in_blocks, component.h_samp_factor) *
-                     roundUp(component.height_in_blocks, component.v_samp_factor) * double(sizeof(JBLOCK));
-        }
-    }
-    jpeg_destroy_decompress(&cinfo);
-    std::fclose(file);
-    return bytes / (1 << 20);
-}
-
 Measurement MeasureLibjpeg(const std::string& path, const std::string& warmUp, bool firstDcScan)
 {
     return MeasureInChild([&](Probe& probe) {
@@ -225,10 +201,11 @@ int RunTable()
             row.references.push_back({columns[3], m[4]});
         }
         if (row.pixmetra.ok) {
-            // Twice Qt's reader or 64 MiB; a progressive file needs at least
-            // libjpeg's coefficients of the whole picture, and 16 MiB beside them.
+            // Twice Qt's reader or 64 MiB; a progressive file shown from the
+            // DC of its first scans keeps two bytes a block, far from the
+            // coefficients of the whole picture that libjpeg holds.
             const double peakLimit =
-                c.progressive ? CoefficientMiB(path) + 16.0 : std::max(64.0, m[1].ok ? 2.0 * m[1].peakMiB : 0.0);
+                c.progressive ? kProgressivePeakMiB : std::max(64.0, m[1].ok ? 2.0 * m[1].peakMiB : 0.0);
             row.targets.push_back({kPeakTarget, "", row.pixmetra.peakMiB, peakLimit, "MiB"});
             row.targets.push_back({kHeldTarget, "", row.pixmetra.heldMiB,
                                    double(fit.width()) * fit.height() * 4 / (1 << 20) + 1.0, "MiB"});

@@ -90,6 +90,7 @@ JpegDecode Collect(JpegSource* source, const LoadResult& opened, const std::func
     UprightCollector collector(result.image);
     const LoadResult read = ReadPixels(*source, request, collector, operation);
     result.scansRead = source->ScansRead();
+    result.fromDcScans = source->ReadFromDcScans();
     if (!read) {
         result.image = QImage();
         result.failure = read.failure == LoadFailure::Unsupported ? JpegFailure::Unsupported

@@ -32,7 +32,8 @@ struct JpegDecode {
     QSize size;           // the upright pixel size, known once the header was read
     int orientation = 1;  // EXIF 1..8 as found in the file
     JpegFailure failure = JpegFailure::None;
-    int scansRead = 0;  // of a progressive file decoded from its first scans; 0 when all were read
+    int scansRead = 0;         // of a progressive file decoded from its first scans; 0 when all were read
+    bool fromDcScans = false;  // an eighth made from the DC of the first scans, without libjpeg's buffers
 };
 
 // True when the data begins as every JPEG file does.

@@ -4,6 +4,7 @@
 #include "picture/decode/PictureLimits.h"
 #include "picture/header/ExifOrientation.h"
 #include "picture/header/JpegScanWalk.h"
+#include "picture/jpegdc/JpegDcRows.h"
 
 #include <QSysInfo>
 
@@ -45,6 +46,11 @@ struct JpegSource::State {
     std::string undecodable;
     bool read = false;
     int scansRead = 0;
+    // A preview at 1/8 of a progressive file: the DC of its first scans,
+    // read beside the decoder, which then holds no coefficients.
+    std::unique_ptr<JpegDcPicture> dc;
+    std::unique_ptr<JpegDcRows> dcRows;
+    bool fromDc = false;
     std::vector<JSAMPLE> row;
     LoadResult consumerWhy;
     bool consumerRefused = false;
@@ -407,6 +413,87 @@ int LastOutputRow(int lastRow, int storedHeight, int outputHeight)
     return static_cast<int>(std::min<std::int64_t>(outputHeight - 1, covering));
 }
 
+enum class DcVerdict { Read, Declined, Cancelled };
+
+// How libjpeg would turn the file's components into the rows asked for, when
+// the DC reader makes the same: 8-bit Huffman-coded grey, YCbCr or RGB.
+bool DcColour(const jpeg_decompress_struct& cinfo, JpegDcColour& colour)
+{
+    if (!cinfo.progressive_mode || cinfo.arith_code || cinfo.data_precision != 8) {
+        return false;
+    }
+    switch (cinfo.jpeg_color_space) {
+    case JCS_GRAYSCALE: colour = JpegDcColour::Grey; return cinfo.num_components == 1;
+    case JCS_YCbCr: colour = JpegDcColour::YCbCr; return cinfo.num_components == 3;
+    case JCS_RGB: colour = JpegDcColour::Rgb; return cinfo.num_components == 3;
+    default: return false;
+    }
+}
+
+// The frame the DC reader read is the one libjpeg read.
+bool SameFrame(const jpeg_decompress_struct& cinfo, const JpegDcPicture& dc)
+{
+    if (dc.width != int(cinfo.image_width) || dc.height != int(cinfo.image_height) ||
+        int(dc.components.size()) != cinfo.num_components) {
+        return false;
+    }
+    for (int i = 0; i < cinfo.num_components; ++i) {
+        const jpeg_component_info& c = cinfo.comp_info[i];
+        const JpegDcComponent& d = dc.components[std::size_t(i)];
+        if (d.id != c.component_id || d.h != c.h_samp_factor || d.v != c.v_samp_factor) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads the DC of the first scans for a preview at 1/8 of rows of the given
+// size. Declined for a file the reader leaves to libjpeg (another kind,
+// damage, data that ends early): libjpeg then reads it as it always has.
+// Calls no libjpeg function, so that no longjmp passes its objects.
+DcVerdict ReadDcScans(State& state, QSize size)
+{
+    JpegDcColour colour = JpegDcColour::YCbCr;
+    if (!DcColour(state.cinfo, colour)) {
+        return DcVerdict::Declined;
+    }
+    auto dc = std::make_unique<JpegDcPicture>();
+    const JpegDcFailure failure = ReadJpegDc(
+        DataLength(state), FetchOf(state), state.memoryLimit, [&state] { return !state.Cancelled(); }, *dc);
+    if (failure == JpegDcFailure::Cancelled || state.Cancelled()) {
+        return DcVerdict::Cancelled;
+    }
+    if (failure != JpegDcFailure::None || !SameFrame(state.cinfo, *dc) || !JpegDcRows::Fits(*dc, colour)) {
+        return DcVerdict::Declined;
+    }
+    const JpegDcOrder order = state.layout == RowLayout::Bgra ? JpegDcOrder::Bgrx : JpegDcOrder::Rgbx;
+    auto rows = std::make_unique<JpegDcRows>(*dc, colour, order);
+    if (rows->Width() != size.width() || rows->Height() != size.height()) {
+        return DcVerdict::Declined;
+    }
+    state.scansRead = dc->scans;
+    state.dc = std::move(dc);
+    state.dcRows = std::move(rows);
+    state.fromDc = true;
+    return DcVerdict::Read;
+}
+
+void GiveDcRows(State& state, const RowRequest& request, QSize size, RowConsumer& consumer)
+{
+    state.row.resize(std::size_t(size.width()) * 4);
+    const int last = LastOutputRow(request.lastRow, state.facts.stored.height(), size.height());
+    for (int y = 0; y <= last; ++y) {
+        if (state.Cancelled()) {
+            Fail(state, JpegFailure::Cancelled);
+        }
+        state.dcRows->Row(y, state.row.data());
+        consumer.Row(y, state.row.data());
+        Report(state.operation, y + 1, last + 1);
+    }
+    state.dcRows.reset();
+    state.dc.reset();
+}
+
 // Every libjpeg call of a read. Holds no object of its own that a longjmp
 // could skip or leave stale: all it changes lives in state.
 void RunRead(State& state, const RowRequest& request, RowConsumer& consumer)
@@ -447,6 +534,17 @@ void RunRead(State& state, const RowRequest& request, RowConsumer& consumer)
     const bool buffered = !request.exact && cinfo->progressive_mode && WalkScans(state) == WalkVerdict::Complete;
     if (state.failure != JpegFailure::None) {
         Fail(state, state.failure);
+    }
+    if (buffered && cinfo->scale_num == 1) {
+        const DcVerdict dc = ReadDcScans(state, shape.size);
+        if (dc == DcVerdict::Cancelled) {
+            Fail(state, JpegFailure::Cancelled);
+        }
+        if (dc == DcVerdict::Read) {
+            GiveDcRows(state, request, shape.size, consumer);
+            jpeg_abort_decompress(cinfo);
+            return;
+        }
     }
     if (buffered) {
         cinfo->buffered_image = TRUE;
@@ -599,6 +697,11 @@ bool JpegSource::DecodesPixels() const
 int JpegSource::ScansRead() const
 {
     return m_state->scansRead;
+}
+
+bool JpegSource::ReadFromDcScans() const
+{
+    return m_state->fromDc;
 }
 
 void JpegSource::LimitMemory(std::int64_t bytes)

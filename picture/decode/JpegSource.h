@@ -3,7 +3,9 @@
 // in memory (a camera raw file's embedded JPEG). It reads the header when
 // it opens and gives the rows as stored, at the smallest DCT scale that
 // covers what the consumer asks for, within bounds on memory and work that
-// are checked before the decoder's buffers exist.
+// are checked before the decoder's buffers exist. A progressive file shown
+// at 1/8 is read from the DC of its first scans without libjpeg's buffers
+// of every coefficient; libjpeg reads whatever that reader leaves.
 #pragma once
 
 #include "picture/decode/PixelSource.h"
@@ -42,6 +44,11 @@ public:
     // Of a progressive file read from its first scans only, how many were
     // read; 0 when every scan was.
     int ScansRead() const;
+
+    // Of a progressive file shown at 1/8, whether its rows came from the DC
+    // of its first scans alone, read without libjpeg's buffers of every
+    // coefficient.
+    bool ReadFromDcScans() const;
 
     // At most this much memory for the decoder's own buffers (the
     // preview's limit unless told): a read that would need more fails as

@@ -1,6 +1,8 @@
 // The JPEG decoder: the DCT scale it picks, what it decodes, and the files
 // it refuses before they cost time or memory.
 #include "picture/decode/JpegDecoder.h"
+#include "picture/decode/PictureFile.h"
+#include "tests/picture/support/IccProfiles.h"
 #include "tests/picture/support/JpegFixtures.h"
 #include "tests/picture/support/PictureFiles.h"
 
@@ -179,6 +181,7 @@ TEST(ProgressivePreview, AnEighthComesFromTheFirstScanAndLooksTheSame)
     ASSERT_EQ(preview.failure, JpegFailure::None);
     ASSERT_EQ(preview.image.size(), QSize(200, 150));
     EXPECT_EQ(preview.scansRead, 1) << "libjpeg's progression brings all DCs in its first scan";
+    EXPECT_TRUE(preview.fromDcScans);
 
     const JpegDecode whole = DecodeJpeg(jpeg, photo.size());
     ASSERT_EQ(whole.image.size(), photo.size());
@@ -186,6 +189,87 @@ TEST(ProgressivePreview, AnEighthComesFromTheFirstScanAndLooksTheSame)
     const JpegDecode allScans = EveryScan(jpeg, QSize(200, 150));
     ASSERT_EQ(allScans.scansRead, 0) << "the reference reads every scan";
     EXPECT_LT(MeanAbsoluteError(preview.image, allScans.image), 2.0);
+}
+
+struct DcPreviewCase {
+    const char* name;
+    QByteArray (*bytes)();
+};
+
+QByteArray GreyPhoto()
+{
+    return EncodeJpeg(PhotoLike(800, 600).convertToFormat(QImage::Format_Grayscale8), JpegKind::Progressive);
+}
+
+// The preview's rows go through the colour step whichever way they are read.
+QByteArray GreyPhotoWithGreyProfile()
+{
+    return WithIccProfile(GreyPhoto(), TestGreyProfile());
+}
+
+QByteArray OddSizedPhoto()
+{
+    return EncodeJpeg(PhotoLike(803, 597), JpegKind::Progressive);
+}
+
+// libjpeg's progression with restart markers, as some cameras write them.
+QByteArray PhotoWithRestarts()
+{
+    return EncodeJpeg(PhotoLike(800, 600), JpegKind::Progressive, 3);
+}
+
+const DcPreviewCase kDcPreviews[] = {
+    {"grey", GreyPhoto},
+    {"grey_with_grey_profile", GreyPhotoWithGreyProfile},
+    {"odd_size", OddSizedPhoto},
+    {"restart_markers", PhotoWithRestarts},
+};
+
+class DcPreview : public ::testing::TestWithParam<DcPreviewCase> {};
+
+// Read from memory or from a file in chunks, the eighth comes from the DC
+// scans and looks as the whole picture shrunk and as libjpeg's eighth from
+// every scan do.
+TEST_P(DcPreview, LooksLikeTheWholePictureShrunk)
+{
+    const QByteArray jpeg = GetParam().bytes();
+    const JpegDecode whole = DecodeJpeg(jpeg, QSize(4000, 4000));
+    ASSERT_EQ(whole.failure, JpegFailure::None);
+    const QSize eighth((whole.size.width() + 7) / 8, (whole.size.height() + 7) / 8);
+    const JpegDecode allScans = EveryScan(jpeg, eighth);
+    ASSERT_EQ(allScans.failure, JpegFailure::None);
+    ASSERT_FALSE(allScans.fromDcScans);
+    PictureFiles files;
+    LoadResult why;
+    const std::shared_ptr<const PictureFile> file =
+        PictureFile::Open(QByteArray::fromStdString(files.Write(jpeg, "p.jpg")), &why);
+    ASSERT_TRUE(file) << why.reason;
+    for (const bool inMemory : {true, false}) {
+        const JpegDecode preview =
+            inMemory ? DecodeJpeg(jpeg, eighth) : DecodeJpeg(*file, [eighth](QSize) { return eighth; });
+        ASSERT_EQ(preview.failure, JpegFailure::None);
+        ASSERT_EQ(preview.image.size(), eighth);
+        EXPECT_TRUE(preview.fromDcScans) << (inMemory ? "in memory" : "from a file");
+        EXPECT_LT(MeanAbsoluteError(preview.image, EighthByMeans(whole.image)), 2.0);
+        EXPECT_LT(MeanAbsoluteError(preview.image, allScans.image), 2.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DcPreview, ::testing::ValuesIn(kDcPreviews),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The first scan's data with sixteen one bits at its start, no code of the
+// tables libjpeg writes: the DC reader leaves the file to libjpeg, which
+// reads it as it always has.
+TEST(ProgressivePreview, ADamagedFirstScanIsLeftToLibjpeg)
+{
+    QByteArray jpeg = EncodeJpeg(PhotoLike(320, 240), JpegKind::Progressive);
+    const int data = JpegHeaderOnly(jpeg).size();
+    jpeg.replace(data, 6, QByteArray("\xFF\x00\xFF\x00\xFF\x00", 6));
+    const JpegDecode preview = DecodeJpeg(jpeg, QSize(40, 30));
+    EXPECT_FALSE(preview.fromDcScans);
+    EXPECT_EQ(preview.failure, JpegFailure::None);
+    EXPECT_EQ(preview.image.size(), QSize(40, 30));
 }
 
 // Larger scales wait for the coefficients they show at full precision, and

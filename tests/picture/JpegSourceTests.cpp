@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -449,6 +450,52 @@ TEST(JpegSource, CancelledInsideTheDecoderBeforeAnyRow)
     EXPECT_EQ(source->Read(request, rows, &operation).failure, LoadFailure::Cancelled);
     EXPECT_TRUE(rows.rows.empty());
     EXPECT_FALSE(rows.ended);
+}
+
+// Shown at 1/8, a progressive file is read from its DC scans; a cancel
+// before them gives no row and no End.
+TEST(JpegSource, CancelledBeforeTheDcScans)
+{
+    LoadResult why;
+    const std::unique_ptr<JpegSource> source = JpegSource::Open(TwoColours(640, 480, JpegKind::Progressive), why);
+    ASSERT_TRUE(source);
+    Operation operation;
+    class CancelsAtBegin : public RecordingConsumer {
+    public:
+        Operation* operation = nullptr;
+        bool Begin(const PictureFacts& facts, const RowShape& shape, LoadResult& why) override
+        {
+            operation->Cancel();
+            return RecordingConsumer::Begin(facts, shape, why);
+        }
+    } rows;
+    rows.operation = &operation;
+    RowRequest request;
+    request.cover = QSize(80, 60);
+    EXPECT_EQ(source->Read(request, rows, &operation).failure, LoadFailure::Cancelled);
+    EXPECT_TRUE(rows.rows.empty());
+    EXPECT_FALSE(rows.ended);
+    EXPECT_FALSE(source->ReadFromDcScans());
+}
+
+// From the DC scans as from libjpeg: progress row by row up to the last.
+TEST(JpegSource, ReportsTheProgressOfTheDcRows)
+{
+    LoadResult why;
+    const std::unique_ptr<JpegSource> source = JpegSource::Open(TwoColours(640, 480, JpegKind::Progressive), why);
+    ASSERT_TRUE(source);
+    Operation operation;
+    RecordingConsumer rows;
+    std::vector<double> fractions;
+    rows.onRow = [&](int) { fractions.push_back(operation.Fraction()); };
+    RowRequest request;
+    request.cover = QSize(80, 60);
+    ASSERT_TRUE(source->Read(request, rows, &operation));
+    ASSERT_TRUE(source->ReadFromDcScans());
+    ASSERT_EQ(rows.rows.size(), 60u);
+    EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+    EXPECT_DOUBLE_EQ(operation.Fraction(), 1.0);
+    EXPECT_TRUE(rows.ended);
 }
 
 TEST(JpegSource, ReportsItsProgressAndReadsOnce)

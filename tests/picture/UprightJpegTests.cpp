@@ -182,5 +182,30 @@ TEST(UprightJpeg, UnknownOrientationKeepsThePictureAsStored)
     }
 }
 
+// A progressive photo shown at 1/8 is made from its DC scans and turned
+// like any other rows.
+TEST(UprightJpeg, AnEighthFromTheDcScansIsTurnedToo)
+{
+    QImage noise(203, 117, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x) {
+            noise.setPixel(x, y, qRgb(x, y * 2, (x * y) % 256));
+        }
+    }
+    const QByteArray jpeg = EncodeJpeg(noise, JpegKind::Progressive);
+    const QSize eighth(26, 15);
+    const JpegDecode stored = DecodeJpeg(jpeg, eighth);
+    ASSERT_EQ(stored.image.size(), eighth);
+    ASSERT_TRUE(stored.fromDcScans);
+    for (int orientation = 2; orientation <= 8; ++orientation) {
+        const QSize upright = orientation >= 5 ? eighth.transposed() : eighth;
+        const JpegDecode turned = DecodeJpeg(WithExifOrientation(jpeg, orientation), upright);
+        EXPECT_TRUE(turned.fromDcScans) << orientation;
+        const QImage expected = TurnedByQt(stored.image, orientation).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(turned.image.size(), expected.size()) << orientation;
+        EXPECT_TRUE(turned.image == expected) << orientation;
+    }
+}
+
 }  // namespace
 }  // namespace pixmetra::test

@@ -73,7 +73,7 @@ std::vector<Segment> Segments(const QByteArray& jpeg)
 enum class CmykStore { Adobe, Plain, Ycck };
 
 QByteArray Encode(int width, int height, int components, J_COLOR_SPACE space, JpegKind kind,
-                  const std::vector<unsigned char>& pixels, CmykStore store = CmykStore::Adobe)
+                  const std::vector<unsigned char>& pixels, CmykStore store = CmykStore::Adobe, int restartRows = 0)
 {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors{};
@@ -97,6 +97,7 @@ QByteArray Encode(int width, int height, int components, J_COLOR_SPACE space, Jp
     if (kind == JpegKind::Progressive) {
         jpeg_simple_progression(&cinfo);
     }
+    cinfo.restart_in_rows = restartRows;
     jpeg_start_compress(&cinfo, TRUE);
     const std::size_t stride = std::size_t(width) * components;
     while (cinfo.next_scanline < cinfo.image_height) {
@@ -112,7 +113,7 @@ QByteArray Encode(int width, int height, int components, J_COLOR_SPACE space, Jp
 
 }  // namespace
 
-QByteArray EncodeJpeg(const QImage& image, JpegKind kind)
+QByteArray EncodeJpeg(const QImage& image, JpegKind kind, int restartRows)
 {
     const bool grey = image.format() == QImage::Format_Grayscale8;
     const QImage source = grey ? image : image.convertToFormat(QImage::Format_RGB888);
@@ -122,7 +123,8 @@ QByteArray EncodeJpeg(const QImage& image, JpegKind kind)
         std::copy_n(source.constScanLine(y), std::size_t(source.width()) * components,
                     pixels.begin() + std::ptrdiff_t(y) * source.width() * components);
     }
-    return Encode(source.width(), source.height(), components, grey ? JCS_GRAYSCALE : JCS_RGB, kind, pixels);
+    return Encode(source.width(), source.height(), components, grey ? JCS_GRAYSCALE : JCS_RGB, kind, pixels,
+                  CmykStore::Adobe, restartRows);
 }
 
 QByteArray EncodeCmykJpeg(int width, int height, const unsigned char inks[4])

@@ -9,8 +9,9 @@ namespace pixmetra::test {
 
 enum class JpegKind { Baseline, Progressive };
 
-// Encodes an RGB32 or Grayscale8 image at quality 90.
-QByteArray EncodeJpeg(const QImage& image, JpegKind kind);
+// Encodes an RGB32 or Grayscale8 image at quality 90, with a restart
+// marker every restartRows rows of MCUs where that is not 0.
+QByteArray EncodeJpeg(const QImage& image, JpegKind kind, int restartRows = 0);
 
 // Encodes CMYK ink values as Adobe's inverted CMYK JPEG; every pixel has
 // the same inks.
