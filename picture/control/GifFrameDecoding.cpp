@@ -2,6 +2,7 @@
 
 #include "picture/control/DecodedPicture.h"
 #include "picture/decode/PictureFile.h"
+#include "picture/gif/GifExtent.h"
 #include "picture/gif/GifFrameDecoder.h"
 #include "picture/shrink/BoxShrink.h"
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -22,17 +24,47 @@
 namespace pixmetra {
 namespace {
 
+LoadResult GifReadFailed()
+{
+    // A file that no longer holds what the walk found: cut, or rewritten.
+    return LoadFailed(LoadFailure::ReadFailed, ReadFailureReason(EIO));
+}
+
 struct FrameJob {
     PictureFrame frame;
-    GifImageLayout layout;
+    GifFrameSpan span;
+    // The frame's part on the logical screen and within the visible area, as
+    // the scan reserved it.
+    std::int32_t nWidth = 0;
+    std::int32_t nHeight = 0;
 };
 
-std::shared_ptr<DecodedPicture> DecodeFrame(const std::uint8_t* data, std::uint32_t length, const FrameJob& job)
+// Where a decode thread reads its frames: straight from memory, or each
+// frame read as a one-frame GIF into a buffer of its own, reused.
+struct FrameBytes {
+    const std::uint8_t* pData = nullptr;
+    std::uint32_t nLength = 0;
+    GifFrameSpan span;
+};
+
+std::shared_ptr<DecodedPicture> DecodeFrame(const FrameBytes& bytes, std::int32_t colorTableSize, const FrameJob& job,
+                                            bool& changed)
 {
-    const GifImageLayout& layout = job.layout;
+    GifImageLayout layout;
+    if (!ReadGifImageLayout(bytes.pData, bytes.nLength, colorTableSize, bytes.span, layout)) {
+        changed = true;  // the scan found an image here
+        return nullptr;
+    }
+    if (layout.nFrameWidth != job.frame.nWidth || layout.nFrameHeight != job.frame.nHeight ||
+        layout.nWidth < job.nWidth || layout.nHeight < job.nHeight) {
+        changed = true;  // not what the scan reserved for: the file was rewritten
+        return nullptr;
+    }
+    layout.nWidth = job.nWidth;
+    layout.nHeight = job.nHeight;
     if (layout.nWidth == 0 || layout.nHeight == 0) {
         // Nothing of it lies on the screen; it still takes its turn and delay.
-        if (!DecodeGifImage(data, length, layout, nullptr, 0)) {
+        if (!DecodeGifImage(bytes.pData, bytes.nLength, layout, nullptr, 0)) {
             return nullptr;
         }
         QImage nothing(1, 1, QImage::Format_Indexed8);
@@ -44,7 +76,7 @@ std::shared_ptr<DecodedPicture> DecodeFrame(const std::uint8_t* data, std::uint3
     if (image.isNull()) {
         return nullptr;
     }
-    if (!DecodeGifImage(data, length, layout, image.bits(), image.bytesPerLine())) {
+    if (!DecodeGifImage(bytes.pData, bytes.nLength, layout, image.bits(), image.bytesPerLine())) {
         return nullptr;
     }
     image.setColorTable(QList<QRgb>(layout.palette.begin(), layout.palette.end()));
@@ -65,70 +97,139 @@ unsigned AvailableCores()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+enum class DecodeOutcome { Done, FileChanged, NoMemory };
+
 // Decodes every job into its own slot, the jobs taken in turn by a pool of
-// threads; the caller's thread is one of them.
-void DecodeAll(const std::uint8_t* data, std::uint32_t length, std::vector<FrameJob>& jobs, unsigned threads,
-               const Operation* cancel)
+// threads; the caller's thread is one of them. A frame read from a file
+// goes through its thread's buffer, made here for the largest frame, so
+// that the memory goes back once all have ended.
+DecodeOutcome DecodeAll(const GifInput& input, const GifFrameWalker& walker, std::int32_t colorTableSize,
+                        std::vector<FrameJob>& jobs, unsigned threads, const Operation* cancel)
 {
-    std::atomic<std::size_t> nextJob{0};
-    const auto work = [&] {
-        for (std::size_t i = nextJob++; i < jobs.size() && !Cancelled(cancel); i = nextJob++) {
-            jobs[i].frame.pPicture = DecodeFrame(data, length, jobs[i]);
-        }
-    };
     if (threads == 0) {
         threads = AvailableCores();
     }
-    const std::size_t helpers = std::min<std::size_t>(threads, jobs.size()) - (jobs.empty() ? 0 : 1);
-    std::vector<std::thread> pool;
-    pool.reserve(helpers);
-    for (std::size_t i = 0; i < helpers; ++i) {
+    const std::size_t workers = std::max<std::size_t>(1, std::min<std::size_t>(threads, jobs.size()));
+    std::vector<std::vector<std::uint8_t>> chunks;
+    if (input.Memory() == nullptr && !jobs.empty()) {
+        std::size_t largest = 0;
+        for (const FrameJob& job : jobs) {
+            largest = std::max<std::size_t>(largest, job.span.nStop - job.span.nStart);
+        }
         try {
-            pool.emplace_back(work);
+            chunks.resize(workers);
+            for (std::vector<std::uint8_t>& chunk : chunks) {
+                chunk.resize(walker.HeaderBytes().size() + largest + 1);
+            }
+        } catch (const std::bad_alloc&) {
+            return DecodeOutcome::NoMemory;
+        }
+    }
+
+    std::atomic<std::size_t> nextJob{0};
+    std::atomic<bool> changed{false};
+    const auto work = [&](std::size_t worker) {
+        for (std::size_t i = nextJob++; i < jobs.size() && !Cancelled(cancel) && !changed; i = nextJob++) {
+            FrameBytes bytes;
+            if (input.Memory() != nullptr) {
+                bytes.pData = input.Memory();
+                bytes.nLength = static_cast<std::uint32_t>(input.Length());
+                bytes.span = jobs[i].span;
+            } else if (ReadGifFrameChunk(input, walker.HeaderBytes(), jobs[i].span, chunks[worker], bytes.span)) {
+                bytes.pData = chunks[worker].data();
+                bytes.nLength = bytes.span.nStop + 1;
+            } else {
+                changed = true;  // shorter than the walk found it
+                break;
+            }
+            bool rewritten = false;
+            jobs[i].frame.pPicture = DecodeFrame(bytes, colorTableSize, jobs[i], rewritten);
+            if (rewritten) {
+                changed = true;
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(workers - 1);
+    for (std::size_t i = 1; i < workers; ++i) {
+        try {
+            pool.emplace_back(work, i);
         } catch (const std::system_error&) {
             break;  // fewer helpers; the jobs still all get done
         }
     }
-    work();
+    work(0);
     for (std::thread& helper : pool) {
         helper.join();
     }
+    return changed ? DecodeOutcome::FileChanged : DecodeOutcome::Done;
 }
 
 }  // namespace
 
-std::vector<PictureFrame> DecodeGifFrames(const std::uint8_t* data, std::uint32_t length, const GifHeader& header,
-                                          const GifFrameLimits& limits, unsigned threads, const Operation* operation)
+std::vector<PictureFrame> DecodeGifFrames(const GifInput& input, const GifFrameLimits& limits, unsigned threads,
+                                          const Operation* operation, LoadResult* failure)
 {
+    LoadResult ignored;
+    LoadResult& why = failure ? *failure : ignored;
+    why = LoadResult();
+    GifFrameWalker walker(input);
+    GifHeader header;
+    if (!walker.Start(header)) {
+        why = walker.ReadFailed() ? GifReadFailed() : LoadFailed(LoadFailure::Undecodable);
+        return {};
+    }
+    // Frames may keep no more pixels than their bytes could describe: a
+    // file in memory counts whole, one that is read as far as the walk has
+    // come (never less than a first read), so that what follows the GIF
+    // does not count.
+    const auto describedBy = [&input, &walker]() -> std::int64_t {
+        if (input.Memory() != nullptr) {
+            return static_cast<std::int64_t>(input.Length());
+        }
+        return static_cast<std::int64_t>(
+            std::max<std::uint64_t>(walker.Position(), std::min<std::uint64_t>(input.Length(), kGifFirstRead)));
+    };
     std::vector<FrameJob> jobs;
-    const std::int64_t describable = std::int64_t{length} * kMaxFramePixelsPerFileByte * kBytesPerFramePixel;
-    const std::int64_t maxKeptBytes = std::min(limits.maxKeptBytes, std::max(kMinAnimationBytes, describable));
     std::int64_t keptBytes = 0;
     std::int64_t decodePixels = 0;
-    GifScanner scanner;
-    scanner.SetData(data, length, header.nColorTableSize);
-    GifFrameSpan span;
     FrameJob job;
-    while (scanner.NextFrameSpan(span, job.frame)) {
-        if (!ReadGifImageLayout(data, length, header.nColorTableSize, span, job.layout)) {
+    bool isImage = false;
+    while (walker.NextFrame(job.span, job.frame, isImage)) {
+        if (!isImage) {
             continue;  // no image, such as a plain text frame
         }
-        job.layout.nWidth = std::clamp(limits.visibleWidth - job.frame.nLeft, 0, job.layout.nWidth);
-        job.layout.nHeight = std::clamp(limits.visibleHeight - job.frame.nTop, 0, job.layout.nHeight);
-        const std::int64_t declared = std::int64_t{job.layout.nFrameWidth} * job.layout.nFrameHeight;
+        const std::int64_t declared = std::int64_t{job.frame.nWidth} * job.frame.nHeight;
         if (declared > limits.maxFramePixels) {
             continue;
         }
-        keptBytes += std::int64_t{job.layout.nWidth} * job.layout.nHeight * kBytesPerFramePixel;
+        // The frame clipped to the logical screen, then to what can show.
+        const std::int32_t onScreenWidth =
+            std::max(0, std::min<std::int32_t>(job.frame.nWidth, header.nScreenWidth - job.frame.nLeft));
+        const std::int32_t onScreenHeight =
+            std::max(0, std::min<std::int32_t>(job.frame.nHeight, header.nScreenHeight - job.frame.nTop));
+        job.nWidth = std::clamp(limits.visibleWidth - job.frame.nLeft, 0, onScreenWidth);
+        job.nHeight = std::clamp(limits.visibleHeight - job.frame.nTop, 0, onScreenHeight);
+        const std::int64_t describable = describedBy() * kMaxFramePixelsPerFileByte * kBytesPerFramePixel;
+        const std::int64_t maxKeptBytes = std::min(limits.maxKeptBytes, std::max(kMinAnimationBytes, describable));
+        keptBytes += std::int64_t{job.nWidth} * job.nHeight * kBytesPerFramePixel;
         decodePixels += declared;
         if (keptBytes > maxKeptBytes || decodePixels > limits.maxDecodePixels) {
             break;
         }
         jobs.push_back(job);
     }
+    if (walker.ReadFailed()) {
+        why = GifReadFailed();
+        return {};
+    }
 
     // Every frame kept is reserved above, so the pool never holds more.
-    DecodeAll(data, length, jobs, threads, operation);
+    switch (DecodeAll(input, walker, header.nColorTableSize, jobs, threads, operation)) {
+    case DecodeOutcome::Done: break;
+    case DecodeOutcome::FileChanged: why = GifReadFailed(); return {};
+    case DecodeOutcome::NoMemory: why = LoadFailed(LoadFailure::OverLimits); return {};
+    }
     std::vector<PictureFrame> frames;
     for (FrameJob& each : jobs) {
         if (each.frame.pPicture) {
@@ -136,6 +237,12 @@ std::vector<PictureFrame> DecodeGifFrames(const std::uint8_t* data, std::uint32_
         }
     }
     return frames;
+}
+
+std::vector<PictureFrame> DecodeGifFrames(const std::uint8_t* data, std::uint32_t length, const GifHeader&,
+                                          const GifFrameLimits& limits, unsigned threads, const Operation* operation)
+{
+    return DecodeGifFrames(GifInput::InMemory(data, length), limits, threads, operation);
 }
 
 namespace {
