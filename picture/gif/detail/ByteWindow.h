@@ -27,16 +27,40 @@ public:
 
     std::optional<std::uint8_t> Byte(std::uint64_t pos)
     {
-        if (pos - m_nStart < m_bytes.size() && pos >= m_nStart) {
+        if (pos >= m_nStart && pos - m_nStart < m_bytes.size()) {
             return m_bytes[pos - m_nStart];
         }
-        if (m_bFailed || pos >= m_nLength || !Load(pos)) {
+        if (pos >= m_nBackStart && pos - m_nBackStart < m_nBackLength) {
+            return m_back[pos - m_nBackStart];
+        }
+        if (m_bFailed || pos >= m_nLength) {
             return std::nullopt;
         }
-        return m_bytes[0];
+        // A frame's facts lie in its first blocks, behind a walk that has
+        // moved on over a large image: a few bytes there, and the window
+        // stays where the walk goes on.
+        if (pos < m_nStart) {
+            return LoadBack(pos) ? std::optional<std::uint8_t>(m_back[0]) : std::nullopt;
+        }
+        return Load(pos) ? std::optional<std::uint8_t>(m_bytes[0]) : std::nullopt;
     }
 
 private:
+    static constexpr std::size_t kBackSize = 32;
+
+    bool LoadBack(std::uint64_t pos)
+    {
+        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(kBackSize, m_nLength - pos));
+        m_nBackStart = pos;
+        m_nBackLength = 0;
+        if (!m_input.Read(pos, m_back, count)) {
+            m_bFailed = true;
+            return false;
+        }
+        m_nBackLength = count;
+        return true;
+    }
+
     bool Load(std::uint64_t pos)
     {
         const std::uint64_t count = std::min<std::uint64_t>(kSize, m_nLength - pos);
@@ -60,6 +84,9 @@ private:
     std::uint64_t m_nLength;
     std::uint64_t m_nStart = 0;
     std::vector<std::uint8_t> m_bytes;
+    std::uint64_t m_nBackStart = 0;
+    std::size_t m_nBackLength = 0;
+    std::uint8_t m_back[kBackSize] = {};
     bool m_bFailed = false;
 };
 
