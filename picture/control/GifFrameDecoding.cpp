@@ -1,6 +1,7 @@
 #include "picture/control/GifFrameDecoding.h"
 
 #include "picture/control/DecodedPicture.h"
+#include "picture/decode/GifRowReader.h"
 #include "picture/decode/PictureFile.h"
 #include "picture/gif/GifExtent.h"
 #include "picture/gif/GifFrameDecoder.h"
@@ -440,7 +441,7 @@ std::optional<ScaledStill> ShrinkGifStill(const std::uint8_t* data, std::uint32_
 std::optional<ScaledStill> DecodeGifStillRows(const PictureFile& file, const std::function<QSize(QSize)>& coverFor,
                                               LoadResult& failure, Operation* operation)
 {
-    const std::optional<QByteArray> data = file.ReadGif(&failure);
+    const std::optional<QByteArray> data = ReadGifStill(file, &failure);
     if (!data) {
         return ScaledStill();
     }

@@ -1,6 +1,7 @@
 #include "picture/control/PicturePreparation.h"
 
 #include "picture/control/GifFrameDecoding.h"
+#include "picture/decode/GifRowReader.h"
 #include "picture/decode/PictureLimits.h"
 #include "picture/gif/GifScanner.h"
 #include "picture/header/ImageHeader.h"
@@ -173,13 +174,14 @@ std::optional<LoadResult> CountGifFrames(const GifInput& input, GifHeader& heade
     return std::nullopt;
 }
 
-// A GIF's bytes whole, for a one-frame GIF, whose still keeps them or
-// decodes from them; none with the reason when they cannot be had.
-using GifBytes = std::function<std::optional<QByteArray>(LoadResult& why)>;
+// The bytes a one-frame GIF's still is made from, which it keeps or
+// decodes from: given in memory the whole GIF, from a file its frame read
+// as a one-frame GIF; none with the reason when they cannot be had.
+using GifStillBytes = std::function<std::optional<QByteArray>(LoadResult& why)>;
 
 // A GIF is walked and its animation decoded through input; only a
-// one-frame GIF asks for its bytes whole.
-PreparedPicture PrepareGif(const GifInput& input, const GifBytes& wholeBytes,
+// one-frame GIF asks for the bytes of its still.
+PreparedPicture PrepareGif(const GifInput& input, const GifStillBytes& stillBytes,
                            const std::optional<PictureOrigin>& origin, const PictureDisplay& display,
                            std::shared_ptr<DecodedPicture> previous, Operation* operation)
 {
@@ -197,7 +199,7 @@ PreparedPicture PrepareGif(const GifInput& input, const GifBytes& wholeBytes,
     }
     if (count == 1) {
         LoadResult why;
-        const std::optional<QByteArray> data = wholeBytes(why);
+        const std::optional<QByteArray> data = stillBytes(why);
         if (!data) {
             return Failed(why, true);
         }
@@ -273,13 +275,13 @@ PreparedPicture PreparePicture(const PictureFile& file, const PictureDisplay& di
     }
     if (GifScanner::IsGif(head, static_cast<std::uint32_t>(got))) {
         // An animation's frames are read from the file one by one as they
-        // decode; only a one-frame GIF's still takes the bytes its blocks span.
+        // decode; a one-frame GIF's still reads its frame alone.
         const GifInput input = GifInput::FromReads(
             [&file](std::uint64_t pos, std::uint8_t* out, std::size_t count) { return file.ReadAt(pos, out, count); },
             static_cast<std::uint64_t>(file.Size()));
         prepared = PrepareGif(
-            input, [&file](LoadResult& why) { return file.ReadGif(&why); }, file.Origin(), display, std::move(previous),
-            operation);
+            input, [&file](LoadResult& why) { return ReadGifStill(file, &why); }, file.Origin(), display,
+            std::move(previous), operation);
     } else {
         prepared = PrepareStillFile(file, display, std::move(previous), operation);
     }

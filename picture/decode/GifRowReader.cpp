@@ -1,22 +1,60 @@
 #include "picture/decode/GifRowReader.h"
 
+#include "picture/decode/PictureFile.h"
 #include "picture/decode/PictureLimits.h"
 #include "picture/gif/GifFrameDecoder.h"
+#include "picture/gif/GifInput.h"
 #include "picture/gif/GifScanner.h"
 
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace pixmetra {
+
+std::optional<QByteArray> ReadGifStill(const PictureFile& file, LoadResult* why)
+{
+    LoadResult ignored;
+    LoadResult& failure = why ? *why : ignored;
+    const GifInput input = GifInput::FromReads(
+        [&file](std::uint64_t pos, std::uint8_t* out, std::size_t count) { return file.ReadAt(pos, out, count); },
+        static_cast<std::uint64_t>(file.Size()));
+    const GifStillFrame still = FindGifStillFrame(input, kMaxCanvasPixels);
+    switch (still.found) {
+    case GifStillFrame::Found::Image: break;
+    case GifStillFrame::Found::NoImage:
+        // The header the walk read, and the trailer at once.
+        return QByteArray(reinterpret_cast<const char*>(still.headerBytes.data()),
+                          static_cast<qsizetype>(still.headerBytes.size())) +
+               '\x3B';
+    case GifStillFrame::Found::NotGif: failure = LoadFailed(LoadFailure::Undecodable); return std::nullopt;
+    case GifStillFrame::Found::ReadFailed:
+        failure = LoadFailed(LoadFailure::ReadFailed, ReadFailureReason(EIO));
+        return std::nullopt;
+    }
+    try {
+        QByteArray chunk(static_cast<qsizetype>(GifFrameChunkLength(still.headerBytes, still.span)), Qt::Uninitialized);
+        if (!ReadGifFrameChunk(input, still.headerBytes, still.span, reinterpret_cast<std::uint8_t*>(chunk.data()))) {
+            // Shorter now than when the walk went over it.
+            failure = LoadFailed(LoadFailure::ReadFailed, ReadFailureReason(EIO));
+            return std::nullopt;
+        }
+        return chunk;
+    } catch (const std::bad_alloc&) {
+        failure = LoadFailed(LoadFailure::OverLimits);
+        return std::nullopt;
+    }
+}
 
 std::optional<LoadResult> ReadGifRows(const PictureFile& file, const RowRequest&, RowConsumer& consumer,
                                       PictureFacts& facts, Operation* operation)
 {
     LoadResult failure;
-    const std::optional<QByteArray> data = file.ReadGif(&failure);
+    const std::optional<QByteArray> data = ReadGifStill(file, &failure);
     if (!data) {
         return failure;
     }

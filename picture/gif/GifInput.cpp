@@ -120,14 +120,34 @@ bool GifFrameWalker::ReadFailed() const
     return m_bReadFailed || (m_pWindow && m_pWindow->Failed());
 }
 
+std::uint64_t GifFrameChunkLength(const std::vector<std::uint8_t>& headerBytes, const GifFrameSpan& span)
+{
+    const std::uint64_t spanLength = span.nStop >= span.nStart ? span.nStop - span.nStart : 0;
+    return headerBytes.size() + spanLength + gif::kTrailerLength;
+}
+
+bool ReadGifFrameChunk(const GifInput& input, const std::vector<std::uint8_t>& headerBytes, const GifFrameSpan& span,
+                       std::uint8_t* out)
+{
+    if (span.nStop < span.nStart) {
+        return false;
+    }
+    const std::size_t spanLength = span.nStop - span.nStart;
+    std::copy(headerBytes.begin(), headerBytes.end(), out);
+    if (!input.Read(span.nStart, out + headerBytes.size(), spanLength)) {
+        return false;
+    }
+    out[headerBytes.size() + spanLength] = gif::kTrailer;
+    return true;
+}
+
 bool ReadGifFrameChunk(const GifInput& input, const std::vector<std::uint8_t>& headerBytes, const GifFrameSpan& span,
                        std::vector<std::uint8_t>& chunk, GifFrameSpan& inChunk)
 {
     if (span.nStop < span.nStart) {
         return false;
     }
-    const std::size_t spanLength = span.nStop - span.nStart;
-    const std::size_t length = headerBytes.size() + spanLength + gif::kTrailerLength;
+    const auto length = static_cast<std::size_t>(GifFrameChunkLength(headerBytes, span));
     try {
         if (chunk.size() < length) {
             chunk.resize(length);
@@ -135,14 +155,36 @@ bool ReadGifFrameChunk(const GifInput& input, const std::vector<std::uint8_t>& h
     } catch (const std::bad_alloc&) {
         return false;
     }
-    std::copy(headerBytes.begin(), headerBytes.end(), chunk.begin());
-    if (!input.Read(span.nStart, chunk.data() + headerBytes.size(), spanLength)) {
+    if (!ReadGifFrameChunk(input, headerBytes, span, chunk.data())) {
         return false;
     }
-    chunk[headerBytes.size() + spanLength] = gif::kTrailer;
     inChunk.nStart = static_cast<std::uint32_t>(headerBytes.size());
-    inChunk.nStop = static_cast<std::uint32_t>(headerBytes.size() + spanLength);
+    inChunk.nStop = static_cast<std::uint32_t>(headerBytes.size() + (span.nStop - span.nStart));
     return true;
+}
+
+GifStillFrame FindGifStillFrame(const GifInput& input, std::int64_t maxPixels)
+{
+    GifStillFrame still;
+    GifFrameWalker walker(input);
+    if (!walker.Start(still.header)) {
+        still.found = walker.ReadFailed() ? GifStillFrame::Found::ReadFailed : GifStillFrame::Found::NotGif;
+        return still;
+    }
+    still.found = GifStillFrame::Found::NoImage;
+    still.headerBytes = walker.HeaderBytes();
+    GifFrame frame;
+    bool isImage = false;
+    while (walker.NextFrame(still.span, frame, isImage)) {
+        if (isImage && std::int64_t{frame.nWidth} * frame.nHeight <= maxPixels) {
+            still.found = GifStillFrame::Found::Image;
+            break;
+        }
+    }
+    if (walker.ReadFailed()) {
+        still.found = GifStillFrame::Found::ReadFailed;
+    }
+    return still;
 }
 
 }  // namespace pixmetra

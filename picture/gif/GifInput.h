@@ -88,4 +88,23 @@ private:
 bool ReadGifFrameChunk(const GifInput& input, const std::vector<std::uint8_t>& headerBytes, const GifFrameSpan& span,
                        std::vector<std::uint8_t>& chunk, GifFrameSpan& inChunk);
 
+// The same into out, which holds GifFrameChunkLength(headerBytes, span) bytes.
+bool ReadGifFrameChunk(const GifInput& input, const std::vector<std::uint8_t>& headerBytes, const GifFrameSpan& span,
+                       std::uint8_t* out);
+std::uint64_t GifFrameChunkLength(const std::vector<std::uint8_t>& headerBytes, const GifFrameSpan& span);
+
+// Where a still GIF's picture lies: the first frame whose graphic block is
+// an image declaring at most maxPixels pixels, the frame a still is made of.
+struct GifStillFrame {
+    enum class Found { Image, NoImage, NotGif, ReadFailed };
+    Found found = Found::NotGif;
+    GifHeader header;
+    std::vector<std::uint8_t> headerBytes;
+    GifFrameSpan span;
+};
+
+// Walks input for its still frame; headerBytes are the header and table
+// once they were read, so that the frame can be read as its own one-frame GIF.
+GifStillFrame FindGifStillFrame(const GifInput& input, std::int64_t maxPixels);
+
 }  // namespace pixmetra

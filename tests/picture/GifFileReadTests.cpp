@@ -4,6 +4,7 @@
 #include "picture/control/CAnimatedPicture.h"
 #include "picture/control/DecodedPicture.h"
 #include "picture/control/GifFrameDecoding.h"
+#include "picture/decode/GifRowReader.h"
 #include "picture/decode/PictureFile.h"
 #include "tests/picture/support/GifWriter.h"
 #include "tests/picture/support/PictureFiles.h"
@@ -232,6 +233,89 @@ TEST(GifFramesFromReads, TheControlPlaysAFileItDoesNotHold)
     EXPECT_TRUE(picture.IsAnimation());
     EXPECT_FALSE(picture.KeepsFileBytes());
     ExpectSameFrames(picture.Frames(), FromMemory(gif));
+}
+
+struct StillCase {
+    const char* name;
+    std::vector<GifFrameLayout> frames;
+    int stillFrame;  // which frame the still is read from; -1: none
+};
+
+GifFrameLayout TextFrame()
+{
+    GifFrameLayout frame;
+    frame.width = 16;
+    frame.height = 8;
+    frame.plainText = true;
+    return frame;
+}
+
+const StillCase kStillCases[] = {
+    {"one_image", {SolidFrame(2, 3, 20, 10, 1)}, 0},
+    {"after_a_plain_text_frame", {TextFrame(), SolidFrame(0, 0, 30, 20, 2)}, 1},
+    {"first_of_two_images", {SolidFrame(0, 0, 30, 20, 2), SolidFrame(1, 1, 10, 10, 3)}, 0},
+    {"no_image", {TextFrame()}, -1},
+};
+
+class GifStillRead : public testing::TestWithParam<StillCase> {};
+
+// The still of a file is its frame alone, cut as the scanner cuts it in
+// memory: header and table, the frame's blocks, the trailer.
+TEST_P(GifStillRead, IsThatFrameAsAOneFrameGif)
+{
+    GifLayout layout;
+    layout.screenWidth = 40;
+    layout.screenHeight = 30;
+    layout.palette = DistinctPalette(8);
+    layout.frames = GetParam().frames;
+    const QByteArray gif = WriteGif(layout) + QByteArray(1000, '\x21');  // what follows is never read
+    PictureFiles files;
+    LoadResult why;
+    const std::unique_ptr<PictureFile> file =
+        PictureFile::Open(QByteArray::fromStdString(files.Write(gif, "still.gif")), &why);
+    ASSERT_TRUE(file);
+    const std::optional<QByteArray> still = ReadGifStill(*file, &why);
+    ASSERT_TRUE(still);
+
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(gif.constData());
+    GifHeader header;
+    ASSERT_TRUE(GifScanner::ReadHeader(bytes, static_cast<std::uint32_t>(gif.size()), header));
+    const qsizetype headerLength = GifScanner::kHeaderLength + header.nColorTableSize;
+    if (GetParam().stillFrame < 0) {
+        EXPECT_EQ(*still, gif.left(headerLength) + '\x3B');
+        return;
+    }
+    GifScanner scanner;
+    scanner.SetData(bytes, static_cast<std::uint32_t>(gif.size()), header.nColorTableSize);
+    std::unique_ptr<std::uint8_t[]> chunk;
+    std::uint32_t length = 0;
+    GifFrame frame;
+    for (int i = 0; i <= GetParam().stillFrame; ++i) {
+        chunk = scanner.ExtractNextFrame(length, frame);
+        ASSERT_NE(chunk, nullptr);
+    }
+    EXPECT_EQ(*still, QByteArray(reinterpret_cast<const char*>(chunk.get()), length));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, GifStillRead, testing::ValuesIn(kStillCases),
+                         [](const testing::TestParamInfo<StillCase>& info) { return info.param.name; });
+
+TEST(GifStillRead, AFileCutAfterOpeningFailsAsARead)
+{
+    GifLayout layout;
+    layout.screenWidth = 200;
+    layout.screenHeight = 100;
+    layout.palette = DistinctPalette(8);
+    layout.frames = {SolidFrame(0, 0, 200, 100, 1)};
+    const QByteArray gif = WriteGif(layout);
+    PictureFiles files;
+    const std::string path = files.Write(gif, "cut.gif");
+    LoadResult why;
+    const std::unique_ptr<PictureFile> file = PictureFile::Open(QByteArray::fromStdString(path), &why);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(QFile::resize(QString::fromStdString(path), gif.size() - 100));
+    EXPECT_FALSE(ReadGifStill(*file, &why));
+    EXPECT_EQ(why.failure, LoadFailure::ReadFailed);
 }
 
 }  // namespace
