@@ -1,7 +1,6 @@
 #include "picture/control/GifFrameDecoding.h"
 
 #include "picture/control/DecodedPicture.h"
-#include "picture/decode/GifRowReader.h"
 #include "picture/decode/PictureFile.h"
 #include "picture/gif/GifExtent.h"
 #include "picture/gif/GifFrameDecoder.h"
@@ -249,20 +248,19 @@ std::vector<PictureFrame> DecodeGifFrames(const std::uint8_t* data, std::uint32_
 namespace {
 
 // The frame DecodeGifFrames takes first: the first with an image that is
-// within the per-frame limit.
-bool FirstStillFrame(const std::uint8_t* data, std::uint32_t length, const GifHeader& header, GifFrame& frame,
-                     GifImageLayout& layout)
+// within the per-frame limit. False with failure set when the file changed.
+bool FirstStillFrame(const GifInput& input, const GifHeader& header, GifFrame& frame, GifImageLayout& layout,
+                     LoadResult& failure)
 {
-    const GifFrameLimits limits;
-    GifScanner scanner;
-    scanner.SetData(data, length, header.nColorTableSize);
-    GifFrameSpan span;
-    while (scanner.NextFrameSpan(span, frame)) {
-        if (ReadGifImageLayout(data, length, header.nColorTableSize, span, layout) &&
-            std::int64_t{layout.nFrameWidth} * layout.nFrameHeight <= limits.maxFramePixels) {
-            return true;
-        }
+    const GifStillFrame still = FindGifStillFrame(input, GifFrameLimits().maxFramePixels);
+    if (still.found == GifStillFrame::Found::Image &&
+        ReadGifImageLayout(input, header.nColorTableSize, still.span, layout)) {
+        frame = still.frame;
+        return true;
     }
+    failure = still.found == GifStillFrame::Found::Image || still.found == GifStillFrame::Found::ReadFailed
+                  ? GifReadFailed()
+                  : LoadFailed(LoadFailure::NoFrames);
     return false;
 }
 
@@ -367,15 +365,23 @@ std::optional<ScaledStill> ShrinkGifStill(const std::uint8_t* data, std::uint32_
                                           const std::function<QSize(QSize)>& coverFor, bool onlyWhenLarger,
                                           LoadResult& failure, const Operation* operation)
 {
+    return ShrinkGifStill(GifInput::InMemory(data, length), header, coverFor, onlyWhenLarger, failure, operation);
+}
+
+std::optional<ScaledStill> ShrinkGifStill(const GifInput& input, const GifHeader& header,
+                                          const std::function<QSize(QSize)>& coverFor, bool onlyWhenLarger,
+                                          LoadResult& failure, const Operation* operation)
+{
     ScaledStill still;
     still.stored = QSize(header.nScreenWidth, header.nScreenHeight);
     GifFrame frame;
     GifImageLayout layout;
-    if (!FirstStillFrame(data, length, header, frame, layout)) {
-        if (onlyWhenLarger) {
+    LoadResult notFound;
+    if (!FirstStillFrame(input, header, frame, layout, notFound)) {
+        if (onlyWhenLarger && notFound.failure == LoadFailure::NoFrames) {
             return std::nullopt;
         }
-        failure = LoadFailed(LoadFailure::NoFrames);
+        failure = notFound;
         return still;
     }
     const int screenWidth = header.nScreenWidth;
@@ -424,13 +430,16 @@ std::optional<ScaledStill> ShrinkGifStill(const std::uint8_t* data, std::uint32_
         std::memcpy(indices.data() + std::size_t(y) * width, row, width);
         return !Cancelled(cancel);
     };
+    bool readFailed = false;
     bool decoded =
-        DecodeGifImageRows(data, length, layout, keepIndices ? GifRowSink(keepRow) : GifRowSink(addFrameRow));
+        DecodeGifImageRows(input, layout, keepIndices ? GifRowSink(keepRow) : GifRowSink(addFrameRow), &readFailed);
     for (std::int32_t y = 0; decoded && keepIndices && y < layout.nHeight; ++y) {
         decoded = addFrameRow(y, indices.data() + std::size_t(y) * width);
     }
     if (!decoded) {
-        failure = LoadFailed(Cancelled(cancel) ? LoadFailure::Cancelled : LoadFailure::NoFrames);
+        failure = readFailed          ? GifReadFailed()
+                  : Cancelled(cancel) ? LoadFailed(LoadFailure::Cancelled)
+                                      : LoadFailed(LoadFailure::NoFrames);
         return still;
     }
     shrink->Finish(image);
@@ -441,26 +450,22 @@ std::optional<ScaledStill> ShrinkGifStill(const std::uint8_t* data, std::uint32_
 std::optional<ScaledStill> DecodeGifStillRows(const PictureFile& file, const std::function<QSize(QSize)>& coverFor,
                                               LoadResult& failure, Operation* operation)
 {
-    const std::optional<QByteArray> data = ReadGifStill(file, &failure);
-    if (!data) {
-        return ScaledStill();
-    }
-    if (data->size() > qsizetype{UINT32_MAX}) {
-        failure = LoadFailed(LoadFailure::FileTooLarge);
-        return ScaledStill();
-    }
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data->constData());
-    const auto length = static_cast<std::uint32_t>(data->size());
+    const GifInput input = GifInput::FromReads(
+        [&file](std::uint64_t pos, std::uint8_t* out, std::size_t count) { return file.ReadAt(pos, out, count); },
+        static_cast<std::uint64_t>(file.Size()));
     GifHeader header;
-    if (!GifScanner::ReadHeader(bytes, length, header) || header.nScreenWidth == 0 || header.nScreenHeight == 0) {
-        failure = LoadFailed(LoadFailure::Undecodable);
-        return ScaledStill();
+    {
+        GifFrameWalker walker(input);
+        if (!walker.Start(header) || header.nScreenWidth == 0 || header.nScreenHeight == 0) {
+            failure = walker.ReadFailed() ? GifReadFailed() : LoadFailed(LoadFailure::Undecodable);
+            return ScaledStill();
+        }
     }
     if (!FitsCanvasLimit(header.nScreenWidth, header.nScreenHeight)) {
         failure = LoadFailed(LoadFailure::OverLimits);
         return ScaledStill();
     }
-    return ShrinkGifStill(bytes, length, header, coverFor, false, failure, operation);
+    return ShrinkGifStill(input, header, coverFor, false, failure, operation);
 }
 
 }  // namespace pixmetra

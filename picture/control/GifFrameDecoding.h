@@ -67,6 +67,14 @@ std::vector<PictureFrame> DecodeGifFrames(const std::uint8_t* data, std::uint32_
 // costs less. The frame taken is the one DecodeGifFrames would give first;
 // without one, or when it does not decode, the image is null and failure
 // says why, as it does for a cancelled load.
+//
+// From a file the frame is read through a window of a few KiB as it
+// decodes; a file that no longer holds what the walk found fails as a read.
+std::optional<ScaledStill> ShrinkGifStill(const GifInput& input, const GifHeader& header,
+                                          const std::function<QSize(QSize)>& coverFor, bool onlyWhenLarger,
+                                          LoadResult& failure, const Operation* operation = nullptr);
+
+// The same on a GIF held in memory.
 std::optional<ScaledStill> ShrinkGifStill(const std::uint8_t* data, std::uint32_t length, const GifHeader& header,
                                           const std::function<QSize(QSize)>& coverFor, bool onlyWhenLarger,
                                           LoadResult& failure, const Operation* operation = nullptr);

@@ -1,7 +1,6 @@
 #include "picture/control/PicturePreparation.h"
 
 #include "picture/control/GifFrameDecoding.h"
-#include "picture/decode/GifRowReader.h"
 #include "picture/decode/PictureLimits.h"
 #include "picture/gif/GifScanner.h"
 #include "picture/header/ImageHeader.h"
@@ -9,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <functional>
 
 namespace pixmetra {
 namespace {
@@ -43,10 +41,12 @@ PreparedPicture PrepareStill(const QByteArray& data, std::optional<QSize> displa
 // A one-frame GIF is a still picture of its logical screen that keeps only
 // the frame's pixels. One from a file whose frame has more pixels than are
 // shown keeps only the shown size instead, shrunk from the frame's rows; a
-// larger draw reads the file again.
-PreparedPicture PrepareGifStill(const QByteArray& data, const std::optional<PictureOrigin>& origin,
-                                const GifHeader& header, const PictureDisplay& display,
-                                std::shared_ptr<DecodedPicture> previous, Operation* operation)
+// larger draw reads the file again. data are the bytes given in memory;
+// a file's frame is read through input as it decodes.
+PreparedPicture PrepareGifStill(const GifInput& input, const QByteArray& data,
+                                const std::optional<PictureOrigin>& origin, const GifHeader& header,
+                                const PictureDisplay& display, std::shared_ptr<DecodedPicture> previous,
+                                Operation* operation)
 {
     const std::optional<QSize>& displaySize = display.size;
     PreparedPicture prepared;
@@ -70,9 +70,7 @@ PreparedPicture PrepareGifStill(const QByteArray& data, const std::optional<Pict
             return displaySize ? shown : shown.expandedTo(QSize(kFirstPreviewWidth, kFirstPreviewHeight) * ratio);
         };
         LoadResult failure;
-        const std::optional<ScaledStill> rows =
-            ShrinkGifStill(reinterpret_cast<const std::uint8_t*>(data.constData()),
-                           static_cast<std::uint32_t>(data.size()), header, cover, true, failure, operation);
+        const std::optional<ScaledStill> rows = ShrinkGifStill(input, header, cover, true, failure, operation);
         if (rows) {
             prepared.pStill = DecodedPicture::FromScaledStill(*rows, DecodeGifStillRows, *origin, &failure);
             if (!prepared.pStill) {
@@ -81,11 +79,13 @@ PreparedPicture PrepareGifStill(const QByteArray& data, const std::optional<Pict
             return prepared;
         }
     }
-    std::vector<PictureFrame> frames =
-        DecodeGifFrames(reinterpret_cast<const std::uint8_t*>(data.constData()),
-                        static_cast<std::uint32_t>(data.size()), header, {}, 1, operation);
+    LoadResult why;
+    std::vector<PictureFrame> frames = DecodeGifFrames(input, {}, 1, operation, &why);
     if (Cancelled(operation)) {
         return Failed(LoadFailed(LoadFailure::Cancelled), true);
+    }
+    if (!why) {
+        return Failed(why, true);
     }
     if (frames.empty()) {
         return Failed(LoadFailed(LoadFailure::NoFrames), true);
@@ -174,16 +174,11 @@ std::optional<LoadResult> CountGifFrames(const GifInput& input, GifHeader& heade
     return std::nullopt;
 }
 
-// The bytes a one-frame GIF's still is made from, which it keeps or
-// decodes from: given in memory the whole GIF, from a file its frame read
-// as a one-frame GIF; none with the reason when they cannot be had.
-using GifStillBytes = std::function<std::optional<QByteArray>(LoadResult& why)>;
-
-// A GIF is walked and its animation decoded through input; only a
-// one-frame GIF asks for the bytes of its still.
-PreparedPicture PrepareGif(const GifInput& input, const GifStillBytes& stillBytes,
-                           const std::optional<PictureOrigin>& origin, const PictureDisplay& display,
-                           std::shared_ptr<DecodedPicture> previous, Operation* operation)
+// A GIF is walked and decoded through input; data are its bytes when they
+// were given in memory, which a still keeps.
+PreparedPicture PrepareGif(const GifInput& input, const QByteArray& data, const std::optional<PictureOrigin>& origin,
+                           const PictureDisplay& display, std::shared_ptr<DecodedPicture> previous,
+                           Operation* operation)
 {
     GifHeader header;
     std::int32_t count = 0;
@@ -198,20 +193,7 @@ PreparedPicture PrepareGif(const GifInput& input, const GifStillBytes& stillByte
         return Failed(LoadFailed(LoadFailure::OverLimits), true);
     }
     if (count == 1) {
-        LoadResult why;
-        const std::optional<QByteArray> data = stillBytes(why);
-        if (!data) {
-            return Failed(why, true);
-        }
-        if (data->size() > qsizetype{UINT32_MAX}) {
-            return Failed(LoadFailed(LoadFailure::FileTooLarge), true);
-        }
-        GifHeader whole;
-        if (!GifScanner::ReadHeader(reinterpret_cast<const std::uint8_t*>(data->constData()),
-                                    static_cast<std::uint32_t>(data->size()), whole)) {
-            return Failed(LoadFailed(LoadFailure::ReadFailed, ReadFailureReason(EIO)), true);
-        }
-        return PrepareGifStill(*data, origin, whole, display, std::move(previous), operation);
+        return PrepareGifStill(input, data, origin, header, display, std::move(previous), operation);
     }
     if (count < 1) {
         return Failed(LoadFailed(LoadFailure::NoFrames), true);
@@ -253,10 +235,8 @@ PreparedPicture PreparePicture(const QByteArray& data, const PictureDisplay& dis
         prepared = Failed(LoadFailed(LoadFailure::FileTooLarge), true);
     } else {
         // Bytes given in memory (the start animation's resource) are walked where they are.
-        prepared = PrepareGif(
-            GifInput::InMemory(bytes, static_cast<std::uint32_t>(data.size())),
-            [&data](LoadResult&) { return std::optional<QByteArray>(data); }, std::nullopt, display,
-            std::move(previous), operation);
+        prepared = PrepareGif(GifInput::InMemory(bytes, static_cast<std::uint32_t>(data.size())), data, std::nullopt,
+                              display, std::move(previous), operation);
     }
     if (!prepared.result && Cancelled(operation)) {
         prepared.result = LoadFailed(LoadFailure::Cancelled);
@@ -274,14 +254,11 @@ PreparedPicture PreparePicture(const PictureFile& file, const PictureDisplay& di
         return Failed(LoadFailed(LoadFailure::ReadFailed, ReadFailureReason(file.LastError())));
     }
     if (GifScanner::IsGif(head, static_cast<std::uint32_t>(got))) {
-        // An animation's frames are read from the file one by one as they
-        // decode; a one-frame GIF's still reads its frame alone.
+        // Its frames are read from the file as they decode, never the whole file.
         const GifInput input = GifInput::FromReads(
             [&file](std::uint64_t pos, std::uint8_t* out, std::size_t count) { return file.ReadAt(pos, out, count); },
             static_cast<std::uint64_t>(file.Size()));
-        prepared = PrepareGif(
-            input, [&file](LoadResult& why) { return ReadGifStill(file, &why); }, file.Origin(), display,
-            std::move(previous), operation);
+        prepared = PrepareGif(input, QByteArray(), file.Origin(), display, std::move(previous), operation);
     } else {
         prepared = PrepareStillFile(file, display, std::move(previous), operation);
     }

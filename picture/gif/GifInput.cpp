@@ -173,10 +173,9 @@ GifStillFrame FindGifStillFrame(const GifInput& input, std::int64_t maxPixels)
     }
     still.found = GifStillFrame::Found::NoImage;
     still.headerBytes = walker.HeaderBytes();
-    GifFrame frame;
     bool isImage = false;
-    while (walker.NextFrame(still.span, frame, isImage)) {
-        if (isImage && std::int64_t{frame.nWidth} * frame.nHeight <= maxPixels) {
+    while (walker.NextFrame(still.span, still.frame, isImage)) {
+        if (isImage && std::int64_t{still.frame.nWidth} * still.frame.nHeight <= maxPixels) {
             still.found = GifStillFrame::Found::Image;
             break;
         }

@@ -101,6 +101,7 @@ struct GifStillFrame {
     GifHeader header;
     std::vector<std::uint8_t> headerBytes;
     GifFrameSpan span;
+    GifFrame frame;
 };
 
 // Walks input for its still frame; headerBytes are the header and table

@@ -2,6 +2,7 @@
 // in memory, reads no larger than the walk's window or one frame, and a
 // file that is shorter than it said or fails to read ends the walk with
 // the failure known.
+#include "picture/gif/GifFrameDecoder.h"
 #include "picture/gif/GifInput.h"
 #include "tests/gif/GifSamples.h"
 
@@ -253,6 +254,129 @@ TEST(GifFrameChunk, IsTheCuttersOneFrameGifAndFailsWhenTheFileGotShorter)
     const GifFrameSpan beyond{span.nStart, static_cast<std::uint32_t>(bytes.size() + 1)};
     EXPECT_FALSE(ReadGifFrameChunk(input, walker.HeaderBytes(), beyond, chunk, inChunk));
 }
+
+// One image of 300 x 900 whose data (sub-blocks of zero bytes, each code a
+// literal) spans several windows.
+Bytes LargeImage()
+{
+    ImageBlock image;
+    image.width = 300;
+    image.height = 900;
+    image.subBlocks.assign(800, 255);
+    return GifBuilder().Header(1, 300, 900).GraphicControl(1).Image(image).Trailer().Data();
+}
+
+std::vector<Bytes> DecodedRows(const GifInput& input, const GifImageLayout& layout, bool& decoded, bool& readFailed)
+{
+    std::vector<Bytes> rows(static_cast<std::size_t>(layout.nHeight));
+    decoded = DecodeGifImageRows(
+        input, layout,
+        [&rows, &layout](std::int32_t y, const std::uint8_t* indices) {
+            rows[static_cast<std::size_t>(y)].assign(indices, indices + layout.nWidth);
+            return true;
+        },
+        &readFailed);
+    return rows;
+}
+
+TEST(GifImageFromReads, DecodesAsFromMemoryThroughTheWindow)
+{
+    const Bytes bytes = LargeImage();
+    ASSERT_GT(bytes.size(), 3 * kWindow);
+    const std::vector<Frame> frames = Scan(bytes);
+    ASSERT_EQ(frames.size(), 1u);
+    FakeFile file{bytes};
+    const GifInput reads = GifInput::FromReads(file.Reader(), bytes.size());
+    const GifInput memory = GifInput::InMemory(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    GifImageLayout layout;
+    ASSERT_TRUE(ReadGifImageLayout(reads, 12, frames[0].span, layout));
+    GifImageLayout inMemory;
+    ASSERT_TRUE(ReadGifImageLayout(memory, 12, frames[0].span, inMemory));
+    EXPECT_EQ(layout.nCodeSizePos, inMemory.nCodeSizePos);
+    EXPECT_EQ(layout.palette, inMemory.palette);
+
+    bool decoded = false;
+    bool readFailed = true;
+    const std::vector<Bytes> rows = DecodedRows(reads, layout, decoded, readFailed);
+    EXPECT_TRUE(decoded);
+    EXPECT_FALSE(readFailed);
+    bool memoryDecoded = false;
+    EXPECT_EQ(rows, DecodedRows(memory, layout, memoryDecoded, readFailed));
+    EXPECT_TRUE(memoryDecoded);
+    EXPECT_LE(file.largestRead, kWindow);
+}
+
+// The file fails to read in the middle of the image data: the decode ends
+// there and says so, though a fill index would let it fill the rest.
+TEST(GifImageFromReads, AReadThatFailsEndsTheDecodeAsAFailure)
+{
+    const Bytes bytes = LargeImage();
+    const std::vector<Frame> frames = Scan(bytes);
+    ASSERT_EQ(frames.size(), 1u);
+    GifImageLayout layout;
+    ASSERT_TRUE(ReadGifImageLayout(bytes.data(), static_cast<std::uint32_t>(bytes.size()), 12, frames[0].span, layout));
+    ASSERT_TRUE(layout.bHasFill);
+    FakeFile file{bytes, bytes.size() / 2};
+    bool decoded = true;
+    bool readFailed = false;
+    DecodedRows(GifInput::FromReads(file.Reader(), bytes.size()), layout, decoded, readFailed);
+    EXPECT_FALSE(decoded);
+    EXPECT_TRUE(readFailed);
+}
+
+struct StillCase {
+    const char* name;
+    Bytes bytes;
+    GifStillFrame::Found found;
+    std::size_t frame;  // which frame is the still's, when one is
+};
+
+std::vector<StillCase> StillCases()
+{
+    ImageBlock wide;
+    wide.width = 300;
+    wide.height = 200;
+    ImageBlock small;
+    small.left = 3;
+    small.width = 5;
+    small.height = 4;
+    const auto gif = [] { return GifBuilder().Header(1, 40, 30); };
+    return {
+        {"one_image", gif().GraphicControl().Image(small).Trailer().Data(), GifStillFrame::Found::Image, 0},
+        {"after_a_plain_text_frame", gif().PlainText().GraphicControl().Image(small).Trailer().Data(),
+         GifStillFrame::Found::Image, 1},
+        {"first_of_two_images", gif().Image(small).Image(wide).Trailer().Data(), GifStillFrame::Found::Image, 0},
+        {"over_the_pixel_limit_skipped", gif().Image(wide).Image(small).Trailer().Data(), GifStillFrame::Found::Image,
+         1},
+        {"no_image", gif().PlainText().Trailer().Data(), GifStillFrame::Found::NoImage, 0},
+        {"not_a_gif", Bytes{'G', 'I', 'F', '9', '0', 'a', 0, 0, 0, 0, 0, 0, 0}, GifStillFrame::Found::NotGif, 0},
+    };
+}
+
+class StillFrame : public testing::TestWithParam<StillCase> {};
+
+// The still is the first image within the pixel limit (here 1000 pixels),
+// with its span and facts as the scanner finds them.
+TEST_P(StillFrame, IsTheFirstImageWithinTheLimit)
+{
+    const StillCase& c = GetParam();
+    FakeFile file{c.bytes};
+    const GifStillFrame still = FindGifStillFrame(GifInput::FromReads(file.Reader(), c.bytes.size()), 1000);
+    ASSERT_EQ(still.found, c.found);
+    if (c.found != GifStillFrame::Found::Image) {
+        return;
+    }
+    const std::vector<Frame> scanned = Scan(c.bytes);
+    ASSERT_LT(c.frame, scanned.size());
+    EXPECT_EQ(still.span.nStart, scanned[c.frame].span.nStart);
+    EXPECT_EQ(still.span.nStop, scanned[c.frame].span.nStop);
+    EXPECT_EQ(still.frame.nLeft, scanned[c.frame].facts.nLeft);
+    EXPECT_EQ(still.frame.nWidth, scanned[c.frame].facts.nWidth);
+    EXPECT_EQ(still.headerBytes, Bytes(c.bytes.begin(), c.bytes.begin() + 13 + 12));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StillFrame, testing::ValuesIn(StillCases()),
+                         [](const testing::TestParamInfo<StillCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace pixmetra::test

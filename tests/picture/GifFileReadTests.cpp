@@ -4,7 +4,6 @@
 #include "picture/control/CAnimatedPicture.h"
 #include "picture/control/DecodedPicture.h"
 #include "picture/control/GifFrameDecoding.h"
-#include "picture/decode/GifRowReader.h"
 #include "picture/decode/PictureFile.h"
 #include "tests/picture/support/GifWriter.h"
 #include "tests/picture/support/PictureFiles.h"
@@ -235,87 +234,98 @@ TEST(GifFramesFromReads, TheControlPlaysAFileItDoesNotHold)
     ExpectSameFrames(picture.Frames(), FromMemory(gif));
 }
 
-struct StillCase {
+// A still larger than the walk's window, in rows of its place index.
+QByteArray LargeStill(bool interlaced)
+{
+    GifLayout layout;
+    layout.screenWidth = 620;
+    layout.screenHeight = 420;
+    layout.palette = DistinctPalette(64);
+    GifFrameLayout frame = SolidFrame(10, 10, 600, 400, 0);
+    for (std::size_t p = 0; p < frame.pixels.size(); ++p) {
+        frame.pixels[p] = static_cast<std::uint8_t>((p / 600 * 5 + p % 600 / 7) % 64);
+    }
+    frame.interlaced = interlaced;
+    frame.transparentIndex = 9;
+    layout.frames.push_back(frame);
+    return WriteGif(layout);
+}
+
+struct StillReadCase {
     const char* name;
-    std::vector<GifFrameLayout> frames;
-    int stillFrame;  // which frame the still is read from; -1: none
+    bool interlaced;
+    int cover;  // the side the shrunk still must cover
 };
 
-GifFrameLayout TextFrame()
-{
-    GifFrameLayout frame;
-    frame.width = 16;
-    frame.height = 8;
-    frame.plainText = true;
-    return frame;
-}
-
-const StillCase kStillCases[] = {
-    {"one_image", {SolidFrame(2, 3, 20, 10, 1)}, 0},
-    {"after_a_plain_text_frame", {TextFrame(), SolidFrame(0, 0, 30, 20, 2)}, 1},
-    {"first_of_two_images", {SolidFrame(0, 0, 30, 20, 2), SolidFrame(1, 1, 10, 10, 3)}, 0},
-    {"no_image", {TextFrame()}, -1},
+const StillReadCase kStillReadCases[] = {
+    {"rows_top_down", false, 100},
+    {"interlaced_sums_kept", true, 50},
+    {"interlaced_indices_kept", true, 400},
 };
 
-class GifStillRead : public testing::TestWithParam<StillCase> {};
+class GifStillFromReads : public testing::TestWithParam<StillReadCase> {};
 
-// The still of a file is its frame alone, cut as the scanner cuts it in
-// memory: header and table, the frame's blocks, the trailer.
-TEST_P(GifStillRead, IsThatFrameAsAOneFrameGif)
+// A still's frame decodes through the window as it does in memory, and no
+// read is larger than the window: the 240 KB frame is never held.
+TEST_P(GifStillFromReads, ShrinksAsFromMemoryWithWindowSizedReads)
 {
-    GifLayout layout;
-    layout.screenWidth = 40;
-    layout.screenHeight = 30;
-    layout.palette = DistinctPalette(8);
-    layout.frames = GetParam().frames;
-    const QByteArray gif = WriteGif(layout) + QByteArray(1000, '\x21');  // what follows is never read
-    PictureFiles files;
-    LoadResult why;
-    const std::unique_ptr<PictureFile> file =
-        PictureFile::Open(QByteArray::fromStdString(files.Write(gif, "still.gif")), &why);
-    ASSERT_TRUE(file);
-    const std::optional<QByteArray> still = ReadGifStill(*file, &why);
-    ASSERT_TRUE(still);
-
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(gif.constData());
+    const QByteArray gif = LargeStill(GetParam().interlaced);
+    constexpr std::size_t kWindow = 64 * 1024;
+    ASSERT_GT(gif.size(), 3 * static_cast<qsizetype>(kWindow));
+    const auto* data = reinterpret_cast<const std::uint8_t*>(gif.constData());
     GifHeader header;
-    ASSERT_TRUE(GifScanner::ReadHeader(bytes, static_cast<std::uint32_t>(gif.size()), header));
-    const qsizetype headerLength = GifScanner::kHeaderLength + header.nColorTableSize;
-    if (GetParam().stillFrame < 0) {
-        EXPECT_EQ(*still, gif.left(headerLength) + '\x3B');
-        return;
-    }
-    GifScanner scanner;
-    scanner.SetData(bytes, static_cast<std::uint32_t>(gif.size()), header.nColorTableSize);
-    std::unique_ptr<std::uint8_t[]> chunk;
-    std::uint32_t length = 0;
-    GifFrame frame;
-    for (int i = 0; i <= GetParam().stillFrame; ++i) {
-        chunk = scanner.ExtractNextFrame(length, frame);
-        ASSERT_NE(chunk, nullptr);
-    }
-    EXPECT_EQ(*still, QByteArray(reinterpret_cast<const char*>(chunk.get()), length));
+    ASSERT_TRUE(GifScanner::ReadHeader(data, static_cast<std::uint32_t>(gif.size()), header));
+    const int side = GetParam().cover;
+    const auto cover = [side](QSize) { return QSize(side, side); };
+    LoadResult memoryFailure;
+    const std::optional<ScaledStill> fromMemory =
+        ShrinkGifStill(data, static_cast<std::uint32_t>(gif.size()), header, cover, false, memoryFailure);
+    ChangingFile file(gif, gif);
+    LoadResult failure;
+    const std::optional<ScaledStill> fromReads = ShrinkGifStill(file.Input(), header, cover, false, failure);
+    ASSERT_TRUE(fromMemory && fromReads);
+    ASSERT_FALSE(fromMemory->image.isNull()) << memoryFailure.reason;
+    EXPECT_TRUE(failure);
+    EXPECT_EQ(fromReads->image, fromMemory->image);
+    EXPECT_LE(file.LargestRead(), kWindow);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, GifStillRead, testing::ValuesIn(kStillCases),
-                         [](const testing::TestParamInfo<StillCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Stills, GifStillFromReads, testing::ValuesIn(kStillReadCases),
+                         [](const testing::TestParamInfo<StillReadCase>& info) { return info.param.name; });
 
-TEST(GifStillRead, AFileCutAfterOpeningFailsAsARead)
+// Cut after the walk found the frame, the frame cannot be read: a
+// failed read, not a still filled out with transparency.
+TEST(GifStillFromReads, ACutAfterTheWalkFailsAsARead)
 {
-    GifLayout layout;
-    layout.screenWidth = 200;
-    layout.screenHeight = 100;
-    layout.palette = DistinctPalette(8);
-    layout.frames = {SolidFrame(0, 0, 200, 100, 1)};
-    const QByteArray gif = WriteGif(layout);
+    const QByteArray gif = LargeStill(false);
+    GifHeader header;
+    ASSERT_TRUE(GifScanner::ReadHeader(reinterpret_cast<const std::uint8_t*>(gif.constData()),
+                                       static_cast<std::uint32_t>(gif.size()), header));
+    ChangingFile file(gif, gif.left(gif.size() / 2));
+    LoadResult failure;
+    const std::optional<ScaledStill> still = ShrinkGifStill(
+        file.Input(), header, [](QSize) { return QSize(100, 100); }, false, failure);
+    ASSERT_TRUE(still);
+    EXPECT_TRUE(still->image.isNull());
+    EXPECT_EQ(failure.failure, LoadFailure::ReadFailed);
+}
+
+// A larger draw of a still reads the file again: cut since, it fails as a read.
+TEST(GifStillFromReads, AFileCutBeforeALargerDrawFailsAsARead)
+{
     PictureFiles files;
-    const std::string path = files.Write(gif, "cut.gif");
+    const QByteArray gif = LargeStill(true);
+    const std::string path = files.Write(gif, "still.gif");
     LoadResult why;
     const std::unique_ptr<PictureFile> file = PictureFile::Open(QByteArray::fromStdString(path), &why);
     ASSERT_TRUE(file);
-    ASSERT_TRUE(QFile::resize(QString::fromStdString(path), gif.size() - 100));
-    EXPECT_FALSE(ReadGifStill(*file, &why));
-    EXPECT_EQ(why.failure, LoadFailure::ReadFailed);
+    ASSERT_TRUE(QFile::resize(QString::fromStdString(path), gif.size() - 1000));
+    LoadResult failure;
+    const std::optional<ScaledStill> still = DecodeGifStillRows(
+        *file, [](QSize) { return QSize(300, 200); }, failure);
+    ASSERT_TRUE(still);
+    EXPECT_TRUE(still->image.isNull());
+    EXPECT_EQ(failure.failure, LoadFailure::ReadFailed);
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ public:
     }
 
     // Bytes of a file seen through a window that moves to where they are
-    // asked for: for walking the blocks, which needs single bytes and
-    // fields only, so Span finds nothing here.
+    // asked for; a Span there is at most the window's size and lasts until
+    // the next access.
     explicit ByteReader(ByteWindow& window) : m_pData(nullptr), m_pWindow(&window), m_nLength(window.Length()) {}
 
     std::uint64_t Length() const { return m_nLength; }
@@ -57,7 +57,13 @@ public:
     // Start of count bytes at pos, or null when they do not all lie within the data.
     const std::uint8_t* Span(std::uint64_t pos, std::uint64_t count) const
     {
-        return Contains(pos, count) && m_pData != nullptr ? m_pData + pos : nullptr;
+        if (!Contains(pos, count)) {
+            return nullptr;
+        }
+        if (m_pWindow != nullptr) {
+            return m_pWindow->Span(pos, count);
+        }
+        return m_pData + pos;
     }
 
 private:

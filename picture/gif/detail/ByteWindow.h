@@ -45,8 +45,26 @@ public:
         return Load(pos) ? std::optional<std::uint8_t>(m_bytes[0]) : std::nullopt;
     }
 
+    // count bytes at pos, at most the window's size, moving the window there
+    // when they are not all in it; valid until the next call.
+    const std::uint8_t* Span(std::uint64_t pos, std::uint64_t count)
+    {
+        if (count > kSize || pos > m_nLength || count > m_nLength - pos) {
+            return nullptr;
+        }
+        if (pos >= m_nStart && pos - m_nStart <= m_bytes.size() && count <= m_bytes.size() - (pos - m_nStart)) {
+            return m_bytes.data() + (pos - m_nStart);
+        }
+        if (m_bFailed || !Load(pos)) {
+            return nullptr;
+        }
+        return m_bytes.data();
+    }
+
 private:
-    static constexpr std::size_t kBackSize = 32;
+    // Enough for the largest colour table, read from behind the window while
+    // a frame's image is decoded.
+    static constexpr std::size_t kBackSize = 1024;
 
     bool LoadBack(std::uint64_t pos)
     {
