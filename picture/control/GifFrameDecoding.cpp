@@ -99,29 +99,33 @@ unsigned AvailableCores()
 
 enum class DecodeOutcome { Done, FileChanged, NoMemory };
 
+constexpr std::size_t kChunkBudget = 16 * 1024 * 1024;
+
 // Decodes every job into its own slot, the jobs taken in turn by a pool of
 // threads; the caller's thread is one of them. A frame read from a file
-// goes through its thread's buffer, made here for the largest frame, so
-// that the memory goes back once all have ended.
+// goes through its thread's buffer, made here for the largest frame.
 DecodeOutcome DecodeAll(const GifInput& input, const GifFrameWalker& walker, std::int32_t colorTableSize,
                         std::vector<FrameJob>& jobs, unsigned threads, const Operation* cancel)
 {
     if (threads == 0) {
         threads = AvailableCores();
     }
-    const std::size_t workers = std::max<std::size_t>(1, std::min<std::size_t>(threads, jobs.size()));
-    std::vector<std::vector<std::uint8_t>> chunks;
+    std::size_t workers = std::max<std::size_t>(1, std::min<std::size_t>(threads, jobs.size()));
+    // One block for all the buffers, left uninitialised: large enough to be
+    // the system's own pages, which go back to it whole when the decode
+    // ends. A frame of many bytes takes fewer threads, so that the buffers
+    // never cost more than the largest frame or kChunkBudget.
+    std::unique_ptr<std::uint8_t[]> chunks;
+    std::size_t chunkLength = 0;
     if (input.Memory() == nullptr && !jobs.empty()) {
         std::size_t largest = 0;
         for (const FrameJob& job : jobs) {
             largest = std::max<std::size_t>(largest, job.span.nStop - job.span.nStart);
         }
-        try {
-            chunks.resize(workers);
-            for (std::vector<std::uint8_t>& chunk : chunks) {
-                chunk.resize(walker.HeaderBytes().size() + largest + 1);
-            }
-        } catch (const std::bad_alloc&) {
+        chunkLength = walker.HeaderBytes().size() + largest + 1;
+        workers = std::clamp<std::size_t>(kChunkBudget / chunkLength, 1, workers);
+        chunks.reset(new (std::nothrow) std::uint8_t[chunkLength * workers]);
+        if (!chunks) {
             return DecodeOutcome::NoMemory;
         }
     }
@@ -135,9 +139,12 @@ DecodeOutcome DecodeAll(const GifInput& input, const GifFrameWalker& walker, std
                 bytes.pData = input.Memory();
                 bytes.nLength = static_cast<std::uint32_t>(input.Length());
                 bytes.span = jobs[i].span;
-            } else if (ReadGifFrameChunk(input, walker.HeaderBytes(), jobs[i].span, chunks[worker], bytes.span)) {
-                bytes.pData = chunks[worker].data();
-                bytes.nLength = bytes.span.nStop + 1;
+            } else if (std::uint8_t* chunk = chunks.get() + worker * chunkLength;
+                       ReadGifFrameChunk(input, walker.HeaderBytes(), jobs[i].span, chunk)) {
+                bytes.pData = chunk;
+                bytes.nLength = static_cast<std::uint32_t>(GifFrameChunkLength(walker.HeaderBytes(), jobs[i].span));
+                bytes.span.nStart = static_cast<std::uint32_t>(walker.HeaderBytes().size());
+                bytes.span.nStop = bytes.nLength - 1;
             } else {
                 changed = true;  // shorter than the walk found it
                 break;
