@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -216,6 +217,56 @@ void CheckFrames(const std::uint8_t* data, std::uint32_t length, std::int32_t ta
     CHECK(chunks == count);
 }
 
+// A frame's visible rows, at most kMaxDecodedSide of them each that wide.
+std::vector<std::vector<std::uint8_t>>
+Rows(GifImageLayout layout, bool& decoded,
+     const std::function<bool(const GifImageLayout&, const pixmetra::GifRowSink&)>& decode)
+{
+    layout.nWidth = std::min(layout.nWidth, kMaxDecodedSide);
+    layout.nHeight = std::min(layout.nHeight, kMaxDecodedSide);
+    std::vector<std::vector<std::uint8_t>> rows(static_cast<std::size_t>(layout.nHeight));
+    decoded = decode(layout, [&rows, &layout](std::int32_t y, const std::uint8_t* indices) {
+        CHECK(y >= 0 && y < layout.nHeight);
+        rows[static_cast<std::size_t>(y)].assign(indices, indices + layout.nWidth);
+        return true;
+    });
+    return rows;
+}
+
+// The frame laid out and decoded through reads as in memory; when the file
+// holds fewer bytes than it was opened with, either as in memory or failed.
+void CheckFrameThroughReads(const std::uint8_t* data, std::uint32_t length, const pixmetra::GifInput& input, bool whole,
+                            std::int32_t tableSize, const GifFrameSpan& span)
+{
+    GifImageLayout inMemory;
+    GifImageLayout throughReads;
+    const bool laidOut = pixmetra::ReadGifImageLayout(data, length, tableSize, span, inMemory);
+    const bool readLaidOut = pixmetra::ReadGifImageLayout(input, tableSize, span, throughReads);
+    CHECK(laidOut == readLaidOut || (!whole && laidOut));
+    if (!laidOut || !readLaidOut) {
+        return;
+    }
+    CHECK(inMemory.nCodeSizePos == throughReads.nCodeSizePos && inMemory.palette == throughReads.palette &&
+          inMemory.nFrameWidth == throughReads.nFrameWidth && inMemory.nFrameHeight == throughReads.nFrameHeight);
+    bool decoded = false;
+    const auto fromMemory = Rows(inMemory, decoded, [&](const GifImageLayout& layout, const pixmetra::GifRowSink& row) {
+        return pixmetra::DecodeGifImageRows(data, length, layout, row);
+    });
+    bool readDecoded = false;
+    bool readFailed = false;
+    const auto fromReads =
+        Rows(inMemory, readDecoded, [&](const GifImageLayout& layout, const pixmetra::GifRowSink& row) {
+            return pixmetra::DecodeGifImageRows(input, layout, row, &readFailed);
+        });
+    CHECK(!readFailed || !whole);
+    if (!readFailed) {
+        CHECK(decoded == readDecoded);
+        CHECK(fromMemory == fromReads);
+    } else {
+        CHECK(!readDecoded);
+    }
+}
+
 // The walk through reads of a file that holds served of its length bytes.
 void CheckWalkThroughReads(const std::uint8_t* data, std::uint32_t length, std::uint32_t served)
 {
@@ -251,6 +302,9 @@ void CheckWalkThroughReads(const std::uint8_t* data, std::uint32_t length, std::
         CHECK(pixmetra::ReadGifFrameChunk(input, walker.HeaderBytes(), span, chunk, inChunk));
         CHECK(inChunk.nStop + 1 == cutLength);
         CHECK(std::memcmp(chunk.data(), expected.get(), cutLength) == 0);
+        if (isImage) {
+            CheckFrameThroughReads(data, length, input, served == length, header.nColorTableSize, span);
+        }
     }
     CHECK(walker.Position() <= length);
     if (!walker.ReadFailed()) {
