@@ -4,9 +4,13 @@
 // and skipping them walk in step, and each chunk is a one-frame GIF that
 // cuts to itself again. Every frame found is also run through the frame
 // decoder, in the file and in its chunk: both give the same pixels, and the
-// decoder writes only the visible part of each row.
+// decoder writes only the visible part of each row. Walked through reads of
+// a file, the GIF gives the scanner's frames and chunks, and a file that
+// holds fewer bytes than it was opened with gives the first of them and
+// says that a read failed.
 #include "fuzz/FuzzCheck.h"
 #include "picture/gif/GifFrameDecoder.h"
+#include "picture/gif/GifInput.h"
 #include "picture/gif/GifScanner.h"
 
 #include <algorithm>
@@ -14,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -212,6 +217,107 @@ void CheckFrames(const std::uint8_t* data, std::uint32_t length, std::int32_t ta
     CHECK(chunks == count);
 }
 
+// A frame's visible rows, at most kMaxDecodedSide of them each that wide.
+std::vector<std::vector<std::uint8_t>>
+Rows(GifImageLayout layout, bool& decoded,
+     const std::function<bool(const GifImageLayout&, const pixmetra::GifRowSink&)>& decode)
+{
+    layout.nWidth = std::min(layout.nWidth, kMaxDecodedSide);
+    layout.nHeight = std::min(layout.nHeight, kMaxDecodedSide);
+    std::vector<std::vector<std::uint8_t>> rows(static_cast<std::size_t>(layout.nHeight));
+    decoded = decode(layout, [&rows, &layout](std::int32_t y, const std::uint8_t* indices) {
+        CHECK(y >= 0 && y < layout.nHeight);
+        rows[static_cast<std::size_t>(y)].assign(indices, indices + layout.nWidth);
+        return true;
+    });
+    return rows;
+}
+
+// The frame laid out and decoded through reads as in memory; when the file
+// holds fewer bytes than it was opened with, either as in memory or failed.
+void CheckFrameThroughReads(const std::uint8_t* data, std::uint32_t length, const pixmetra::GifInput& input, bool whole,
+                            std::int32_t tableSize, const GifFrameSpan& span)
+{
+    GifImageLayout inMemory;
+    GifImageLayout throughReads;
+    const bool laidOut = pixmetra::ReadGifImageLayout(data, length, tableSize, span, inMemory);
+    const bool readLaidOut = pixmetra::ReadGifImageLayout(input, tableSize, span, throughReads);
+    CHECK(laidOut == readLaidOut || (!whole && laidOut));
+    if (!laidOut || !readLaidOut) {
+        return;
+    }
+    CHECK(inMemory.nCodeSizePos == throughReads.nCodeSizePos && inMemory.palette == throughReads.palette &&
+          inMemory.nFrameWidth == throughReads.nFrameWidth && inMemory.nFrameHeight == throughReads.nFrameHeight);
+    bool decoded = false;
+    const auto fromMemory = Rows(inMemory, decoded, [&](const GifImageLayout& layout, const pixmetra::GifRowSink& row) {
+        return pixmetra::DecodeGifImageRows(data, length, layout, row);
+    });
+    bool readDecoded = false;
+    bool readFailed = false;
+    const auto fromReads =
+        Rows(inMemory, readDecoded, [&](const GifImageLayout& layout, const pixmetra::GifRowSink& row) {
+            return pixmetra::DecodeGifImageRows(input, layout, row, &readFailed);
+        });
+    CHECK(!readFailed || !whole);
+    if (!readFailed) {
+        CHECK(decoded == readDecoded);
+        CHECK(fromMemory == fromReads);
+    } else {
+        CHECK(!readDecoded);
+    }
+}
+
+// The walk through reads of a file that holds served of its length bytes.
+void CheckWalkThroughReads(const std::uint8_t* data, std::uint32_t length, std::uint32_t served)
+{
+    const pixmetra::GifInput input = pixmetra::GifInput::FromReads(
+        [data, served](std::uint64_t pos, std::uint8_t* out, std::size_t count) -> long long {
+            if (pos >= served) {
+                return 0;
+            }
+            const std::size_t n = std::min<std::size_t>(count, served - pos);
+            std::memcpy(out, data + pos, n);
+            return static_cast<long long>(n);
+        },
+        length);
+    pixmetra::GifFrameWalker walker(input);
+    GifHeader header;
+    if (!walker.Start(header)) {
+        return;
+    }
+    GifScanner scanner;
+    scanner.SetData(data, length, header.nColorTableSize);
+    GifFrameSpan span;
+    GifFrame frame;
+    bool isImage = false;
+    std::vector<std::uint8_t> chunk;
+    while (walker.NextFrame(span, frame, isImage)) {
+        std::uint32_t cutLength = 0;
+        GifFrame cut;
+        const auto expected = scanner.ExtractNextFrame(cutLength, cut);
+        CHECK(expected != nullptr);
+        CHECK(SameFacts(frame, cut));
+        CHECK(span.nStop == static_cast<std::uint32_t>(scanner.ScanPos()));
+        GifFrameSpan inChunk;
+        CHECK(pixmetra::ReadGifFrameChunk(input, walker.HeaderBytes(), span, chunk, inChunk));
+        CHECK(inChunk.nStop + 1 == cutLength);
+        CHECK(std::memcmp(chunk.data(), expected.get(), cutLength) == 0);
+        if (isImage) {
+            CheckFrameThroughReads(data, length, input, served == length, header.nColorTableSize, span);
+        }
+    }
+    CHECK(walker.Position() <= length);
+    if (!walker.ReadFailed()) {
+        // Every byte the walk read was the file's: it ends where the scanner does.
+        std::uint32_t cutLength = 0;
+        GifFrame cut;
+        CHECK(scanner.ExtractNextFrame(cutLength, cut) == nullptr);
+        CHECK(walker.Position() == static_cast<std::uint64_t>(scanner.ScanPos()));
+    } else {
+        CHECK(served < length);
+    }
+}
+
 // Table sizes a careless caller might pass, picked by the input's last byte.
 std::int32_t OddTableSize(const std::uint8_t* data, std::uint32_t length)
 {
@@ -243,6 +349,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CHECK(HeaderLength(header.nColorTableSize) <= length);
         CheckFrames(data, length, header.nColorTableSize);
         CheckBlockSteps(data, length, header.nColorTableSize);
+        CheckWalkThroughReads(data, length, length);
+        // A file that lost some of its last bytes since it was opened.
+        const std::uint32_t lost = length == 0 ? 0 : 1 + data[0] % 64u;
+        CheckWalkThroughReads(data, length, length - std::min(lost, length));
     }
     const std::int32_t odd = OddTableSize(data, length);
     CheckFrames(data, length, odd);

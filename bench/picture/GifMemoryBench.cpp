@@ -7,7 +7,9 @@
 //   picture_gif_memory_bench anim-control FILE    Load of an animation (200 frames of 480 x 360)
 //   picture_gif_memory_bench anim-giflib FILE     DGifSlurp of it
 // Peak is VmHWM over the resident size before the load; kept is the
-// resident size after it, over the same start.
+// resident size after it, over the same start. The goal: the animation's
+// peak at most 1.2x giflib's, with its frames read from the file as they
+// decode; without giflib there is nothing to hold it to. A miss fails the run.
 #include "bench/picture/BenchSupport.h"
 #include "picture/control/CAnimatedPicture.h"
 
@@ -15,10 +17,13 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <string>
 
 #ifdef PIXMETRA_HAVE_GIFLIB
@@ -27,6 +32,8 @@
 
 namespace pixmetra::bench {
 namespace {
+
+constexpr double kAnimationPeakGoal = 1.2;  // of giflib's peak
 
 void Report(const char* mode, std::int64_t before, double ms, int result)
 {
@@ -103,14 +110,28 @@ int main(int argc, char** argv)
                     double(QFileInfo(animation).size()) / 1048576.0);
         std::fflush(stdout);
         int failures = 0;
+        std::map<std::string, double> peaks;
         for (const char* mode : {"still-control", "still-giflib", "anim-control", "anim-giflib"}) {
             QProcess child;
-            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             const bool isStill = std::strncmp(mode, "still", 5) == 0;
             child.start(QCoreApplication::applicationFilePath(),
                         {QString::fromLatin1(mode), isStill ? still : animation});
             child.waitForFinished(-1);
+            const QString output = QString::fromUtf8(child.readAllStandardOutput());
+            std::fputs(output.toUtf8().constData(), stdout);
+            const QRegularExpressionMatch peak = QRegularExpression("peak_MiB=([0-9.]+)").match(output);
+            if (peak.hasMatch()) {
+                peaks[mode] = peak.captured(1).toDouble();
+            }
             failures += child.exitCode() != 0 ? 1 : 0;
+        }
+        if (peaks.count("anim-control") != 0 && peaks.count("anim-giflib") != 0 && peaks["anim-giflib"] > 0) {
+            const double ratio = peaks["anim-control"] / peaks["anim-giflib"];
+            const bool met = ratio <= kAnimationPeakGoal;
+            std::printf("animation peak: %.2fx giflib, goal at most %.2fx: %s\n", ratio, kAnimationPeakGoal,
+                        met ? "pass" : "FAIL");
+            failures += met ? 0 : 1;
         }
         return failures;
     }

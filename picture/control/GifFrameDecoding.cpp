@@ -2,6 +2,7 @@
 
 #include "picture/control/DecodedPicture.h"
 #include "picture/decode/PictureFile.h"
+#include "picture/gif/GifExtent.h"
 #include "picture/gif/GifFrameDecoder.h"
 #include "picture/shrink/BoxShrink.h"
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -22,17 +24,47 @@
 namespace pixmetra {
 namespace {
 
+LoadResult GifReadFailed()
+{
+    // A file that no longer holds what the walk found: cut, or rewritten.
+    return LoadFailed(LoadFailure::ReadFailed, ReadFailureReason(EIO));
+}
+
 struct FrameJob {
     PictureFrame frame;
-    GifImageLayout layout;
+    GifFrameSpan span;
+    // The frame's part on the logical screen and within the visible area, as
+    // the scan reserved it.
+    std::int32_t nWidth = 0;
+    std::int32_t nHeight = 0;
 };
 
-std::shared_ptr<DecodedPicture> DecodeFrame(const std::uint8_t* data, std::uint32_t length, const FrameJob& job)
+// Where a decode thread reads its frames: straight from memory, or each
+// frame read as a one-frame GIF into a buffer of its own, reused.
+struct FrameBytes {
+    const std::uint8_t* pData = nullptr;
+    std::uint32_t nLength = 0;
+    GifFrameSpan span;
+};
+
+std::shared_ptr<DecodedPicture> DecodeFrame(const FrameBytes& bytes, std::int32_t colorTableSize, const FrameJob& job,
+                                            bool& changed)
 {
-    const GifImageLayout& layout = job.layout;
+    GifImageLayout layout;
+    if (!ReadGifImageLayout(bytes.pData, bytes.nLength, colorTableSize, bytes.span, layout)) {
+        changed = true;  // the scan found an image here
+        return nullptr;
+    }
+    if (layout.nFrameWidth != job.frame.nWidth || layout.nFrameHeight != job.frame.nHeight ||
+        layout.nWidth < job.nWidth || layout.nHeight < job.nHeight) {
+        changed = true;  // not what the scan reserved for: the file was rewritten
+        return nullptr;
+    }
+    layout.nWidth = job.nWidth;
+    layout.nHeight = job.nHeight;
     if (layout.nWidth == 0 || layout.nHeight == 0) {
         // Nothing of it lies on the screen; it still takes its turn and delay.
-        if (!DecodeGifImage(data, length, layout, nullptr, 0)) {
+        if (!DecodeGifImage(bytes.pData, bytes.nLength, layout, nullptr, 0)) {
             return nullptr;
         }
         QImage nothing(1, 1, QImage::Format_Indexed8);
@@ -44,7 +76,7 @@ std::shared_ptr<DecodedPicture> DecodeFrame(const std::uint8_t* data, std::uint3
     if (image.isNull()) {
         return nullptr;
     }
-    if (!DecodeGifImage(data, length, layout, image.bits(), image.bytesPerLine())) {
+    if (!DecodeGifImage(bytes.pData, bytes.nLength, layout, image.bits(), image.bytesPerLine())) {
         return nullptr;
     }
     image.setColorTable(QList<QRgb>(layout.palette.begin(), layout.palette.end()));
@@ -65,70 +97,146 @@ unsigned AvailableCores()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+enum class DecodeOutcome { Done, FileChanged, NoMemory };
+
+constexpr std::size_t kChunkBudget = 16 * 1024 * 1024;
+
 // Decodes every job into its own slot, the jobs taken in turn by a pool of
-// threads; the caller's thread is one of them.
-void DecodeAll(const std::uint8_t* data, std::uint32_t length, std::vector<FrameJob>& jobs, unsigned threads,
-               const Operation* cancel)
+// threads; the caller's thread is one of them. A frame read from a file
+// goes through its thread's buffer, made here for the largest frame.
+DecodeOutcome DecodeAll(const GifInput& input, const GifFrameWalker& walker, std::int32_t colorTableSize,
+                        std::vector<FrameJob>& jobs, unsigned threads, const Operation* cancel)
 {
-    std::atomic<std::size_t> nextJob{0};
-    const auto work = [&] {
-        for (std::size_t i = nextJob++; i < jobs.size() && !Cancelled(cancel); i = nextJob++) {
-            jobs[i].frame.pPicture = DecodeFrame(data, length, jobs[i]);
-        }
-    };
     if (threads == 0) {
         threads = AvailableCores();
     }
-    const std::size_t helpers = std::min<std::size_t>(threads, jobs.size()) - (jobs.empty() ? 0 : 1);
+    std::size_t workers = std::max<std::size_t>(1, std::min<std::size_t>(threads, jobs.size()));
+    // One block for all the buffers, left uninitialised: large enough to be
+    // the system's own pages, which go back to it whole when the decode
+    // ends. A frame of many bytes takes fewer threads, so that the buffers
+    // never cost more than the largest frame or kChunkBudget.
+    std::unique_ptr<std::uint8_t[]> chunks;
+    std::size_t chunkLength = 0;
+    if (input.Memory() == nullptr && !jobs.empty()) {
+        std::size_t largest = 0;
+        for (const FrameJob& job : jobs) {
+            largest = std::max<std::size_t>(largest, job.span.nStop - job.span.nStart);
+        }
+        chunkLength = walker.HeaderBytes().size() + largest + 1;
+        workers = std::clamp<std::size_t>(kChunkBudget / chunkLength, 1, workers);
+        chunks.reset(new (std::nothrow) std::uint8_t[chunkLength * workers]);
+        if (!chunks) {
+            return DecodeOutcome::NoMemory;
+        }
+    }
+
+    std::atomic<std::size_t> nextJob{0};
+    std::atomic<bool> changed{false};
+    const auto work = [&](std::size_t worker) {
+        for (std::size_t i = nextJob++; i < jobs.size() && !Cancelled(cancel) && !changed; i = nextJob++) {
+            FrameBytes bytes;
+            if (input.Memory() != nullptr) {
+                bytes.pData = input.Memory();
+                bytes.nLength = static_cast<std::uint32_t>(input.Length());
+                bytes.span = jobs[i].span;
+            } else if (std::uint8_t* chunk = chunks.get() + worker * chunkLength;
+                       ReadGifFrameChunk(input, walker.HeaderBytes(), jobs[i].span, chunk)) {
+                bytes.pData = chunk;
+                bytes.nLength = static_cast<std::uint32_t>(GifFrameChunkLength(walker.HeaderBytes(), jobs[i].span));
+                bytes.span.nStart = static_cast<std::uint32_t>(walker.HeaderBytes().size());
+                bytes.span.nStop = bytes.nLength - 1;
+            } else {
+                changed = true;  // shorter than the walk found it
+                break;
+            }
+            bool rewritten = false;
+            jobs[i].frame.pPicture = DecodeFrame(bytes, colorTableSize, jobs[i], rewritten);
+            if (rewritten) {
+                changed = true;
+            }
+        }
+    };
     std::vector<std::thread> pool;
-    pool.reserve(helpers);
-    for (std::size_t i = 0; i < helpers; ++i) {
+    pool.reserve(workers - 1);
+    for (std::size_t i = 1; i < workers; ++i) {
         try {
-            pool.emplace_back(work);
+            pool.emplace_back(work, i);
         } catch (const std::system_error&) {
             break;  // fewer helpers; the jobs still all get done
         }
     }
-    work();
+    work(0);
     for (std::thread& helper : pool) {
         helper.join();
     }
+    return changed ? DecodeOutcome::FileChanged : DecodeOutcome::Done;
 }
 
 }  // namespace
 
-std::vector<PictureFrame> DecodeGifFrames(const std::uint8_t* data, std::uint32_t length, const GifHeader& header,
-                                          const GifFrameLimits& limits, unsigned threads, const Operation* operation)
+std::vector<PictureFrame> DecodeGifFrames(const GifInput& input, const GifFrameLimits& limits, unsigned threads,
+                                          const Operation* operation, LoadResult* failure)
 {
+    LoadResult ignored;
+    LoadResult& why = failure ? *failure : ignored;
+    why = LoadResult();
+    GifFrameWalker walker(input);
+    GifHeader header;
+    if (!walker.Start(header)) {
+        why = walker.ReadFailed() ? GifReadFailed() : LoadFailed(LoadFailure::Undecodable);
+        return {};
+    }
+    // Frames may keep no more pixels than their bytes could describe: a
+    // file in memory counts whole, one that is read as far as the walk has
+    // come (never less than a first read), so that what follows the GIF
+    // does not count.
+    const auto describedBy = [&input, &walker]() -> std::int64_t {
+        if (input.Memory() != nullptr) {
+            return static_cast<std::int64_t>(input.Length());
+        }
+        return static_cast<std::int64_t>(
+            std::max<std::uint64_t>(walker.Position(), std::min<std::uint64_t>(input.Length(), kGifFirstRead)));
+    };
     std::vector<FrameJob> jobs;
-    const std::int64_t describable = std::int64_t{length} * kMaxFramePixelsPerFileByte * kBytesPerFramePixel;
-    const std::int64_t maxKeptBytes = std::min(limits.maxKeptBytes, std::max(kMinAnimationBytes, describable));
     std::int64_t keptBytes = 0;
     std::int64_t decodePixels = 0;
-    GifScanner scanner;
-    scanner.SetData(data, length, header.nColorTableSize);
-    GifFrameSpan span;
     FrameJob job;
-    while (scanner.NextFrameSpan(span, job.frame)) {
-        if (!ReadGifImageLayout(data, length, header.nColorTableSize, span, job.layout)) {
+    bool isImage = false;
+    while (walker.NextFrame(job.span, job.frame, isImage)) {
+        if (!isImage) {
             continue;  // no image, such as a plain text frame
         }
-        job.layout.nWidth = std::clamp(limits.visibleWidth - job.frame.nLeft, 0, job.layout.nWidth);
-        job.layout.nHeight = std::clamp(limits.visibleHeight - job.frame.nTop, 0, job.layout.nHeight);
-        const std::int64_t declared = std::int64_t{job.layout.nFrameWidth} * job.layout.nFrameHeight;
+        const std::int64_t declared = std::int64_t{job.frame.nWidth} * job.frame.nHeight;
         if (declared > limits.maxFramePixels) {
             continue;
         }
-        keptBytes += std::int64_t{job.layout.nWidth} * job.layout.nHeight * kBytesPerFramePixel;
+        // The frame clipped to the logical screen, then to what can show.
+        const std::int32_t onScreenWidth =
+            std::max(0, std::min<std::int32_t>(job.frame.nWidth, header.nScreenWidth - job.frame.nLeft));
+        const std::int32_t onScreenHeight =
+            std::max(0, std::min<std::int32_t>(job.frame.nHeight, header.nScreenHeight - job.frame.nTop));
+        job.nWidth = std::clamp(limits.visibleWidth - job.frame.nLeft, 0, onScreenWidth);
+        job.nHeight = std::clamp(limits.visibleHeight - job.frame.nTop, 0, onScreenHeight);
+        const std::int64_t describable = describedBy() * kMaxFramePixelsPerFileByte * kBytesPerFramePixel;
+        const std::int64_t maxKeptBytes = std::min(limits.maxKeptBytes, std::max(kMinAnimationBytes, describable));
+        keptBytes += std::int64_t{job.nWidth} * job.nHeight * kBytesPerFramePixel;
         decodePixels += declared;
         if (keptBytes > maxKeptBytes || decodePixels > limits.maxDecodePixels) {
             break;
         }
         jobs.push_back(job);
     }
+    if (walker.ReadFailed()) {
+        why = GifReadFailed();
+        return {};
+    }
 
     // Every frame kept is reserved above, so the pool never holds more.
-    DecodeAll(data, length, jobs, threads, operation);
+    switch (DecodeAll(input, walker, header.nColorTableSize, jobs, threads, operation)) {
+    case DecodeOutcome::Done: break;
+    case DecodeOutcome::FileChanged: why = GifReadFailed(); return {};
+    case DecodeOutcome::NoMemory: why = LoadFailed(LoadFailure::OverLimits); return {};
+    }
     std::vector<PictureFrame> frames;
     for (FrameJob& each : jobs) {
         if (each.frame.pPicture) {
@@ -138,23 +246,28 @@ std::vector<PictureFrame> DecodeGifFrames(const std::uint8_t* data, std::uint32_
     return frames;
 }
 
+std::vector<PictureFrame> DecodeGifFrames(const std::uint8_t* data, std::uint32_t length, const GifHeader&,
+                                          const GifFrameLimits& limits, unsigned threads, const Operation* operation)
+{
+    return DecodeGifFrames(GifInput::InMemory(data, length), limits, threads, operation);
+}
+
 namespace {
 
 // The frame DecodeGifFrames takes first: the first with an image that is
-// within the per-frame limit.
-bool FirstStillFrame(const std::uint8_t* data, std::uint32_t length, const GifHeader& header, GifFrame& frame,
-                     GifImageLayout& layout)
+// within the per-frame limit. False with failure set when the file changed.
+bool FirstStillFrame(const GifInput& input, const GifHeader& header, GifFrame& frame, GifImageLayout& layout,
+                     LoadResult& failure)
 {
-    const GifFrameLimits limits;
-    GifScanner scanner;
-    scanner.SetData(data, length, header.nColorTableSize);
-    GifFrameSpan span;
-    while (scanner.NextFrameSpan(span, frame)) {
-        if (ReadGifImageLayout(data, length, header.nColorTableSize, span, layout) &&
-            std::int64_t{layout.nFrameWidth} * layout.nFrameHeight <= limits.maxFramePixels) {
-            return true;
-        }
+    const GifStillFrame still = FindGifStillFrame(input, GifFrameLimits().maxFramePixels);
+    if (still.found == GifStillFrame::Found::Image &&
+        ReadGifImageLayout(input, header.nColorTableSize, still.span, layout)) {
+        frame = still.frame;
+        return true;
     }
+    failure = still.found == GifStillFrame::Found::Image || still.found == GifStillFrame::Found::ReadFailed
+                  ? GifReadFailed()
+                  : LoadFailed(LoadFailure::NoFrames);
     return false;
 }
 
@@ -259,15 +372,23 @@ std::optional<ScaledStill> ShrinkGifStill(const std::uint8_t* data, std::uint32_
                                           const std::function<QSize(QSize)>& coverFor, bool onlyWhenLarger,
                                           LoadResult& failure, const Operation* operation)
 {
+    return ShrinkGifStill(GifInput::InMemory(data, length), header, coverFor, onlyWhenLarger, failure, operation);
+}
+
+std::optional<ScaledStill> ShrinkGifStill(const GifInput& input, const GifHeader& header,
+                                          const std::function<QSize(QSize)>& coverFor, bool onlyWhenLarger,
+                                          LoadResult& failure, const Operation* operation)
+{
     ScaledStill still;
     still.stored = QSize(header.nScreenWidth, header.nScreenHeight);
     GifFrame frame;
     GifImageLayout layout;
-    if (!FirstStillFrame(data, length, header, frame, layout)) {
-        if (onlyWhenLarger) {
+    LoadResult notFound;
+    if (!FirstStillFrame(input, header, frame, layout, notFound)) {
+        if (onlyWhenLarger && notFound.failure == LoadFailure::NoFrames) {
             return std::nullopt;
         }
-        failure = LoadFailed(LoadFailure::NoFrames);
+        failure = notFound;
         return still;
     }
     const int screenWidth = header.nScreenWidth;
@@ -316,13 +437,16 @@ std::optional<ScaledStill> ShrinkGifStill(const std::uint8_t* data, std::uint32_
         std::memcpy(indices.data() + std::size_t(y) * width, row, width);
         return !Cancelled(cancel);
     };
+    bool readFailed = false;
     bool decoded =
-        DecodeGifImageRows(data, length, layout, keepIndices ? GifRowSink(keepRow) : GifRowSink(addFrameRow));
+        DecodeGifImageRows(input, layout, keepIndices ? GifRowSink(keepRow) : GifRowSink(addFrameRow), &readFailed);
     for (std::int32_t y = 0; decoded && keepIndices && y < layout.nHeight; ++y) {
         decoded = addFrameRow(y, indices.data() + std::size_t(y) * width);
     }
     if (!decoded) {
-        failure = LoadFailed(Cancelled(cancel) ? LoadFailure::Cancelled : LoadFailure::NoFrames);
+        failure = readFailed          ? GifReadFailed()
+                  : Cancelled(cancel) ? LoadFailed(LoadFailure::Cancelled)
+                                      : LoadFailed(LoadFailure::NoFrames);
         return still;
     }
     shrink->Finish(image);
@@ -333,26 +457,22 @@ std::optional<ScaledStill> ShrinkGifStill(const std::uint8_t* data, std::uint32_
 std::optional<ScaledStill> DecodeGifStillRows(const PictureFile& file, const std::function<QSize(QSize)>& coverFor,
                                               LoadResult& failure, Operation* operation)
 {
-    const std::optional<QByteArray> data = file.ReadGif(&failure);
-    if (!data) {
-        return ScaledStill();
-    }
-    if (data->size() > qsizetype{UINT32_MAX}) {
-        failure = LoadFailed(LoadFailure::FileTooLarge);
-        return ScaledStill();
-    }
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data->constData());
-    const auto length = static_cast<std::uint32_t>(data->size());
+    const GifInput input = GifInput::FromReads(
+        [&file](std::uint64_t pos, std::uint8_t* out, std::size_t count) { return file.ReadAt(pos, out, count); },
+        static_cast<std::uint64_t>(file.Size()));
     GifHeader header;
-    if (!GifScanner::ReadHeader(bytes, length, header) || header.nScreenWidth == 0 || header.nScreenHeight == 0) {
-        failure = LoadFailed(LoadFailure::Undecodable);
-        return ScaledStill();
+    {
+        GifFrameWalker walker(input);
+        if (!walker.Start(header) || header.nScreenWidth == 0 || header.nScreenHeight == 0) {
+            failure = walker.ReadFailed() ? GifReadFailed() : LoadFailed(LoadFailure::Undecodable);
+            return ScaledStill();
+        }
     }
     if (!FitsCanvasLimit(header.nScreenWidth, header.nScreenHeight)) {
         failure = LoadFailed(LoadFailure::OverLimits);
         return ScaledStill();
     }
-    return ShrinkGifStill(bytes, length, header, coverFor, false, failure, operation);
+    return ShrinkGifStill(input, header, coverFor, false, failure, operation);
 }
 
 }  // namespace pixmetra

@@ -8,6 +8,7 @@
 #include "picture/decode/Operation.h"
 #include "picture/decode/PictureLimits.h"
 #include "picture/decode/ScaledStill.h"
+#include "picture/gif/GifInput.h"
 #include "picture/gif/GifScanner.h"
 
 #include <QSize>
@@ -42,6 +43,16 @@ struct GifFrameLimits {
 // from the first that would pass a total limit on are left out. The frames
 // are decoded side by side on up to threads threads (0: one per core); the
 // result is the same for any number, and all have ended when this returns.
+//
+// From a file each frame is read as its own one-frame GIF while it decodes,
+// never the whole file: a file that is cut or rewritten meanwhile, so that
+// its bytes are no longer what the walk found, gives no frames and failure
+// says so, as it does for a header that is no GIF's.
+std::vector<PictureFrame> DecodeGifFrames(const GifInput& input, const GifFrameLimits& limits = {},
+                                          unsigned threads = 0, const Operation* operation = nullptr,
+                                          LoadResult* failure = nullptr);
+
+// The same on a GIF held in memory; header is its ReadHeader's.
 std::vector<PictureFrame> DecodeGifFrames(const std::uint8_t* data, std::uint32_t length, const GifHeader& header,
                                           const GifFrameLimits& limits = {}, unsigned threads = 0,
                                           const Operation* operation = nullptr);
@@ -56,6 +67,14 @@ std::vector<PictureFrame> DecodeGifFrames(const std::uint8_t* data, std::uint32_
 // costs less. The frame taken is the one DecodeGifFrames would give first;
 // without one, or when it does not decode, the image is null and failure
 // says why, as it does for a cancelled load.
+//
+// From a file the frame is read through a window of a few KiB as it
+// decodes; a file that no longer holds what the walk found fails as a read.
+std::optional<ScaledStill> ShrinkGifStill(const GifInput& input, const GifHeader& header,
+                                          const std::function<QSize(QSize)>& coverFor, bool onlyWhenLarger,
+                                          LoadResult& failure, const Operation* operation = nullptr);
+
+// The same on a GIF held in memory.
 std::optional<ScaledStill> ShrinkGifStill(const std::uint8_t* data, std::uint32_t length, const GifHeader& header,
                                           const std::function<QSize(QSize)>& coverFor, bool onlyWhenLarger,
                                           LoadResult& failure, const Operation* operation = nullptr);

@@ -7,6 +7,7 @@
 #include "picture/header/RegularFile.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace pixmetra {
 namespace {
@@ -40,10 +41,12 @@ PreparedPicture PrepareStill(const QByteArray& data, std::optional<QSize> displa
 // A one-frame GIF is a still picture of its logical screen that keeps only
 // the frame's pixels. One from a file whose frame has more pixels than are
 // shown keeps only the shown size instead, shrunk from the frame's rows; a
-// larger draw reads the file again.
-PreparedPicture PrepareGifStill(const QByteArray& data, const std::optional<PictureOrigin>& origin,
-                                const GifHeader& header, const PictureDisplay& display,
-                                std::shared_ptr<DecodedPicture> previous, Operation* operation)
+// larger draw reads the file again. data are the bytes given in memory;
+// a file's frame is read through input as it decodes.
+PreparedPicture PrepareGifStill(const GifInput& input, const QByteArray& data,
+                                const std::optional<PictureOrigin>& origin, const GifHeader& header,
+                                const PictureDisplay& display, std::shared_ptr<DecodedPicture> previous,
+                                Operation* operation)
 {
     const std::optional<QSize>& displaySize = display.size;
     PreparedPicture prepared;
@@ -67,9 +70,7 @@ PreparedPicture PrepareGifStill(const QByteArray& data, const std::optional<Pict
             return displaySize ? shown : shown.expandedTo(QSize(kFirstPreviewWidth, kFirstPreviewHeight) * ratio);
         };
         LoadResult failure;
-        const std::optional<ScaledStill> rows =
-            ShrinkGifStill(reinterpret_cast<const std::uint8_t*>(data.constData()),
-                           static_cast<std::uint32_t>(data.size()), header, cover, true, failure, operation);
+        const std::optional<ScaledStill> rows = ShrinkGifStill(input, header, cover, true, failure, operation);
         if (rows) {
             prepared.pStill = DecodedPicture::FromScaledStill(*rows, DecodeGifStillRows, *origin, &failure);
             if (!prepared.pStill) {
@@ -78,11 +79,13 @@ PreparedPicture PrepareGifStill(const QByteArray& data, const std::optional<Pict
             return prepared;
         }
     }
-    std::vector<PictureFrame> frames =
-        DecodeGifFrames(reinterpret_cast<const std::uint8_t*>(data.constData()),
-                        static_cast<std::uint32_t>(data.size()), header, {}, 1, operation);
+    LoadResult why;
+    std::vector<PictureFrame> frames = DecodeGifFrames(input, {}, 1, operation, &why);
     if (Cancelled(operation)) {
         return Failed(LoadFailed(LoadFailure::Cancelled), true);
+    }
+    if (!why) {
+        return Failed(why, true);
     }
     if (frames.empty()) {
         return Failed(LoadFailed(LoadFailure::NoFrames), true);
@@ -148,18 +151,39 @@ PreparedPicture PrepareStillFile(const PictureFile& file, const PictureDisplay& 
     return prepared;
 }
 
-PreparedPicture PrepareGif(const QByteArray& data, const std::optional<PictureOrigin>& origin,
+// The header and whether the GIF has none, one or more frames (count stops
+// at 2); the failure when the header is no GIF's or the file changed. The
+// walk's window is gone when this returns, before a still's decode needs memory.
+std::optional<LoadResult> CountGifFrames(const GifInput& input, GifHeader& header, std::int32_t& count)
+{
+    GifFrameWalker walker(input);
+    if (!walker.Start(header)) {
+        return walker.ReadFailed() ? LoadFailed(LoadFailure::ReadFailed, ReadFailureReason(EIO))
+                                   : LoadFailed(LoadFailure::Undecodable, "das GIF endet in seinem Kopf");
+    }
+    count = 0;
+    GifFrameSpan span;
+    GifFrame frame;
+    bool isImage = false;
+    while (count < 2 && walker.NextFrame(span, frame, isImage)) {
+        ++count;
+    }
+    if (walker.ReadFailed()) {
+        return LoadFailed(LoadFailure::ReadFailed, ReadFailureReason(EIO));
+    }
+    return std::nullopt;
+}
+
+// A GIF is walked and decoded through input; data are its bytes when they
+// were given in memory, which a still keeps.
+PreparedPicture PrepareGif(const GifInput& input, const QByteArray& data, const std::optional<PictureOrigin>& origin,
                            const PictureDisplay& display, std::shared_ptr<DecodedPicture> previous,
                            Operation* operation)
 {
-    if (data.size() > qsizetype{UINT32_MAX}) {
-        return Failed(LoadFailed(LoadFailure::FileTooLarge), true);
-    }
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
-    const auto length = static_cast<std::uint32_t>(data.size());
     GifHeader header;
-    if (!GifScanner::ReadHeader(bytes, length, header)) {
-        return Failed(LoadFailed(LoadFailure::Undecodable, "das GIF endet in seinem Kopf"), true);
+    std::int32_t count = 0;
+    if (const std::optional<LoadResult> failure = CountGifFrames(input, header, count)) {
+        return Failed(*failure, true);
     }
     // An empty logical screen shows nothing at any display size.
     if (header.nScreenWidth == 0 || header.nScreenHeight == 0) {
@@ -168,12 +192,8 @@ PreparedPicture PrepareGif(const QByteArray& data, const std::optional<PictureOr
     if (!FitsCanvasLimit(header.nScreenWidth, header.nScreenHeight)) {
         return Failed(LoadFailed(LoadFailure::OverLimits), true);
     }
-    GifScanner scanner;
-    scanner.SetData(bytes, length, header.nColorTableSize);
-    const std::int32_t count = scanner.CountFrames();
-    scanner.Clear();
     if (count == 1) {
-        return PrepareGifStill(data, origin, header, display, std::move(previous), operation);
+        return PrepareGifStill(input, data, origin, header, display, std::move(previous), operation);
     }
     if (count < 1) {
         return Failed(LoadFailed(LoadFailure::NoFrames), true);
@@ -187,9 +207,13 @@ PreparedPicture PrepareGif(const QByteArray& data, const std::optional<PictureOr
         limits.visibleWidth = shown.width();
         limits.visibleHeight = shown.height();
     }
-    prepared.frames = DecodeGifFrames(bytes, length, header, limits, 0, operation);
+    LoadResult why;
+    prepared.frames = DecodeGifFrames(input, limits, 0, operation, &why);
     if (Cancelled(operation)) {
         return Failed(LoadFailed(LoadFailure::Cancelled), true);
+    }
+    if (!why) {
+        return Failed(why, true);
     }
     if (prepared.frames.empty()) {
         return Failed(LoadFailed(LoadFailure::NoFrames), true);
@@ -204,10 +228,16 @@ PreparedPicture PreparePicture(const QByteArray& data, const PictureDisplay& dis
 {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
     const auto head = static_cast<std::uint32_t>(std::min<qsizetype>(data.size(), GifScanner::kHeaderLength));
-    PreparedPicture prepared =
-        GifScanner::IsGif(bytes, head)
-            ? PrepareGif(data, std::nullopt, display, std::move(previous), operation)
-            : PrepareStill(data, display.size, display.pixelRatio, std::move(previous), operation);
+    PreparedPicture prepared;
+    if (!GifScanner::IsGif(bytes, head)) {
+        prepared = PrepareStill(data, display.size, display.pixelRatio, std::move(previous), operation);
+    } else if (data.size() > qsizetype{UINT32_MAX}) {
+        prepared = Failed(LoadFailed(LoadFailure::FileTooLarge), true);
+    } else {
+        // Bytes given in memory (the start animation's resource) are walked where they are.
+        prepared = PrepareGif(GifInput::InMemory(bytes, static_cast<std::uint32_t>(data.size())), data, std::nullopt,
+                              display, std::move(previous), operation);
+    }
     if (!prepared.result && Cancelled(operation)) {
         prepared.result = LoadFailed(LoadFailure::Cancelled);
     }
@@ -224,13 +254,11 @@ PreparedPicture PreparePicture(const PictureFile& file, const PictureDisplay& di
         return Failed(LoadFailed(LoadFailure::ReadFailed, ReadFailureReason(file.LastError())));
     }
     if (GifScanner::IsGif(head, static_cast<std::uint32_t>(got))) {
-        // The scanner walks a GIF in memory; its bytes go once its frames exist.
-        LoadResult why;
-        const std::optional<QByteArray> data = file.ReadGif(&why);
-        if (!data) {
-            return Failed(why, true);
-        }
-        prepared = PrepareGif(*data, file.Origin(), display, std::move(previous), operation);
+        // Its frames are read from the file as they decode, never the whole file.
+        const GifInput input = GifInput::FromReads(
+            [&file](std::uint64_t pos, std::uint8_t* out, std::size_t count) { return file.ReadAt(pos, out, count); },
+            static_cast<std::uint64_t>(file.Size()));
+        prepared = PrepareGif(input, QByteArray(), file.Origin(), display, std::move(previous), operation);
     } else {
         prepared = PrepareStillFile(file, display, std::move(previous), operation);
     }

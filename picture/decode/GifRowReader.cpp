@@ -1,12 +1,15 @@
 #include "picture/decode/GifRowReader.h"
 
+#include "picture/decode/PictureFile.h"
 #include "picture/decode/PictureLimits.h"
 #include "picture/gif/GifFrameDecoder.h"
+#include "picture/gif/GifInput.h"
 #include "picture/gif/GifScanner.h"
 
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -16,17 +19,18 @@ std::optional<LoadResult> ReadGifRows(const PictureFile& file, const RowRequest&
                                       PictureFacts& facts, Operation* operation)
 {
     LoadResult failure;
-    const std::optional<QByteArray> data = file.ReadGif(&failure);
-    if (!data) {
-        return failure;
+    // The frame is read through a window as it decodes, never the whole file.
+    const GifInput input = GifInput::FromReads(
+        [&file](std::uint64_t pos, std::uint8_t* out, std::size_t count) { return file.ReadAt(pos, out, count); },
+        static_cast<std::uint64_t>(file.Size()));
+    // The first frame with an image within the per-frame limit, as the
+    // animation's decoder takes it.
+    const GifStillFrame still = FindGifStillFrame(input, kMaxCanvasPixels);
+    const GifHeader& header = still.header;
+    if (still.found == GifStillFrame::Found::ReadFailed) {
+        return LoadFailed(LoadFailure::ReadFailed, ReadFailureReason(EIO));
     }
-    if (data->size() > qsizetype{UINT32_MAX}) {
-        return LoadFailed(LoadFailure::FileTooLarge);
-    }
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data->constData());
-    const auto length = static_cast<std::uint32_t>(data->size());
-    GifHeader header;
-    if (!GifScanner::ReadHeader(bytes, length, header) || header.nScreenWidth == 0 || header.nScreenHeight == 0) {
+    if (still.found == GifStillFrame::Found::NotGif || header.nScreenWidth == 0 || header.nScreenHeight == 0) {
         return LoadFailed(LoadFailure::Undecodable);
     }
     const int width = header.nScreenWidth;
@@ -34,20 +38,13 @@ std::optional<LoadResult> ReadGifRows(const PictureFile& file, const RowRequest&
     if (!FitsCanvasLimit(width, height)) {
         return LoadFailed(LoadFailure::OverLimits);
     }
-    // The first frame with an image within the per-frame limit, as the
-    // animation's decoder takes it.
-    GifScanner scanner;
-    scanner.SetData(bytes, length, header.nColorTableSize);
-    GifFrameSpan span;
-    GifFrame frame;
-    GifImageLayout layout;
-    bool found = false;
-    while (!found && scanner.NextFrameSpan(span, frame)) {
-        found = ReadGifImageLayout(bytes, length, header.nColorTableSize, span, layout) &&
-                std::int64_t{layout.nFrameWidth} * layout.nFrameHeight <= kMaxCanvasPixels;
-    }
-    if (!found) {
+    if (still.found == GifStillFrame::Found::NoImage) {
         return LoadFailed(LoadFailure::NoFrames);
+    }
+    const GifFrame& frame = still.frame;
+    GifImageLayout layout;
+    if (!ReadGifImageLayout(input, header.nColorTableSize, still.span, layout)) {
+        return LoadFailed(LoadFailure::ReadFailed, ReadFailureReason(EIO));  // no longer what the walk found
     }
     facts.stored = QSize(width, height);
     facts.alpha = true;
@@ -74,7 +71,8 @@ std::optional<LoadResult> ReadGifRows(const PictureFile& file, const RowRequest&
     if (!layout.bInterlaced) {
         clearUpTo(top);
     }
-    const bool decoded = DecodeGifImageRows(bytes, length, layout, [&](std::int32_t y, const std::uint8_t* indices) {
+    bool readFailed = false;
+    const auto row = [&](std::int32_t y, const std::uint8_t* indices) {
         if (y >= rows) {
             return !Cancelled(operation);
         }
@@ -93,8 +91,11 @@ std::optional<LoadResult> ReadGifRows(const PictureFile& file, const RowRequest&
         }
         Report(operation, y + 1, rows);
         return !Cancelled(operation);
-    });
-    if (!decoded) {
+    };
+    if (!DecodeGifImageRows(input, layout, row, &readFailed)) {
+        if (readFailed) {
+            return LoadFailed(LoadFailure::ReadFailed, ReadFailureReason(EIO));
+        }
         return LoadFailed(Cancelled(operation) ? LoadFailure::Cancelled : LoadFailure::NoFrames);
     }
     if (!layout.bInterlaced) {

@@ -10,6 +10,14 @@ namespace {
 constexpr std::int32_t kUnrecognisedLength = -1;
 constexpr std::int32_t kInvalidLength = 0;
 
+constexpr std::int32_t kNoDelay = -1;
+
+std::int32_t FieldAt(const ByteReader& bytes, std::uint64_t pos)
+{
+    // Only called inside blocks the walk has already found within the data.
+    return bytes.U16(pos).value_or(0);
+}
+
 // A block whose fixed part of chainOffset bytes is followed by a sub-block chain.
 std::int32_t FixedPartAndChain(const ByteReader& bytes, std::uint64_t pos, std::uint64_t chainOffset)
 {
@@ -153,6 +161,31 @@ FrameWalk WalkFrame(const ByteReader& bytes, std::uint64_t pos)
     }
     walk.bComplete = true;
     return walk;
+}
+
+void ReadFrameFacts(const ByteReader& bytes, const FrameWalk& walk, GifFrame& frame)
+{
+    if (walk.bHasControl) {
+        const std::uint8_t packed = bytes.Byte(walk.nStart + kGraphicControlPackedOffset).value_or(0);
+        frame.nDelay = FieldAt(bytes, walk.nStart + kGraphicControlDelayOffset);
+        frame.nDisposal = static_cast<GifDisposal>((packed >> kDisposalShift) & kDisposalMask);
+    } else {
+        frame.nDelay = kNoDelay;
+        frame.nDisposal = GifDisposal::None;
+    }
+
+    const std::uint64_t at = walk.nGraphic;
+    if (walk.graphicKind == GifBlockKind::ImageDescriptor) {
+        frame.nLeft = FieldAt(bytes, at + kImageLeftOffset);
+        frame.nTop = FieldAt(bytes, at + kImageTopOffset);
+        frame.nWidth = FieldAt(bytes, at + kImageWidthOffset);
+        frame.nHeight = FieldAt(bytes, at + kImageHeightOffset);
+    } else {
+        frame.nLeft = FieldAt(bytes, at + kTextGridLeftOffset);
+        frame.nTop = FieldAt(bytes, at + kTextGridTopOffset);
+        frame.nWidth = FieldAt(bytes, at + kTextGridWidthOffset);
+        frame.nHeight = FieldAt(bytes, at + kTextGridHeightOffset);
+    }
 }
 
 }  // namespace pixmetra::gif

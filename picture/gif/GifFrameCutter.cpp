@@ -6,42 +6,6 @@
 #include <new>
 
 namespace pixmetra {
-namespace {
-
-constexpr std::int32_t kNoDelay = -1;
-
-std::int32_t FieldAt(const gif::ByteReader& bytes, std::uint64_t pos)
-{
-    // Only called inside blocks the walk has already found within the data.
-    return bytes.U16(pos).value_or(0);
-}
-
-void ReadFrameFacts(const gif::ByteReader& bytes, const gif::FrameWalk& walk, GifFrame& frame)
-{
-    if (walk.bHasControl) {
-        const std::uint8_t packed = bytes.Byte(walk.nStart + gif::kGraphicControlPackedOffset).value_or(0);
-        frame.nDelay = FieldAt(bytes, walk.nStart + gif::kGraphicControlDelayOffset);
-        frame.nDisposal = static_cast<GifDisposal>((packed >> gif::kDisposalShift) & gif::kDisposalMask);
-    } else {
-        frame.nDelay = kNoDelay;
-        frame.nDisposal = GifDisposal::None;
-    }
-
-    const std::uint64_t at = walk.nGraphic;
-    if (walk.graphicKind == GifBlockKind::ImageDescriptor) {
-        frame.nLeft = FieldAt(bytes, at + gif::kImageLeftOffset);
-        frame.nTop = FieldAt(bytes, at + gif::kImageTopOffset);
-        frame.nWidth = FieldAt(bytes, at + gif::kImageWidthOffset);
-        frame.nHeight = FieldAt(bytes, at + gif::kImageHeightOffset);
-    } else {
-        frame.nLeft = FieldAt(bytes, at + gif::kTextGridLeftOffset);
-        frame.nTop = FieldAt(bytes, at + gif::kTextGridTopOffset);
-        frame.nWidth = FieldAt(bytes, at + gif::kTextGridWidthOffset);
-        frame.nHeight = FieldAt(bytes, at + gif::kTextGridHeightOffset);
-    }
-}
-
-}  // namespace
 
 bool GifScanner::NextFrameSpan(GifFrameSpan& span, GifFrame& frame)
 {
@@ -54,7 +18,7 @@ bool GifScanner::NextFrameSpan(GifFrameSpan& span, GifFrame& frame)
     if (!walk.bComplete) {
         return false;
     }
-    ReadFrameFacts(bytes, walk, frame);
+    gif::ReadFrameFacts(bytes, walk, frame);
     // Positions stay below 2^31 (ScannerBytes), so they fit.
     span.nStart = static_cast<std::uint32_t>(walk.nStart);
     span.nStop = static_cast<std::uint32_t>(walk.nStop);
@@ -93,7 +57,7 @@ std::unique_ptr<std::uint8_t[]> GifScanner::ExtractNextFrame(std::uint32_t& leng
     std::memcpy(chunk.get() + headerLength, span, spanLength);
     chunk[headerLength + spanLength] = gif::kTrailer;
 
-    ReadFrameFacts(bytes, walk, frame);
+    gif::ReadFrameFacts(bytes, walk, frame);
     MoveTo(walk.nStop);
     length = static_cast<std::uint32_t>(chunkLength);
     return chunk;

@@ -2,6 +2,7 @@
 
 #include "picture/gif/detail/GifBlocks.h"
 #include "picture/gif/detail/GifGrammar.h"
+#include "picture/gif/detail/InputReader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -225,12 +226,9 @@ private:
     bool m_bStopped = false;
 };
 
-}  // namespace
-
-bool ReadGifImageLayout(const std::uint8_t* data, std::uint32_t length, std::int32_t colorTableSize,
-                        const GifFrameSpan& span, GifImageLayout& layout)
+bool ReadLayout(const gif::ByteReader& bytes, std::int32_t colorTableSize, const GifFrameSpan& span,
+                GifImageLayout& layout)
 {
-    const gif::ByteReader bytes = gif::ScannerBytes(data, length);
     const std::optional<std::uint16_t> screenWidth = bytes.U16(gif::kScreenWidthOffset);
     const std::optional<std::uint16_t> screenHeight = bytes.U16(gif::kScreenHeightOffset);
     if (colorTableSize < 0 || !screenWidth || !screenHeight || span.nStart > span.nStop ||
@@ -289,8 +287,6 @@ bool ReadGifImageLayout(const std::uint8_t* data, std::uint32_t length, std::int
     layout = read;
     return true;
 }
-
-namespace {
 
 std::optional<std::uint8_t> MinCodeSize(const gif::ByteReader& bytes, const GifImageLayout& layout)
 {
@@ -374,6 +370,16 @@ bool DecodeInto(const gif::ByteReader& bytes, const GifImageLayout& layout, cons
     return !sink.Stopped() && (sink.Done() || layout.bHasFill);
 }
 
+bool DecodeRows(const gif::ByteReader& bytes, const GifImageLayout& layout, const GifRowSink& row)
+{
+    const std::optional<std::uint8_t> minCodeSize = MinCodeSize(bytes, layout);
+    if (!minCodeSize) {
+        return false;
+    }
+    PixelSink sink(layout, row);
+    return DecodeInto(bytes, layout, *minCodeSize, sink) && sink.DeliverRest();
+}
+
 }  // namespace
 
 bool DecodeGifImage(const std::uint8_t* data, std::uint32_t length, const GifImageLayout& layout, std::uint8_t* pixels,
@@ -393,16 +399,40 @@ bool DecodeGifImage(const std::uint8_t* data, std::uint32_t length, const GifIma
     return DecodeInto(bytes, layout, *minCodeSize, sink);
 }
 
+bool ReadGifImageLayout(const std::uint8_t* data, std::uint32_t length, std::int32_t colorTableSize,
+                        const GifFrameSpan& span, GifImageLayout& layout)
+{
+    return ReadLayout(gif::ScannerBytes(data, length), colorTableSize, span, layout);
+}
+
+bool ReadGifImageLayout(const GifInput& input, std::int32_t colorTableSize, const GifFrameSpan& span,
+                        GifImageLayout& layout)
+{
+    const gif::InputReader reader(input);
+    GifImageLayout read;
+    if (!ReadLayout(reader.Bytes(), colorTableSize, span, read) || reader.Failed()) {
+        return false;
+    }
+    layout = read;
+    return true;
+}
+
 bool DecodeGifImageRows(const std::uint8_t* data, std::uint32_t length, const GifImageLayout& layout,
                         const GifRowSink& row)
 {
-    const gif::ByteReader bytes = gif::ScannerBytes(data, length);
-    const std::optional<std::uint8_t> minCodeSize = MinCodeSize(bytes, layout);
-    if (!minCodeSize) {
-        return false;
+    return DecodeRows(gif::ScannerBytes(data, length), layout, row);
+}
+
+bool DecodeGifImageRows(const GifInput& input, const GifImageLayout& layout, const GifRowSink& row, bool* readFailed)
+{
+    const gif::InputReader reader(input);
+    // A read that fails ends the data where it fails: the rows decoded so
+    // far came whole, and the caller learns that the rest is missing.
+    const bool decoded = DecodeRows(reader.Bytes(), layout, row);
+    if (readFailed != nullptr) {
+        *readFailed = reader.Failed();
     }
-    PixelSink sink(layout, row);
-    return DecodeInto(bytes, layout, *minCodeSize, sink) && sink.DeliverRest();
+    return decoded && !reader.Failed();
 }
 
 }  // namespace pixmetra

@@ -5,6 +5,7 @@
 // size, never by the logical screen's.
 #pragma once
 
+#include "picture/gif/GifInput.h"
 #include "picture/gif/GifScanner.h"
 
 #include <array>
@@ -36,6 +37,10 @@ struct GifImageLayout {
 bool ReadGifImageLayout(const std::uint8_t* data, std::uint32_t length, std::int32_t colorTableSize,
                         const GifFrameSpan& span, GifImageLayout& layout);
 
+// The same through the input's reads; false as well when a read fails.
+bool ReadGifImageLayout(const GifInput& input, std::int32_t colorTableSize, const GifFrameSpan& span,
+                        GifImageLayout& layout);
+
 // Decodes the image into nHeight rows of nWidth indices, stride bytes apart.
 // Decoding ends after the frame's own width x height pixels, once the rows
 // of a frame that is not interlaced pass the visible part, at the end code,
@@ -55,5 +60,11 @@ using GifRowSink = std::function<bool(std::int32_t y, const std::uint8_t* indice
 // also when row ended the decode.
 bool DecodeGifImageRows(const std::uint8_t* data, std::uint32_t length, const GifImageLayout& layout,
                         const GifRowSink& row);
+
+// The same through the input's reads, from a file through a window of a
+// few KiB, so that a large frame is decoded without being held. A read that
+// fails or comes short ends the decode: false, with readFailed set.
+bool DecodeGifImageRows(const GifInput& input, const GifImageLayout& layout, const GifRowSink& row,
+                        bool* readFailed = nullptr);
 
 }  // namespace pixmetra

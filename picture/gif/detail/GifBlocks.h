@@ -42,4 +42,8 @@ struct FrameWalk {
 
 FrameWalk WalkFrame(const ByteReader& bytes, std::uint64_t pos);
 
+// The facts of a frame a complete walk found: delay and disposal from its
+// graphic control extension, geometry from its graphic block.
+void ReadFrameFacts(const ByteReader& bytes, const FrameWalk& walk, GifFrame& frame);
+
 }  // namespace pixmetra::gif
