@@ -3,10 +3,8 @@
 #include "picture/decode/Operation.h"
 #include "picture/decode/PictureLimits.h"
 #include "picture/decode/QuietDecoders.h"
-#include "picture/gif/GifExtent.h"
 
 #include <cerrno>
-#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,38 +131,6 @@ long long PictureFile::ReadUpTo(std::uint64_t pos, void* out, std::size_t count)
         done += std::size_t(n);
     }
     return static_cast<long long>(done);
-}
-
-std::optional<QByteArray> PictureFile::ReadGif(LoadResult* why) const
-{
-    LoadResult ignored;
-    LoadResult& failure = why ? *why : ignored;
-    try {
-        QByteArray bytes;
-        const auto size = static_cast<std::uint64_t>(Size());
-        std::uint64_t done = 0;
-        for (;;) {
-            const std::uint64_t target = NextGifRead(done, size);
-            // Large blocks grow in place, so the bytes are not held twice.
-            bytes.resize(static_cast<qsizetype>(target));
-            while (done < target) {
-                const long long n = ReadAt(done, bytes.data() + done, static_cast<std::size_t>(target - done));
-                if (n <= 0) {
-                    // Shorter than it said: it changed while being read.
-                    failure = LoadFailed(LoadFailure::ReadFailed, ReadFailureReason(n < 0 ? m_nLastError : EIO));
-                    return std::nullopt;
-                }
-                done += static_cast<std::uint64_t>(n);
-            }
-            if (done >= size || GifWalkEndsInside(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                                  static_cast<std::uint32_t>(done))) {
-                return bytes;
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        failure = LoadFailed(LoadFailure::OverLimits);
-        return std::nullopt;
-    }
 }
 
 PictureFileDevice::PictureFileDevice(const PictureFile& file, const Operation* operation)

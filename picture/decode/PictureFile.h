@@ -60,11 +60,6 @@ public:
     // or the file ends.
     long long ReadUpTo(std::uint64_t pos, void* out, std::size_t count) const;
 
-    // The file from its start as far as a GIF's blocks reach, for the GIF
-    // scanner, which walks them in memory: what follows the GIF is never
-    // read. None with the reason in why when reading fails or memory runs out.
-    std::optional<QByteArray> ReadGif(LoadResult* why) const;
-
 private:
     PictureFile(std::unique_ptr<RegularFile> file, PictureOrigin origin);
 

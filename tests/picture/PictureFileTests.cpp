@@ -5,7 +5,6 @@
 #include "picture/control/CAnimatedPicture.h"
 #include "picture/decode/PictureFile.h"
 #include "picture/decode/PictureLimits.h"
-#include "picture/gif/GifExtent.h"
 #include "tests/picture/support/GifWriter.h"
 #include "tests/picture/support/PictureFiles.h"
 
@@ -50,43 +49,6 @@ TEST(PictureFile, ReadsAtAnyPlace)
     EXPECT_EQ(file->ReadAt(6, out, sizeof out), 4);
     EXPECT_EQ(QByteArray(out, 4), QByteArray("6789"));
     EXPECT_EQ(file->ReadAt(10, out, sizeof out), 0);
-    // No GIF: the first step takes all of so small a file.
-    EXPECT_EQ(file->ReadGif(nullptr).value_or(QByteArray()), QByteArray("0123456789"));
-}
-
-// A GIF is read as far as its blocks reach, in steps that double: what
-// follows its trailer is never read, however large the file.
-TEST(PictureFile, AGifIsReadAsFarAsItsBlocksReach)
-{
-    struct Case {
-        const char* name;
-        int frames;   // frames of 200 x 200 pixels, uncompressed
-        int padding;  // bytes after the GIF
-    };
-    const Case cases[] = {
-        {"small GIF, large padding", 1, 8 << 20},
-        {"GIF over the first step, padding", 8, 8 << 20},
-        {"GIF over the first step, no padding", 8, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        GifLayout gif;
-        gif.screenWidth = 200;
-        gif.screenHeight = 200;
-        gif.palette = DistinctPalette(4);
-        for (int i = 0; i < c.frames; ++i)
-            gif.frames.push_back(SolidFrame(0, 0, 200, 200, std::uint8_t(i % 4)));
-        const QByteArray bytes = WriteGif(gif);
-        PictureFiles files;
-        const std::string path = files.Write(bytes + QByteArray(c.padding, '\0'), "padded.gif");
-        const auto file = Open(path);
-        ASSERT_TRUE(file);
-        const std::optional<QByteArray> read = file->ReadGif(nullptr);
-        ASSERT_TRUE(read);
-        ASSERT_GE(read->size(), bytes.size());
-        EXPECT_EQ(read->left(bytes.size()), bytes);
-        EXPECT_LE(read->size(), std::max<qsizetype>(kGifFirstRead, 2 * bytes.size()));
-    }
 }
 
 TEST(PictureFile, RelativePathIsTheSameFile)

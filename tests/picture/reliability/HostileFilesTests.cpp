@@ -174,7 +174,8 @@ std::vector<HostileCase> Cases()
                          const std::string path = WriteFile(dir, "jpeg-500-mb-file.jpg", SmallRealPicture("photo.jpg"));
                          return truncate(path.c_str(), kFiveHundredMB) == 0 ? path : std::string();
                      }});
-    // A GIF is walked in memory, but only as far as its blocks reach.
+    // A GIF is walked through a small window of the file, only as far as
+    // its blocks reach.
     for (const char* name : {"still.gif", "animated.gif"}) {
         const std::string file = std::string("gif-500-mb-file-") + name;
         cases.push_back({file, Expect::Loads, [file, name](const QDir& dir) {
