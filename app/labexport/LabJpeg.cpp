@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <jpeglib.h>
 #include <lcms2.h>
 #include <memory>
@@ -40,14 +41,22 @@ struct JpegEncode {
 
 QByteArray SrgbProfileBytes()
 {
-    const std::unique_ptr<void, decltype(&cmsCloseProfile)> profile(cmsCreate_sRGBProfile(), cmsCloseProfile);
-    cmsUInt32Number size = 0;
-    if (!profile || !cmsSaveProfileToMem(profile.get(), nullptr, &size) || size == 0)
-        return {};
-    QByteArray bytes(int(size), '\0');
-    if (!cmsSaveProfileToMem(profile.get(), bytes.data(), &size))
-        return {};
-    return bytes;
+    // lcms2 stamps a profile with the time it was made; a fixed stamp makes a
+    // file written again from the same picture the same bytes.
+    static const QByteArray made = [] {
+        const std::unique_ptr<void, decltype(&cmsCloseProfile)> profile(cmsCreate_sRGBProfile(), cmsCloseProfile);
+        cmsUInt32Number size = 0;
+        if (!profile || !cmsSaveProfileToMem(profile.get(), nullptr, &size) || size < 128)
+            return QByteArray();
+        QByteArray bytes(int(size), '\0');
+        if (!cmsSaveProfileToMem(profile.get(), bytes.data(), &size))
+            return QByteArray();
+        // The header's date and time: six big-endian 16-bit fields from byte 24.
+        const unsigned char stamp[12] = {0x07, 0xD0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0};  // 2000-01-01 00:00:00
+        std::memcpy(bytes.data() + 24, stamp, sizeof stamp);
+        return bytes;
+    }();
+    return made;
 }
 
 QByteArray EncodeLabJpeg(const QImage& pixels, int dpi)

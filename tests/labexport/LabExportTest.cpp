@@ -159,6 +159,12 @@ TEST_F(LabExportTest, FileStoresResolutionProfileQualityAndFullChroma)
     char description[256] = {};
     cmsGetProfileInfoASCII(profile, cmsInfoDescription, "en", "US", description, sizeof description);
     EXPECT_NE(std::string(description).find("sRGB"), std::string::npos) << description;
+    // A fixed stamp, not the time of writing: the same picture gives the same file.
+    struct tm made {};
+    ASSERT_TRUE(cmsGetHeaderCreationDateTime(profile, &made));
+    EXPECT_EQ(made.tm_year + 1900, 2000);
+    EXPECT_EQ(made.tm_mon, 0);
+    EXPECT_EQ(made.tm_mday, 1);
     cmsCloseProfile(profile);
 }
 
