@@ -65,10 +65,15 @@ has_dep() {
     name=$(printf '%s' "$1" | sed 's/[+.]/\\&/g')
     grep -qE "[ ,|]$name( \([^)]*\))? *[,|]" <<<", $depends,"
 }
+# libheif comes in through the tools' NEEDED entries: the program opens it
+# on its first HEIF picture and must not link it, which slows its start.
 for p in libqt6widgets6 libqt6gui6 libqt6core6 qt6-image-formats-plugins qt6-translations-l10n libchm1 \
-         libjpeg62-turbo libc6 libstdc++6; do
+         libjpeg62-turbo libc6 libstdc++6 libheif1; do
     has_dep "$p" || fail "Depends lacks $p"
 done
+if objdump -p "$root/usr/lib/pixmetra/pixmetra" | grep -qE 'NEEDED +libheif'; then
+    fail "the program links libheif, which it opens when first needed"
+fi
 names=$(tr ',' '\n' <<<"$depends" | sed -E 's/^ +//; s/[ (].*//' | sort)
 [ -z "$(uniq -d <<<"$names")" ] || fail "Depends names $(uniq -d <<<"$names" | tr '\n' ' ')more than once"
 libraries=$(ldconfig -p)
