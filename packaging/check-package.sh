@@ -136,4 +136,14 @@ if [ "$status" -ne 124 ]; then
     cat "$log" >&2
     fail "the unpacked program ended with status $status before it was told to quit"
 fi
+# A HEIF picture at start opens libheif, which the program does not link.
+convert -size 64x48 xc:orange "$scratch/photo.png"
+heif-enc -q 80 -o "$scratch/photo.heic" "$scratch/photo.png" >/dev/null
+status=0
+(cd "$scratch" && QT_QPA_PLATFORM=offscreen timeout 5 "$root/usr/bin/pixmetra" photo.heic >"$log" 2>&1) ||
+    status=$?
+if [ "$status" -ne 124 ] || grep -q 'HEIF' "$log"; then
+    cat "$log" >&2
+    fail "the unpacked program does not open a HEIF picture (status $status)"
+fi
 echo "package check: $(basename "$deb") is fine"
