@@ -20,6 +20,7 @@ namespace {
     X(heif_context_free)                                                                                               \
     X(heif_context_get_primary_image_handle)                                                                           \
     X(heif_context_read_from_reader)                                                                                   \
+    X(heif_context_set_max_decoding_threads)                                                                           \
     X(heif_decode_image)                                                                                               \
     X(heif_decoding_options_alloc)                                                                                     \
     X(heif_decoding_options_free)                                                                                      \
@@ -192,6 +193,11 @@ heif_error heif_context_read_from_reader(heif_context* context, const heif_reade
 {
     return pixmetra::Forward<&Library::heif_context_read_from_reader>(pixmetra::Absent(), context, reader, userdata,
                                                                       options);
+}
+
+void heif_context_set_max_decoding_threads(heif_context* context, int threads)
+{
+    pixmetra::ForwardVoid<&Library::heif_context_set_max_decoding_threads>(context, threads);
 }
 
 heif_error heif_decode_image(const heif_image_handle* handle, heif_image** image, heif_colorspace colourspace,
