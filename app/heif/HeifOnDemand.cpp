@@ -102,7 +102,7 @@ const Opened& State()
         return *opened;
     const Opened* opened = g_tries.emplace_back(std::make_unique<const Opened>(Open(g_soname))).get();
     if (!opened->library) {
-        std::fprintf(stderr, "pixmetra: HEIF-Bilder lassen sich nicht lesen: %s\n", opened->problem.c_str());
+        std::fprintf(stderr, "pixmetra: HEIF-Bilder lassen sich nicht öffnen: %s\n", opened->problem.c_str());
         if (g_tell)
             g_tell(opened->problem);
     }
