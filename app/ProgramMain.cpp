@@ -5,6 +5,7 @@
 #include "app/PictureDrop.h"
 #include "app/QtTranslations.h"
 #include "app/UserDialogs.h"
+#include "app/heif/HeifWarning.h"
 
 #include <QApplication>
 #include <QFile>
@@ -33,6 +34,7 @@ int RunProgram(int argc, char** argv, const char* version)
     QTranslator qtGerman;
     InstallGermanQtTranslations(qtGerman);
     DesktopDialogs dialogs;
+    const HeifWarning heifWarning(dialogs);
     CPixmetraApp app(dialogs);
     if (const auto set = PictureDrop::PrintCheckSet(line.files))
         app.SetStartPrintCheck(*set);

@@ -65,10 +65,15 @@ has_dep() {
     name=$(printf '%s' "$1" | sed 's/[+.]/\\&/g')
     grep -qE "[ ,|]$name( \([^)]*\))? *[,|]" <<<", $depends,"
 }
+# libheif comes in through the tools' NEEDED entries: the program opens it
+# on its first HEIF picture and must not link it, which slows its start.
 for p in libqt6widgets6 libqt6gui6 libqt6core6 qt6-image-formats-plugins qt6-translations-l10n libchm1 \
-         libjpeg62-turbo libc6 libstdc++6; do
+         libjpeg62-turbo libc6 libstdc++6 libheif1; do
     has_dep "$p" || fail "Depends lacks $p"
 done
+if objdump -p "$root/usr/lib/pixmetra/pixmetra" | grep -qE 'NEEDED +libheif'; then
+    fail "the program links libheif, which it opens when first needed"
+fi
 names=$(tr ',' '\n' <<<"$depends" | sed -E 's/^ +//; s/[ (].*//' | sort)
 [ -z "$(uniq -d <<<"$names")" ] || fail "Depends names $(uniq -d <<<"$names" | tr '\n' ' ')more than once"
 libraries=$(ldconfig -p)
@@ -130,5 +135,15 @@ status=0
 if [ "$status" -ne 124 ]; then
     cat "$log" >&2
     fail "the unpacked program ended with status $status before it was told to quit"
+fi
+# A HEIF picture at start opens libheif, which the program does not link.
+convert -size 64x48 xc:orange "$scratch/photo.png"
+heif-enc -q 80 -o "$scratch/photo.heic" "$scratch/photo.png" >/dev/null
+status=0
+(cd "$scratch" && QT_QPA_PLATFORM=offscreen timeout 5 "$root/usr/bin/pixmetra" photo.heic >"$log" 2>&1) ||
+    status=$?
+if [ "$status" -ne 124 ] || grep -q 'HEIF' "$log"; then
+    cat "$log" >&2
+    fail "the unpacked program does not open a HEIF picture (status $status)"
 fi
 echo "package check: $(basename "$deb") is fine"

@@ -69,48 +69,66 @@ Start RunChild(const std::string& self, const std::vector<std::string>& args)
     return start;
 }
 
-double Median(std::vector<double> values)
+// The value that fraction of the sorted values lie below (0.5: the median).
+double Quantile(std::vector<double> values, double fraction)
 {
     std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    const double at = fraction * double(values.size() - 1);
+    const std::size_t below = std::size_t(at);
+    const std::size_t above = std::min(below + 1, values.size() - 1);
+    return values[below] + (values[above] - values[below]) * (at - double(below));
 }
 
-// Twenty-one turns after one to warm the caches, or $PIXMETRA_BENCH_RUNS.
-// Beside the bare dialog, the same dialog in a program that loads the
-// program's libraries too, which tells how much of the gap is theirs.
+// Two hundred and one turns after one to warm the caches, or
+// $PIXMETRA_BENCH_RUNS: each turn starts the three programs back to back,
+// in an order that rotates from turn to turn, and the ratio is the median
+// of the turns' own ratios, so that other work on the machine that comes
+// and goes weighs on both sides of it alike; the middle half of the turns'
+// ratios tells how far one start-up may stray. So many turns keep the
+// ratio within about 1 % from run to run on a busy machine. Beside the bare dialog, the
+// same dialog in a program that loads the program's libraries too, which
+// tells how much of the gap is theirs.
 int RunAll(const std::string& self, const std::string& folder)
 {
-    int turns = 21;
+    int turns = 201;
     if (const char* runs = std::getenv("PIXMETRA_BENCH_RUNS"))
-        turns = std::clamp(std::atoi(runs), 1, 101);
-    std::vector<double> program, bare, linked;
+        turns = std::clamp(std::atoi(runs), 1, 1001);
+    // The warm-up start tells the window's size the bare dialogs take.
+    const Start first = RunChild(self, {"program"});
+    if (!first.ok) {
+        std::fprintf(stderr, "the program did not paint\n");
+        return 1;
+    }
+    const std::vector<std::string> size = {std::to_string(first.width), std::to_string(first.height)};
+    const std::vector<std::string> programArgs = {"program"};
+    const std::string names[3] = {self, folder + "app_startup_bare", folder + "app_startup_bare_linked"};
+    std::vector<double> program, bare, linked, ratios, linkedRatios;
     for (int turn = -1; turn < turns; ++turn) {
-        const Start ours = RunChild(self, {"program"});
-        if (!ours.ok) {
-            std::fprintf(stderr, "the program did not paint\n");
-            return 1;
-        }
-        const std::vector<std::string> size = {std::to_string(ours.width), std::to_string(ours.height)};
-        const Start plain = RunChild(folder + "app_startup_bare", size);
-        const Start withLibraries = RunChild(folder + "app_startup_bare_linked", size);
-        if (!plain.ok || !withLibraries.ok) {
-            std::fprintf(stderr, "a bare dialog did not paint\n");
-            return 1;
+        Start starts[3];
+        for (int step = 0; step < 3; ++step) {
+            const int which = (step + turn + 3) % 3;
+            starts[which] = RunChild(names[which], which == 0 ? programArgs : size);
+            if (!starts[which].ok) {
+                std::fprintf(stderr, "%s did not paint\n", which == 0 ? "the program" : "a bare dialog");
+                return 1;
+            }
         }
         if (turn < 0)
             continue;
-        program.push_back(ours.ms);
-        bare.push_back(plain.ms);
-        linked.push_back(withLibraries.ms);
+        program.push_back(starts[0].ms);
+        bare.push_back(starts[1].ms);
+        linked.push_back(starts[2].ms);
+        ratios.push_back(starts[0].ms / starts[1].ms);
+        linkedRatios.push_back(starts[0].ms / starts[2].ms);
     }
-    const double ratio = Median(program) / Median(bare);
-    std::printf("| Case | Pixmetra | bare QDialog | ratio | target | bare QDialog with Pixmetra's libraries | "
-                "ratio to it |\n|---|---|---|---|---|---|---|\n");
-    std::printf(
-        "| start-up to the first paint, median of %d | %.1f ms | %.1f ms | %.2fx | %s 1.05x | %.1f ms | %.2fx |\n",
-        turns, Median(program), Median(bare), ratio, ratio <= 1.05 ? "meets" : "misses", Median(linked),
-        Median(program) / Median(linked));
+    const double ratio = Quantile(ratios, 0.5);
+    std::printf("| Case | Pixmetra | bare QDialog | ratio | middle half of the turns | target | "
+                "bare QDialog with Pixmetra's libraries | ratio to it |\n|---|---|---|---|---|---|---|---|\n");
+    std::printf("| start-up to the first paint, median of %d turns | %.1f ms | %.1f ms | %.3fx | %.2fx to %.2fx | %s "
+                "1.05x | %.1f ms | %.3fx |\n",
+                turns, Quantile(program, 0.5), Quantile(bare, 0.5), ratio, Quantile(ratios, 0.25),
+                Quantile(ratios, 0.75), ratio <= 1.05 ? "meets" : "misses", Quantile(linked, 0.5),
+                Quantile(linkedRatios, 0.5));
     return 0;
 }
 
