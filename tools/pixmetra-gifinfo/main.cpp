@@ -60,8 +60,8 @@ constexpr const char* kHelp = "Aufruf: pixmetra-gifinfo [--] DATEI...\n"
 
 // "GIF87a" or "GIF89a": all a file that is none needs to show it.
 constexpr std::size_t kSignatureBytes = 6;
-// What the tool once held of a file at most: a GIF whose walk ends at a block
-// that does not fit within the walk's reach is refused beyond it, as then.
+// A GIF of this size or more whose walk stops at a block that does not fit
+// is refused as too large: the block lies beyond what a walk can reach.
 constexpr std::uint64_t kMaxGifBytes = std::numeric_limits<std::uint32_t>::max();
 
 // Reads of the opened file, one pread each; the errno of the last failure is
