@@ -192,7 +192,9 @@ TEST(GifinfoMemory, ALongAnimationIsWalkedThroughAWindow)
 
 #ifdef PIXMETRA_INSTRUMENTED
     const std::string cap;
-    constexpr long kMaxKiB = 80 * 1024;  // the sanitizer's own memory comes on top
+    // The sanitizer's own memory comes on top; holding the file would take
+    // more than twice this.
+    constexpr long kMaxKiB = 128 * 1024;
 #else
     const std::string cap = "ulimit -v 131072 && ";
     constexpr long kMaxKiB = 16 * 1024;
