@@ -115,6 +115,14 @@ bool GifFrameWalker::NextFrame(GifFrameSpan& span, GifFrame& frame, bool& isImag
     return true;
 }
 
+GifBlockKind GifFrameWalker::CurrentBlockKind()
+{
+    if (m_pWindow) {
+        return gif::BlockKindAt(gif::ByteReader(*m_pWindow), m_nPos);
+    }
+    return gif::BlockKindAt(gif::ScannerBytes(m_input.Memory(), static_cast<std::uint32_t>(m_input.Length())), m_nPos);
+}
+
 bool GifFrameWalker::ReadFailed() const
 {
     return m_bReadFailed || (m_pWindow && m_pWindow->Failed());

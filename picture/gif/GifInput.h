@@ -65,6 +65,11 @@ public:
     // Where the walk stands: after the last frame once NextFrame failed.
     std::uint64_t Position() const { return m_nPos; }
 
+    // The kind of the block at Position(), as GifScanner::CurrentBlockKind
+    // has it: once NextFrame failed, what the walk stopped at. It is read
+    // from the input, so a failure shows in ReadFailed().
+    GifBlockKind CurrentBlockKind();
+
     // A read failed or came short during the walk: the file is not what it
     // was when opened, and the frames found so far end there.
     bool ReadFailed() const;

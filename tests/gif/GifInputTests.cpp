@@ -49,7 +49,7 @@ struct FakeFile {
     }
 };
 
-std::vector<Frame> Walk(const GifInput& input, bool& readFailed, std::uint64_t& stop)
+std::vector<Frame> Walk(const GifInput& input, bool& readFailed, std::uint64_t& stop, GifBlockKind* stopKind = nullptr)
 {
     std::vector<Frame> frames;
     GifFrameWalker walker(input);
@@ -59,6 +59,9 @@ std::vector<Frame> Walk(const GifInput& input, bool& readFailed, std::uint64_t& 
         while (walker.NextFrame(frame.span, frame.facts, frame.isImage)) {
             frames.push_back(frame);
         }
+    }
+    if (stopKind != nullptr) {
+        *stopKind = walker.CurrentBlockKind();
     }
     readFailed = walker.ReadFailed();
     stop = walker.Position();
@@ -141,6 +144,33 @@ TEST_P(WalkedLikeTheScanner, FromReadsAndFromMemory)
     }
 }
 
+// The block the walk stopped at is named as the scanner names it where its
+// walk stopped: a trailer, an unrecognised byte, or a block that does not fit.
+TEST_P(WalkedLikeTheScanner, StopsAtTheBlockKindTheScannerStopsAt)
+{
+    const Bytes& bytes = GetParam().bytes;
+    const auto length = static_cast<std::uint32_t>(bytes.size());
+    GifHeader header;
+    ASSERT_TRUE(GifScanner::ReadHeader(bytes.data(), length, header));
+    GifScanner scanner;
+    scanner.SetData(bytes.data(), length, header.nColorTableSize);
+    GifFrameSpan span;
+    GifFrame frame;
+    while (scanner.NextFrameSpan(span, frame)) {
+    }
+    FakeFile file{bytes};
+    for (const GifInput& input :
+         {GifInput::FromReads(file.Reader(), bytes.size()), GifInput::InMemory(bytes.data(), length)}) {
+        bool readFailed = true;
+        std::uint64_t stop = 0;
+        GifBlockKind kind = GifBlockKind::Unrecognised;
+        Walk(input, readFailed, stop, &kind);
+        EXPECT_FALSE(readFailed);
+        EXPECT_EQ(stop, static_cast<std::uint64_t>(scanner.ScanPos()));
+        EXPECT_EQ(kind, scanner.CurrentBlockKind());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, WalkedLikeTheScanner, testing::ValuesIn(GifSamples()),
                          [](const testing::TestParamInfo<GifSample>& info) { return info.param.name; });
 
@@ -152,11 +182,13 @@ TEST(GifFrameWalker, FramesAcrossManyWindowsReadOnlyWindowSizedPieces)
     const GifInput input = GifInput::FromReads(file.Reader(), bytes.size());
     bool readFailed = true;
     std::uint64_t stop = 0;
-    const std::vector<Frame> walked = Walk(input, readFailed, stop);
+    GifBlockKind stopKind = GifBlockKind::Unrecognised;
+    const std::vector<Frame> walked = Walk(input, readFailed, stop, &stopKind);
     EXPECT_FALSE(readFailed);
     ASSERT_EQ(walked.size(), 13u);  // twelve images and the plain text frame
     ExpectSameFrames(walked, Scan(bytes));
     EXPECT_EQ(stop, bytes.size() - 1);  // at the trailer
+    EXPECT_EQ(stopKind, GifBlockKind::Trailer);
     EXPECT_LE(file.largestRead, kWindow);
     // The frames facts are read where the window has moved on: a little
     // more than the file, never many times over.

@@ -153,5 +153,129 @@ TEST(GifinfoConventions, ReadsOnlyWhatTheGifGrammarNeeds)
                            std::to_string(OneFrameGif().size() - 1) + " trailer\nframes: 1\n");
 }
 
+// An animation of count equal frames, each image's data spanning
+// subBlocks full sub-blocks, written to path; returns what pixmetra-gifinfo
+// prints for it.
+std::string WriteAnimation(const std::string& path, int count, std::size_t subBlocks)
+{
+    ImageBlock image;
+    image.width = 480;
+    image.height = 360;
+    image.subBlocks.assign(subBlocks, 255);
+    GifBuilder one;
+    one.Header(7, 480, 360).GraphicControl(0x04, 4).Image(image);
+    constexpr std::size_t kHeader = 13 + 768;
+    const Bytes& bytes = one.Data();
+    const std::size_t span = bytes.size() - kHeader;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(kHeader));
+    std::string printed = path + ": screen 480x360 colour table 768\n";
+    for (int i = 0; i < count; ++i) {
+        out.write(reinterpret_cast<const char*>(bytes.data() + kHeader), std::streamsize(span));
+        printed += "frame " + std::to_string(i) + ": left 0 top 0 width 480 height 360 delay 4 disposal 1 span " +
+                   std::to_string(span) + "\n";
+    }
+    out.put(0x3B);
+    return printed + "end: offset " + std::to_string(kHeader + span * std::size_t(count)) +
+           " trailer\nframes: " + std::to_string(count) + "\n";
+}
+
+// 160 MiB of animation, more than the address space the tool is given: it
+// is walked through a window of the file, and only that is ever in memory.
+TEST(GifinfoMemory, ALongAnimationIsWalkedThroughAWindow)
+{
+    const TempGif gif("long.gif", {});
+    const std::string printed = WriteAnimation(gif.path, 1640, 400);
+    struct stat info {};
+    ASSERT_EQ(stat(gif.path.c_str(), &info), 0);
+    ASSERT_GT(info.st_size, off_t(160) << 20);
+
+#ifdef PIXMETRA_INSTRUMENTED
+    const std::string cap;
+    // The sanitizer's own memory comes on top; holding the file would take
+    // more than twice this.
+    constexpr long kMaxKiB = 128 * 1024;
+#else
+    const std::string cap = "ulimit -v 131072 && ";
+    constexpr long kMaxKiB = 16 * 1024;
+#endif
+    const CommandRun run = RunCommand("/bin/sh", {"-c", cap + "exec \"$0\" \"$@\"", PIXMETRA_GIFINFO_PATH, gif.path});
+    struct rusage children {};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &children), 0);
+    EXPECT_LT(children.ru_maxrss, kMaxKiB) << "KiB at most in memory";
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, printed);
+}
+
+// A block whose introducer is the last byte of the first 64 KiB is read
+// whole, as the end line of the whole file says: a comment, then the trailer.
+TEST(GifinfoMemory, ABlockAcrossTheFirstReadIsSeenWhole)
+{
+    ImageBlock image;
+    image.subBlocks.assign(255, 255);
+    image.subBlocks.push_back(223);
+    GifBuilder builder;
+    builder.Header(0, 3, 2).Image(image);
+    ASSERT_EQ(builder.Size(), 64u * 1024 - 1);
+    const std::uint32_t imageEnd = builder.Size();
+    builder.Comment("abc");
+    const std::uint32_t trailer = builder.Size();
+    builder.Trailer();
+    const TempGif gif("across.gif", builder.Data());
+    const CommandRun run = RunGifinfo({gif.path});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, gif.path +
+                           ": screen 3x2 colour table 6\n"
+                           "frame 0: left 0 top 0 width 1 height 1 delay -1 disposal 0 span " +
+                           std::to_string(imageEnd - 19) + "\nend: offset " + std::to_string(trailer) +
+                           " trailer\nframes: 1\n");
+}
+
+struct ChangeCase {
+    const char* name;
+    std::vector<std::string> env;  // what the preloaded reader does to the file
+    std::string reason;
+};
+
+// A file that is cut or fails to read after the tool opened it: the frames
+// read before are printed, then the reason, and the next file is taken.
+TEST(GifinfoFileChanges, WhileReadEndTheFileWithAReason)
+{
+#ifdef PIXMETRA_INSTRUMENTED
+    GTEST_SKIP() << "the sanitizer's runtime must be the first library loaded";
+#endif
+    constexpr int kFrames = 40;
+    constexpr long kKept = 150000;
+    const TempGif good("good.gif", OneFrameGif());
+    const TempGif changing("changing.gif", {});
+    const ChangeCase cases[] = {
+        {"Cut",
+         {"PIXMETRA_CUT_PATH=" + changing.path, "PIXMETRA_CUT_TO=" + std::to_string(kKept)},
+         "ist beim Lesen kürzer geworden"},
+        {"ReadFails", {"PIXMETRA_FAIL_FROM=" + std::to_string(kKept)}, "Lesefehler (Ein-/Ausgabefehler)"},
+    };
+    for (const ChangeCase& c : cases) {
+        const std::string whole = WriteAnimation(changing.path, kFrames, 40);
+        std::vector<std::string> args = {std::string("LD_PRELOAD=") + PIXMETRA_READ_FAULT_SHIM};
+        args.insert(args.end(), c.env.begin(), c.env.end());
+        args.insert(args.end(), {PIXMETRA_GIFINFO_PATH, changing.path, good.path});
+        const CommandRun run = RunCommand("/usr/bin/env", args);
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(run.err, "pixmetra-gifinfo: " + changing.path + ": " + c.reason + "\n") << c.name;
+
+        // What was printed of the changing file is the start of what its
+        // whole is printed as, ending before its end line.
+        const std::string goodStart = good.path + ": screen 3x2 colour table 6\n";
+        const std::size_t goodAt = run.out.find(goodStart);
+        ASSERT_NE(goodAt, std::string::npos) << c.name << ": " << run.out;
+        const std::string shown = run.out.substr(0, goodAt);
+        EXPECT_EQ(whole.compare(0, shown.size(), shown), 0) << c.name << ": " << shown;
+        EXPECT_NE(shown.find("\nframe 0: "), std::string::npos) << c.name << ": " << shown;
+        EXPECT_EQ(shown.find("end: "), std::string::npos) << c.name << ": " << shown;
+        EXPECT_NE(run.out.find("frames: 1\n", goodAt), std::string::npos) << c.name << ": " << run.out;
+    }
+}
+
 }  // namespace
 }  // namespace pixmetra::test

@@ -1,6 +1,6 @@
 // pixmetra-gifinfo: prints what the GIF scanner finds in each file, frame by
 // frame, so a misbehaving animation can be compared with other GIF readers.
-#include "picture/gif/GifExtent.h"
+#include "picture/gif/GifInput.h"
 #include "picture/gif/GifScanner.h"
 #include "picture/header/RegularFile.h"
 
@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <limits>
-#include <optional>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -58,76 +58,46 @@ constexpr const char* kHelp = "Aufruf: pixmetra-gifinfo [--] DATEI...\n"
                               "Rückgabewerte: 0 jede Datei wurde gelesen; 1 eine liess sich nicht lesen;\n"
                               "2 falscher Aufruf.\n";
 
-// "GIF87a" or "GIF89a": all a file that is none needs to show it; a GIF is
-// read on only as far as its blocks reach (picture/gif/GifExtent.h).
+// "GIF87a" or "GIF89a": all a file that is none needs to show it.
 constexpr std::size_t kSignatureBytes = 6;
-// Scan positions are 32-bit.
+// A GIF of this size or more whose walk stops at a block that does not fit
+// is refused as too large: the block lies beyond what a walk can reach.
 constexpr std::uint64_t kMaxGifBytes = std::numeric_limits<std::uint32_t>::max();
 
-// Appends up to count bytes from the end of bytes on; false on a read error
-// (errno kept in error). Fewer bytes than asked for means the file ended.
-bool ReadMore(int fd, std::vector<std::uint8_t>& bytes, std::size_t count, int& error)
+// Reads of the opened file, one pread each; the errno of the last failure is
+// kept for the message.
+struct FileReads {
+    int fd = -1;
+    int error = 0;
+
+    long long operator()(std::uint64_t pos, std::uint8_t* out, std::size_t count)
+    {
+        for (;;) {
+            const ssize_t n = pread(fd, out, count, static_cast<off_t>(pos));
+            if (n >= 0)
+                return n;
+            if (errno != EINTR) {
+                error = errno;
+                return -1;
+            }
+        }
+    }
+};
+
+// Up to count bytes from the start, whatever size the file says it has: a
+// file such as /proc/self/mem tells its failure only when read. -1 on a failure.
+long long ReadStart(FileReads& reads, std::uint8_t* out, std::size_t count)
 {
-    const std::size_t start = bytes.size();
-    bytes.resize(start + count);
     std::size_t got = 0;
     while (got < count) {
-        const ssize_t n = pread(fd, bytes.data() + start + got, count - got, static_cast<off_t>(start + got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = errno;
-            bytes.resize(start + got);
-            return false;
-        }
+        const long long n = reads(got, out + got, count - got);
+        if (n < 0)
+            return -1;
         if (n == 0)
             break;
         got += static_cast<std::size_t>(n);
     }
-    bytes.resize(start + got);
-    return true;
-}
-
-// What the GIF grammar needs of a regular file, or why it cannot be read:
-// the signature first, and only for a GIF the blocks up to where its walk ends.
-std::optional<std::vector<std::uint8_t>> ReadGifBytes(const std::string& path, std::string& reason)
-{
-    const pixmetra::RegularFile file(path.c_str());
-    switch (file.Why()) {
-    case pixmetra::RegularFile::Failure::None: break;
-    case pixmetra::RegularFile::Failure::CannotOpen:
-        reason = pixmetra::OpenFailureReason(file.Error());
-        return std::nullopt;
-    case pixmetra::RegularFile::Failure::NotRegular:
-        reason =
-            S_ISDIR(file.Info().st_mode) ? "ist ein Ordner" : "ist keine gewöhnliche Datei (Gerät, Pipe oder Socket)";
-        return std::nullopt;
-    case pixmetra::RegularFile::Failure::ReadFailed: reason = "Lesefehler"; return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes;
-    int error = 0;
-    if (!ReadMore(file.Descriptor(), bytes, kSignatureBytes, error)) {
-        reason = pixmetra::ReadFailureReason(error);
-        return std::nullopt;
-    }
-    if (!pixmetra::GifScanner::IsGif(bytes.data(), static_cast<std::uint32_t>(bytes.size())))
-        return bytes;
-    std::size_t target = pixmetra::kGifFirstRead;
-    for (;;) {
-        const std::size_t before = bytes.size();
-        if (!ReadMore(file.Descriptor(), bytes, target - before, error)) {
-            reason = pixmetra::ReadFailureReason(error);
-            return std::nullopt;
-        }
-        if (bytes.size() < target ||
-            pixmetra::GifWalkEndsInside(bytes.data(), static_cast<std::uint32_t>(bytes.size())))
-            return bytes;
-        if (target >= kMaxGifBytes) {
-            reason = "grösser als 4 GiB";
-            return std::nullopt;
-        }
-        target = static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t(target) * 2, kMaxGifBytes));
-    }
+    return static_cast<long long>(got);
 }
 
 const char* KindName(pixmetra::GifBlockKind kind)
@@ -145,37 +115,118 @@ const char* KindName(pixmetra::GifBlockKind kind)
     return "unrecognised";
 }
 
-void PrintFrames(const std::string& path, const std::vector<std::uint8_t>& bytes)
+// Where a walk over the frames ended.
+struct WalkEnd {
+    bool readFailed = false;
+    std::uint64_t stop = 0;
+    bool atEnd = false;  // the walk reached the end of the file
+    pixmetra::GifBlockKind kind = pixmetra::GifBlockKind::Unrecognised;
+    int frames = 0;
+};
+
+// Walks the frames after walker.Start, printing each when print is set.
+WalkEnd WalkFrames(pixmetra::GifFrameWalker& walker, const pixmetra::GifInput& input, bool print)
 {
-    const auto length = static_cast<std::uint32_t>(bytes.size());
-    if (!pixmetra::GifScanner::IsGif(bytes.data(), length)) {
-        std::printf("%s: not a GIF\n", path.c_str());
-        return;
+    WalkEnd end;
+    pixmetra::GifFrameSpan span;
+    pixmetra::GifFrame frame;
+    bool isImage = false;
+    while (walker.NextFrame(span, frame, isImage)) {
+        if (print)
+            std::printf("frame %d: left %d top %d width %d height %d delay %d disposal %d span %u\n", end.frames,
+                        frame.nLeft, frame.nTop, frame.nWidth, frame.nHeight, frame.nDelay,
+                        static_cast<int>(frame.nDisposal), span.nStop - span.nStart);
+        ++end.frames;
     }
+    end.stop = walker.Position();
+    end.atEnd = end.stop >= input.Length();
+    if (!end.atEnd)
+        end.kind = walker.CurrentBlockKind();
+    end.readFailed = walker.ReadFailed();
+    return end;
+}
+
+// A walk that ended on a failed read: the file is shorter than when it was
+// opened, or the read itself failed.
+std::string WalkFailureReason(const pixmetra::RegularFile& file, const FileReads& reads, std::uint64_t length)
+{
+    if (reads.error != 0)
+        return pixmetra::ReadFailureReason(reads.error);
+    struct stat now {};
+    if (fstat(file.Descriptor(), &now) == 0 && static_cast<std::uint64_t>(now.st_size) < length)
+        return "ist beim Lesen kürzer geworden";
+    return pixmetra::ReadFailureReason(0);
+}
+
+// Prints what the GIF walk finds in a regular file, or says why it cannot:
+// only the signature of a file that is no GIF is read, and of a GIF the
+// blocks its walk passes, through a window of the file.
+bool ShowFile(const std::string& path, std::string& reason)
+{
+    const pixmetra::RegularFile file(path.c_str());
+    switch (file.Why()) {
+    case pixmetra::RegularFile::Failure::None: break;
+    case pixmetra::RegularFile::Failure::CannotOpen: reason = pixmetra::OpenFailureReason(file.Error()); return false;
+    case pixmetra::RegularFile::Failure::NotRegular:
+        reason =
+            S_ISDIR(file.Info().st_mode) ? "ist ein Ordner" : "ist keine gewöhnliche Datei (Gerät, Pipe oder Socket)";
+        return false;
+    case pixmetra::RegularFile::Failure::ReadFailed: reason = "Lesefehler"; return false;
+    }
+    FileReads reads;
+    reads.fd = file.Descriptor();
+    std::uint8_t signature[kSignatureBytes];
+    const long long got = ReadStart(reads, signature, kSignatureBytes);
+    if (got < 0) {
+        reason = pixmetra::ReadFailureReason(reads.error);
+        return false;
+    }
+    if (!pixmetra::GifScanner::IsGif(signature, static_cast<std::uint32_t>(got))) {
+        std::printf("%s: not a GIF\n", path.c_str());
+        return true;
+    }
+
+    const auto length = static_cast<std::uint64_t>(std::max<off_t>(file.Info().st_size, 0));
+    const pixmetra::GifInput input = pixmetra::GifInput::FromReads(std::ref(reads), length);
+    if (length >= kMaxGifBytes) {
+        // Refused before anything of it is printed, so walked once unseen.
+        pixmetra::GifFrameWalker walker(input);
+        pixmetra::GifHeader header;
+        if (walker.Start(header)) {
+            const WalkEnd end = WalkFrames(walker, input, false);
+            if (end.readFailed) {
+                reason = WalkFailureReason(file, reads, length);
+                return false;
+            }
+            if (end.kind != pixmetra::GifBlockKind::Trailer && end.kind != pixmetra::GifBlockKind::Unrecognised) {
+                reason = "grösser als 4 GiB";
+                return false;
+            }
+        }
+    }
+
+    pixmetra::GifFrameWalker walker(input);
     pixmetra::GifHeader header;
-    if (!pixmetra::GifScanner::ReadHeader(bytes.data(), length, header)) {
+    if (!walker.Start(header)) {
+        if (walker.ReadFailed()) {
+            reason = WalkFailureReason(file, reads, length);
+            return false;
+        }
         std::printf("%s: truncated header\n", path.c_str());
-        return;
+        return true;
     }
     std::printf("%s: screen %dx%d colour table %d\n", path.c_str(), header.nScreenWidth, header.nScreenHeight,
                 header.nColorTableSize);
-
-    pixmetra::GifScanner scanner;
-    scanner.SetData(bytes.data(), length, header.nColorTableSize);
-    const std::uint32_t overhead =
-        pixmetra::GifScanner::kHeaderLength + static_cast<std::uint32_t>(header.nColorTableSize) + 1;
-    int frames = 0;
-    std::uint32_t chunkLength = 0;
-    pixmetra::GifFrame frame;
-    while (scanner.ExtractNextFrame(chunkLength, frame)) {
-        std::printf("frame %d: left %d top %d width %d height %d delay %d disposal %d span %u\n", frames, frame.nLeft,
-                    frame.nTop, frame.nWidth, frame.nHeight, frame.nDelay, static_cast<int>(frame.nDisposal),
-                    chunkLength - overhead);
-        ++frames;
+    const WalkEnd end = WalkFrames(walker, input, true);
+    if (end.readFailed) {
+        // The frames printed are those read before the file changed.
+        reason = WalkFailureReason(file, reads, length);
+        return false;
     }
-    const auto stop = static_cast<std::uint32_t>(scanner.ScanPos());
-    std::printf("end: offset %u %s\n", stop, stop >= length ? "end of data" : KindName(scanner.CurrentBlockKind()));
-    std::printf("frames: %d\n", frames);
+    std::printf("end: offset %llu %s\n", static_cast<unsigned long long>(end.stop),
+                end.atEnd ? "end of data" : KindName(end.kind));
+    std::printf("frames: %d\n", end.frames);
+    return true;
 }
 
 }  // namespace
@@ -222,14 +273,12 @@ int main(int argc, char** argv)
     int status = 0;
     for (const std::string& path : paths) {
         std::string reason;
-        const std::optional<std::vector<std::uint8_t>> bytes = ReadGifBytes(path, reason);
-        if (!bytes) {
+        if (!ShowFile(path, reason)) {
             std::fflush(stdout);
             std::fprintf(stderr, "pixmetra-gifinfo: %s: %s\n", path.c_str(), reason.c_str());
             status = 1;
             continue;
         }
-        PrintFrames(path, *bytes);
         std::fflush(stdout);
     }
     return status;
