@@ -9,7 +9,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-tools/install-deps.sh --test
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
@@ -31,34 +30,73 @@ build() {  # dir, targets... (none: all)
     cmake --build "$dir" -j "$jobs" "${targets[@]}"
 }
 
-echo "== format"
+# Each phase ends with its wall time and the processor time of everything it
+# ran (all cores together); the summary at the end lists them all.
+ticks=$(getconf CLK_TCK)
+phase_names=() phase_walls=() phase_cpus=()
+phase_name='' phase_wall=0 phase_cpu=0
+cpu_ticks() {  # this shell's and its waited-for children's user + system time
+    local stat
+    read -ra stat < /proc/$$/stat
+    echo $(( stat[13] + stat[14] + stat[15] + stat[16] ))
+}
+end_phase() {
+    [ -n "$phase_name" ] || return 0
+    local wall cpu
+    wall=$(awk -v a="$phase_wall" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')
+    cpu=$(awk -v a="$phase_cpu" -v b="$(cpu_ticks)" -v t="$ticks" 'BEGIN { printf "%.1f", (b - a) / t }')
+    echo "-- $phase_name: ${wall} s wall, ${cpu} s processor"
+    phase_names+=("$phase_name") phase_walls+=("$wall") phase_cpus+=("$cpu")
+    phase_name=''
+}
+phase() {  # title
+    end_phase
+    echo "== $1"
+    phase_name=$1 phase_wall=$EPOCHREALTIME phase_cpu=$(cpu_ticks)
+}
+summary() {
+    end_phase
+    local i
+    echo "== times on $jobs cores (wall s, processor s)"
+    for i in "${!phase_names[@]}"; do
+        printf '%8s %8s  %s\n' "${phase_walls[$i]}" "${phase_cpus[$i]}" "${phase_names[$i]}"
+    done
+    awk -v a="$run_wall" -v b="$EPOCHREALTIME" -v c="$(cpu_ticks)" -v t="$ticks" \
+        'BEGIN { printf "%8.1f %8.1f  total\n", b - a, c / t }'
+}
+run_wall=$EPOCHREALTIME
+
+phase "dependencies"
+tools/install-deps.sh --test
+
+phase "format"
 tools/check-format.sh
 
-echo "== CUPS test queue"
+phase "CUPS test queue"
 # A cupsd of our own with a cups-pdf queue, for the print tests (label cups);
 # without root they skip.
 cups_dir=$root/build/cups
 eval "$(tools/cups-pdf-queue.sh start "$cups_dir")"
 trap 'tools/cups-pdf-queue.sh stop "$cups_dir"' EXIT
 
-echo "== plain build"
+phase "plain build"
 configure build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 build build/test
 (cd build/test && ctest -j "$jobs" --timeout 600)
 
-echo "== Debian package"
+phase "Debian package"
 # After the tests, so the package carries the screenshot they rendered.
 rm -f build/test/pixmetra_*.deb
 (cd build/test && cpack -G DEB)
 packaging/check-package.sh build/test/pixmetra_*.deb
 
-echo "== Release build (warnings are errors at -O3 too)"
+phase "Release build (warnings are errors at -O3 too)"
 # The program and its tools only: the plain run above built and ran the
 # tests, and what is shipped is what the optimiser must not warn about.
 configure build/release-check -DCMAKE_BUILD_TYPE=Release -DPIXMETRA_BENCH=OFF -DPIXMETRA_TESTS=OFF
 build build/release-check
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+phase "AddressSanitizer + UndefinedBehaviorSanitizer"
 configure build/asan -DCMAKE_BUILD_TYPE=Debug -DPIXMETRA_SANITIZE=ON -DPIXMETRA_BENCH=OFF
 build build/asan
 (cd build/asan && \
@@ -67,7 +105,7 @@ build build/asan
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest -j "$jobs" --timeout 600)
 
-echo "== ThreadSanitizer (threaded tests)"
+phase "ThreadSanitizer (threaded tests)"
 configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DPIXMETRA_TSAN=ON -DPIXMETRA_BENCH=OFF
 # Only the programs of the tests it runs; a threaded test whose program is
 # not among them would be left out silently, so the counts must agree.
@@ -82,7 +120,7 @@ fi
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$root/tests/tsan.supp \
     ctest -j "$jobs" --timeout 600 -L threads)
 
-echo "== fuzzers (${fuzz_seconds} s each, side by side)"
+phase "fuzzers (${fuzz_seconds} s each, side by side)"
 CXX=clang++ configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXMETRA_FUZZ=ON \
     -DPIXMETRA_TESTS=ON -DPIXMETRA_BENCH=OFF
 # The fuzzers and the tests' seed writers they start from, nothing else.
@@ -103,4 +141,5 @@ for i in "${!fuzzers[@]}"; do
 done
 [ "$fuzz_failed" -eq 0 ]
 
+summary
 echo "== all tests passed"
