@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks that every C++ file is in the tree's
 # .clang-format style, then builds and runs every test: once plainly
-# (then builds the Debian package from that build and checks it), builds
-# once more as Release (-O3) so warnings of the optimiser fail too, once with
+# as Release (-O3), so warnings of the optimiser fail too (then builds the
+# Debian package from that build and checks it), once with
 # AddressSanitizer + UndefinedBehaviorSanitizer, the threaded picture tests
 # once more with ThreadSanitizer, and the GIF, header, load-path and help fuzzers
 # for a bounded time each.
@@ -45,7 +45,7 @@ end_phase() {
     local wall cpu
     wall=$(awk -v a="$phase_wall" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')
     cpu=$(awk -v a="$phase_cpu" -v b="$(cpu_ticks)" -v t="$ticks" 'BEGIN { printf "%.1f", (b - a) / t }')
-    echo "-- $phase_name: ${wall} s wall, ${cpu} s processor"
+    echo "== $phase_name: ${wall} s wall, ${cpu} s processor"
     phase_names+=("$phase_name") phase_walls+=("$wall") phase_cpus+=("$cpu")
     phase_name=''
 }
@@ -79,8 +79,10 @@ cups_dir=$root/build/cups
 eval "$(tools/cups-pdf-queue.sh start "$cups_dir")"
 trap 'tools/cups-pdf-queue.sh stop "$cups_dir"' EXIT
 
-phase "plain build"
-configure build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+phase "plain build (Release: warnings of the optimiser are errors at -O3 too)"
+# What is shipped is built as it ships, at -O3, so this one build is the
+# optimiser's warning check as well as the tests' and the package's build.
+configure build/test -DCMAKE_BUILD_TYPE=Release
 build build/test
 (cd build/test && ctest -j "$jobs" --timeout 600)
 
@@ -90,14 +92,13 @@ rm -f build/test/pixmetra_*.deb
 (cd build/test && cpack -G DEB)
 packaging/check-package.sh build/test/pixmetra_*.deb
 
-phase "Release build (warnings are errors at -O3 too)"
-# The program and its tools only: the plain run above built and ran the
-# tests, and what is shipped is what the optimiser must not warn about.
-configure build/release-check -DCMAKE_BUILD_TYPE=Release -DPIXMETRA_BENCH=OFF -DPIXMETRA_TESTS=OFF
-build build/release-check
+# The sanitizer builds keep their assertions and optimise a little: their
+# tests spend most of their time in the decoders, which run several times
+# faster at -O1 than at -O0; line tables are enough for the reports.
+sanitized=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1")
 
 phase "AddressSanitizer + UndefinedBehaviorSanitizer"
-configure build/asan -DCMAKE_BUILD_TYPE=Debug -DPIXMETRA_SANITIZE=ON -DPIXMETRA_BENCH=OFF
+configure build/asan "${sanitized[@]}" -DPIXMETRA_SANITIZE=ON -DPIXMETRA_BENCH=OFF
 build build/asan
 (cd build/asan && \
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
@@ -106,7 +107,7 @@ build build/asan
     ctest -j "$jobs" --timeout 600)
 
 phase "ThreadSanitizer (threaded tests)"
-configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DPIXMETRA_TSAN=ON -DPIXMETRA_BENCH=OFF
+configure build/tsan "${sanitized[@]}" -DPIXMETRA_TSAN=ON -DPIXMETRA_BENCH=OFF
 # Only the programs of the tests it runs; a threaded test whose program is
 # not among them would be left out silently, so the counts must agree.
 build build/tsan thread_tests
@@ -121,7 +122,8 @@ fi
     ctest -j "$jobs" --timeout 600 -L threads)
 
 phase "fuzzers (${fuzz_seconds} s each, side by side)"
-CXX=clang++ configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXMETRA_FUZZ=ON \
+CXX=clang++ configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" -DPIXMETRA_FUZZ=ON \
     -DPIXMETRA_TESTS=ON -DPIXMETRA_BENCH=OFF
 # The fuzzers and the tests' seed writers they start from, nothing else.
 fuzzers=(gif header load help)
