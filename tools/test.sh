@@ -84,6 +84,7 @@ phase "plain build (Release: warnings of the optimiser are errors at -O3 too)"
 # optimiser's warning check as well as the tests' and the package's build.
 configure build/test -DCMAKE_BUILD_TYPE=Release
 build build/test
+phase "plain tests"
 (cd build/test && ctest -j "$jobs" --timeout 600)
 
 phase "Debian package"
@@ -97,16 +98,17 @@ packaging/check-package.sh build/test/pixmetra_*.deb
 # faster at -O1 than at -O0; line tables are enough for the reports.
 sanitized=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1")
 
-phase "AddressSanitizer + UndefinedBehaviorSanitizer"
+phase "AddressSanitizer + UndefinedBehaviorSanitizer build"
 configure build/asan "${sanitized[@]}" -DPIXMETRA_SANITIZE=ON -DPIXMETRA_BENCH=OFF
 build build/asan
+phase "AddressSanitizer + UndefinedBehaviorSanitizer tests"
 (cd build/asan && \
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest -j "$jobs" --timeout 600)
 
-phase "ThreadSanitizer (threaded tests)"
+phase "ThreadSanitizer build (threaded tests)"
 configure build/tsan "${sanitized[@]}" -DPIXMETRA_TSAN=ON -DPIXMETRA_BENCH=OFF
 # Only the programs of the tests it runs; a threaded test whose program is
 # not among them would be left out silently, so the counts must agree.
@@ -117,17 +119,19 @@ if [ "$(threaded build/tsan)" != "$(threaded build/test)" ]; then
         "add the program to pixmetra_thread_tests beside its LABELS threads" >&2
     exit 1
 fi
+phase "ThreadSanitizer tests"
 (cd build/tsan && \
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$root/tests/tsan.supp \
     ctest -j "$jobs" --timeout 600 -L threads)
 
-phase "fuzzers (${fuzz_seconds} s each, side by side)"
+phase "fuzz build"
 CXX=clang++ configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" -DPIXMETRA_FUZZ=ON \
     -DPIXMETRA_TESTS=ON -DPIXMETRA_BENCH=OFF
 # The fuzzers and the tests' seed writers they start from, nothing else.
 fuzzers=(gif header load help)
 build build/fuzz "${fuzzers[@]/%/_fuzzer}"
+phase "fuzzers (${fuzz_seconds} s each, side by side)"
 pids=()
 for target in "${fuzzers[@]}"; do
     "$root/fuzz/run-fuzzer.sh" "$target" build/fuzz "$fuzz_seconds" > "build/fuzz/$target.log" 2>&1 &
