@@ -94,12 +94,15 @@ rm -f build/test/pixmetra_*.deb
 packaging/check-package.sh build/test/pixmetra_*.deb
 
 # The sanitizer builds keep their assertions and optimise a little: their
-# tests spend most of their time in the decoders, which run several times
-# faster at -O1 than at -O0; line tables are enough for the reports.
+# tests spend most of their time in the decoders, which run two to three
+# times faster at -O1 than at -O0; line tables are enough for the reports.
 sanitized=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1")
 
 phase "AddressSanitizer + UndefinedBehaviorSanitizer build"
-configure build/asan "${sanitized[@]}" -DPIXMETRA_SANITIZE=ON -DPIXMETRA_BENCH=OFF
+# Clang 16 builds it in two thirds of GCC's processor time; GCC's own
+# builds are the plain one above and the ThreadSanitizer one below, whose
+# suppressions are GCC's.
+CXX=clang++-16 configure build/asan "${sanitized[@]}" -DPIXMETRA_SANITIZE=ON -DPIXMETRA_BENCH=OFF
 build build/asan
 phase "AddressSanitizer + UndefinedBehaviorSanitizer tests"
 (cd build/asan && \
