@@ -87,11 +87,13 @@ build build/test
 phase "plain tests"
 (cd build/test && ctest -j "$jobs" --timeout 600)
 
-phase "Debian package"
 # After the tests, so the package carries the screenshot they rendered.
+# Made and checked beside the next build: lintian and the program's
+# five-second run leave most of a core free. Its output follows that build.
 rm -f build/test/pixmetra_*.deb
-(cd build/test && cpack -G DEB)
-packaging/check-package.sh build/test/pixmetra_*.deb
+( (cd build/test && cpack -G DEB) && packaging/check-package.sh build/test/pixmetra_*.deb ) \
+    > build/package.log 2>&1 &
+package=$!
 
 # The sanitizer builds keep their assertions and optimise a little: their
 # tests spend most of their time in the decoders, which run two to three
@@ -106,6 +108,11 @@ phase "AddressSanitizer + UndefinedBehaviorSanitizer build"
 CXX=clang++-16 configure build/asan "${sanitized[@]}" -DCMAKE_EXE_LINKER_FLAGS=-fopenmp=libgomp \
     -DPIXMETRA_SANITIZE=ON -DPIXMETRA_BENCH=OFF
 build build/asan
+phase "Debian package (made beside the build above)"
+package_status=0
+wait "$package" || package_status=$?
+cat build/package.log
+[ "$package_status" -eq 0 ] || { echo "the Debian package or its check failed" >&2; exit 1; }
 phase "AddressSanitizer + UndefinedBehaviorSanitizer tests"
 (cd build/asan && \
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
