@@ -11,6 +11,10 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 jobs=$(nproc)
+# One test more than there are cores: a few of them mostly wait (for a pipe's
+# reader that never comes, the X server, pauses between actions), and would
+# leave a core idle meanwhile.
+test_jobs=$((jobs + 1))
 export QT_QPA_PLATFORM=offscreen
 export CTEST_OUTPUT_ON_FAILURE=1
 fuzz_seconds=${PIXMETRA_FUZZ_SECONDS:-60}
@@ -85,7 +89,7 @@ phase "plain build (Release: warnings of the optimiser are errors at -O3 too)"
 configure build/test -DCMAKE_BUILD_TYPE=Release
 build build/test
 phase "plain tests"
-(cd build/test && ctest -j "$jobs" --timeout 600)
+(cd build/test && ctest -j "$test_jobs" --timeout 600)
 
 # After the tests, so the package carries the screenshot they rendered.
 # Made and checked beside the next build: lintian and the program's
@@ -118,7 +122,7 @@ phase "AddressSanitizer + UndefinedBehaviorSanitizer tests"
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest -j "$jobs" --timeout 600)
+    ctest -j "$test_jobs" --timeout 600)
 
 phase "ThreadSanitizer build (threaded tests)"
 configure build/tsan "${sanitized[@]}" -DPIXMETRA_TSAN=ON -DPIXMETRA_BENCH=OFF
@@ -134,7 +138,7 @@ fi
 phase "ThreadSanitizer tests"
 (cd build/tsan && \
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$root/tests/tsan.supp \
-    ctest -j "$jobs" --timeout 600 -L threads)
+    ctest -j "$test_jobs" --timeout 600 -L threads)
 
 phase "fuzz build"
 CXX=clang++ configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
