@@ -93,7 +93,8 @@ phase "plain tests"
 
 # After the tests, so the package carries the screenshot they rendered.
 # Made and checked beside the next build: lintian and the program's
-# five-second run leave most of a core free. Its output follows that build.
+# five-second run leave most of a core free. Its output follows that build;
+# its processor time is counted in that build's.
 rm -f build/test/pixmetra_*.deb
 ( (cd build/test && cpack -G DEB) && packaging/check-package.sh build/test/pixmetra_*.deb ) \
     > build/package.log 2>&1 &
