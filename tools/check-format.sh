@@ -8,6 +8,14 @@ if [ "${1:-}" = "--fix" ]; then
     clang-format -i "${files[@]}"
     exit 0
 fi
+# One clang-format for many files, on every core: starting one per file
+# costs more than the check itself. Only when that fails are the files
+# checked one by one, to name them.
+if printf '%s\0' "${files[@]}" |
+    xargs -0 -n 64 -P "$(nproc)" clang-format --dry-run -Werror > /dev/null 2>&1; then
+    echo "all ${#files[@]} C++ files in the tree's style"
+    exit 0
+fi
 unformatted=()
 for file in "${files[@]}"; do
     if ! clang-format --dry-run -Werror "$file" > /dev/null 2>&1; then

@@ -1,0 +1,86 @@
+# Precompiled headers for the test programs: GoogleTest for all of them and,
+# for those built with Qt's flags, the Qt headers most tests include. Each
+# program reuses one of two headers built once; the compiler refuses one
+# made with other flags (-Winvalid-pch, an error with PIXMETRA_WERROR), so a
+# mismatch fails the build instead of slowing it down unseen.
+option(PIXMETRA_TEST_PCH "Precompile the GoogleTest and Qt headers of the tests" ON)
+
+set(PIXMETRA_TEST_PCH_HEADERS <algorithm> <cstdint> <functional> <memory> <string> <vector> <gtest/gtest.h>)
+set(PIXMETRA_QT_TEST_PCH_HEADERS <QApplication> <QByteArray> <QDir> <QFile> <QImage> <QPainter> <QString>
+                                 <QTemporaryDir> <QWidget>)
+
+# Whether TARGET is compiled with what Qt's targets bring (-fPIC, Qt's
+# definitions): through its own links or those its libraries pass on.
+function(pixmetra_uses_qt target result)
+    set(pending ${target})
+    set(seen)
+    while(pending)
+        list(POP_FRONT pending item)
+        if(item IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen ${item})
+        if(item MATCHES "^Qt6?::")
+            set(${result} ON PARENT_SCOPE)
+            return()
+        endif()
+        if(NOT TARGET ${item})
+            continue()
+        endif()
+        get_target_property(links ${item} INTERFACE_LINK_LIBRARIES)
+        if(item STREQUAL target)
+            get_target_property(links ${item} LINK_LIBRARIES)
+        endif()
+        foreach(link IN LISTS links)
+            # $<LINK_ONLY:...> passes on no compile flags.
+            if(link AND NOT link MATCHES "^\\$<")
+                list(APPEND pending ${link})
+            endif()
+        endforeach()
+    endwhile()
+    set(${result} OFF PARENT_SCOPE)
+endfunction()
+
+function(pixmetra_test_programs dir result)
+    set(programs)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        get_target_property(links ${target} LINK_LIBRARIES)
+        if(type STREQUAL "EXECUTABLE" AND links MATCHES "pixmetra_(qt_)?test_main|GTest::")
+            list(APPEND programs ${target})
+        endif()
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(subdir IN LISTS subdirs)
+        pixmetra_test_programs(${subdir} more)
+        list(APPEND programs ${more})
+    endforeach()
+    set(${result} ${programs} PARENT_SCOPE)
+endfunction()
+
+# Gives every GoogleTest program below DIR one of the two headers; the
+# headers' own programs are made in the calling folder, with its options.
+function(pixmetra_precompile_test_headers dir)
+    if(NOT PIXMETRA_TEST_PCH)
+        return()
+    endif()
+    pixmetra_test_programs(${dir} programs)
+    add_executable(pixmetra_test_pch support/PchHost.cpp)
+    target_link_libraries(pixmetra_test_pch PRIVATE pixmetra_test_main)
+    target_precompile_headers(pixmetra_test_pch PRIVATE ${PIXMETRA_TEST_PCH_HEADERS})
+    if(TARGET pixmetra_qt_test_main)
+        add_executable(pixmetra_qt_test_pch support/PchHost.cpp)
+        target_link_libraries(pixmetra_qt_test_pch PRIVATE pixmetra_qt_test_main)
+        target_precompile_headers(pixmetra_qt_test_pch PRIVATE ${PIXMETRA_TEST_PCH_HEADERS}
+                                  ${PIXMETRA_QT_TEST_PCH_HEADERS})
+    endif()
+    foreach(program IN LISTS programs)
+        pixmetra_uses_qt(${program} qt)
+        if(qt)
+            target_precompile_headers(${program} REUSE_FROM pixmetra_qt_test_pch)
+        else()
+            target_precompile_headers(${program} REUSE_FROM pixmetra_test_pch)
+        endif()
+    endforeach()
+endfunction()
