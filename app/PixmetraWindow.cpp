@@ -201,8 +201,9 @@ void PixmetraWindow::ConnectCommands()
         auto* button = qobject_cast<QAbstractButton*>(Control(id));
         connect(button, &QAbstractButton::clicked, this, [this, id] { RunCommand(unsigned(id)); });
     }
-    for (const auto& [id, action] : m_built.commandsById) {
-        const unsigned command = unsigned(id);
+    for (const auto& entry : m_built.commandsById) {
+        const unsigned command = unsigned(entry.first);
+        QAction* const action = entry.second;
         if (command == res::ID_MENU_PRINT || command == res::ID_MENU_PRINT_PREVIEW ||
             command == res::ID_MENU_PRINT_SETUP) {
             // The print commands' own, once they are made; a command that

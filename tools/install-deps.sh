@@ -23,7 +23,6 @@ packages=(
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    clang-16 libclang-rt-16-dev
     libjpeg-turbo-progs libturbojpeg0-dev
     imagemagick libimage-exiftool-perl python3
     libheif-examples libtiff-tools webp libgif-dev

@@ -106,11 +106,11 @@ package=$!
 sanitized=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1")
 
 phase "AddressSanitizer + UndefinedBehaviorSanitizer build"
-# Clang 16 builds it in two thirds of GCC's processor time; GCC's own
-# builds are the plain one above and the ThreadSanitizer one below, whose
-# suppressions are GCC's. LibRaw asks for OpenMP: GCC's runtime, which it
-# was built with (clang 16's own cannot be installed beside clang 14's).
-CXX=clang++-16 configure build/asan "${sanitized[@]}" -DCMAKE_EXE_LINKER_FLAGS=-fopenmp=libgomp \
+# Clang, there for the fuzzers anyway, builds it in about two thirds of
+# GCC's processor time; GCC's own builds are the plain one above and the
+# ThreadSanitizer one below, whose suppressions are GCC's. LibRaw asks for
+# OpenMP: GCC's runtime, which it was built with.
+CXX=clang++ configure build/asan "${sanitized[@]}" -DCMAKE_EXE_LINKER_FLAGS=-fopenmp=libgomp \
     -DPIXMETRA_SANITIZE=ON -DPIXMETRA_BENCH=OFF
 build build/asan
 phase "Debian package (made beside the build above)"

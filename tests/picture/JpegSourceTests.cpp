@@ -339,7 +339,7 @@ TEST(JpegSource, ExactReadsEveryScan)
         }
     }
     const QByteArray jpeg = EncodeJpeg(photo, JpegKind::Progressive);
-    const auto read = [&jpeg](const QByteArray& bytes, bool exact, int& scans) {
+    const auto read = [](const QByteArray& bytes, bool exact, int& scans) {
         LoadResult why;
         const std::unique_ptr<JpegSource> source = JpegSource::Open(bytes, why);
         RecordingConsumer rows;
