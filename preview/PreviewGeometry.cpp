@@ -55,8 +55,9 @@ void SetPreviewRect(PreviewState& p, long long left, long long top, long long wi
 
 void CentreInBox(PreviewState& p, int width, int height)
 {
-    const int left = p.m_nBoxLeft + (p.m_nBoxWidth - width) / 2;
-    const int top = p.m_nBoxTop + (p.m_nBoxHeight - height) / 2;
+    // Summed wide: a fit at the ends of the int range must not overflow.
+    const long long left = p.m_nBoxLeft + (static_cast<long long>(p.m_nBoxWidth) - width) / 2;
+    const long long top = p.m_nBoxTop + (static_cast<long long>(p.m_nBoxHeight) - height) / 2;
     SetPreviewRect(p, left, top, width, height);
 }
 
@@ -146,8 +147,8 @@ void PlaceMarkerLines(const CalculatorRecord& r, PreviewState& p, PreviewHost& h
 {
     const int w = p.m_nFitWidth;
     const int h = p.m_nFitHeight;
-    const int x = p.m_nBoxLeft + (p.m_nBoxWidth - w) / 2;
-    const int y = p.m_nBoxTop + (p.m_nBoxHeight - h) / 2;
+    const long long x = p.m_nBoxLeft + (static_cast<long long>(p.m_nBoxWidth) - w) / 2;
+    const long long y = p.m_nBoxTop + (static_cast<long long>(p.m_nBoxHeight) - h) / 2;
     // Image length per cm of cut, taken across the cut; the picture keeps
     // its proportions, so both axes give the same scale.
     if (r.m_bLossVertical) {

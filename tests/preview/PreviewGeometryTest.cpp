@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -136,6 +137,17 @@ TEST(CentreInBox, OddRemainderGoesRightAndDown)
     PreviewRecord r = StartedRecord();
     CentreInBox(r, 349, 299);
     EXPECT_EQ(r.m_rcPreview, (Rect{29, 34, 378, 333}));
+}
+
+// A fit at the ends of the int range (a paper of absurd proportions) is
+// centred without overflowing, its edges kept inside the int range.
+TEST(CentreInBox, SizesAtTheEndsOfTheIntRangeDoNotOverflow)
+{
+    PreviewRecord r = StartedRecord();
+    CentreInBox(r, INT_MIN, 300);
+    EXPECT_EQ(r.m_rcPreview, (Rect{1073742028, 34, -1073741620, 334}));
+    CentreInBox(r, 350, INT_MAX);
+    EXPECT_EQ(r.m_rcPreview, (Rect{29, -1073741639, 379, 1073742008}));
 }
 
 TEST(HidePreviewControl, MovesToEmptyRectangle)
