@@ -10,6 +10,31 @@ constexpr int kFill = 0xFF;
 constexpr int kFirstRestart = 0xD0;
 constexpr int kLastRestart = 0xD7;
 
+// The first marker after fill bytes; a stuffed zero is data, and so is a
+// restart marker where restartsAreData.
+int NextMarkerPast(ByteInput& input, bool restartsAreData)
+{
+    for (;;) {
+        int byte = input.Next();
+        if (byte < 0) {
+            return kDataEnd;
+        }
+        if (byte != kFill) {
+            continue;
+        }
+        do {
+            byte = input.Next();
+        } while (byte == kFill);
+        if (byte < 0) {
+            return kDataEnd;
+        }
+        const bool restart = byte >= kFirstRestart && byte <= kLastRestart;
+        if (byte != 0 && !(restartsAreData && restart)) {
+            return byte;
+        }
+    }
+}
+
 }  // namespace
 
 ByteInput::ByteInput(std::uint64_t length, const JpegFetch& fetch, const std::function<bool()>& keepGoing)
@@ -102,46 +127,12 @@ int ScanBits::EndOfScan()
 
 int SkipEntropyData(ByteInput& input)
 {
-    for (;;) {
-        int byte = input.Next();
-        if (byte < 0) {
-            return kDataEnd;
-        }
-        if (byte != kFill) {
-            continue;
-        }
-        do {
-            byte = input.Next();
-        } while (byte == kFill);
-        if (byte < 0) {
-            return kDataEnd;
-        }
-        if (byte != 0 && (byte < kFirstRestart || byte > kLastRestart)) {
-            return byte;
-        }
-    }
+    return NextMarkerPast(input, true);
 }
 
 int NextMarker(ByteInput& input)
 {
-    for (;;) {
-        int byte = input.Next();
-        if (byte < 0) {
-            return kDataEnd;
-        }
-        if (byte != kFill) {
-            continue;
-        }
-        do {
-            byte = input.Next();
-        } while (byte == kFill);
-        if (byte < 0) {
-            return kDataEnd;
-        }
-        if (byte != 0) {
-            return byte;
-        }
-    }
+    return NextMarkerPast(input, false);
 }
 
 bool HuffmanTable::Build(const std::uint8_t counts[16], const std::uint8_t* values, int total, bool dc)

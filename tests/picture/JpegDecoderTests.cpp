@@ -4,6 +4,7 @@
 #include "picture/decode/PictureFile.h"
 #include "tests/picture/support/IccProfiles.h"
 #include "tests/picture/support/JpegFixtures.h"
+#include "tests/picture/support/PhotoLikeImage.h"
 #include "tests/picture/support/PictureFiles.h"
 
 #include <gtest/gtest.h>
@@ -96,29 +97,9 @@ TEST(JpegDecoder, FileWithoutItsEndMarkerIsWhole)
     ExpectTwoColours(decoded.image);
 }
 
-// Smooth colour, fine grain and hard edges in brightness, as in a photo:
-// every scan of a progressive file has something to add.
 QImage PhotoLike(int width, int height)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    std::uint32_t seed = 20261218;
-    const auto grain = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return int(seed >> 27) - 16;
-    };
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const double u = double(x) / width;
-            const double v = double(y) / height;
-            const int light = grain() + (((x / 97 + y / 61) % 3 == 0) ? 40 : 0);
-            const int r = int(120 + 80 * std::sin(7.0 * u + 3.0 * v)) + light;
-            const int g = int(110 + 70 * std::cos(5.0 * v - 2.0 * u)) + light;
-            const int b = int(100 + 60 * std::sin(11.0 * u * v)) + light;
-            row[x] = qRgb(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255));
-        }
-    }
-    return image;
+    return PhotoLikeImage(width, height, 20261218u);
 }
 
 // The mean over all pixels and channels of |a - b|, in levels of 255.
