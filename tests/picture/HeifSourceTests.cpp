@@ -7,7 +7,7 @@
 #include "picture/decode/PrintDecode.h"
 #include "picture/header/ImageHeader.h"
 #include "tests/picture/support/HeifFixtures.h"
-#include "tests/picture/support/PhotoLikeImage.h"
+#include "tests/picture/support/PhotoLikeness.h"
 #include "tests/picture/support/PictureFiles.h"
 
 #include <QApplication>
@@ -356,23 +356,6 @@ QImage ShrunkByMeans(const QImage& whole, int factor)
         }
     }
     return out;
-}
-
-// The mean over all pixels and channels of |a - b|, in levels of 255.
-double MeanAbsoluteError(const QImage& a, const QImage& b)
-{
-    EXPECT_EQ(a.size(), b.size());
-    if (a.size() != b.size())
-        return 255;
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-        }
-    }
-    return sum / (3.0 * a.width() * a.height());
 }
 
 // A preview from the thumbnail looks as the whole picture does shrunk to

@@ -4,7 +4,7 @@
 #include "picture/decode/PictureFile.h"
 #include "tests/picture/support/IccProfiles.h"
 #include "tests/picture/support/JpegFixtures.h"
-#include "tests/picture/support/PhotoLikeImage.h"
+#include "tests/picture/support/PhotoLikeness.h"
 #include "tests/picture/support/PictureFiles.h"
 
 #include <gtest/gtest.h>
@@ -100,21 +100,6 @@ TEST(JpegDecoder, FileWithoutItsEndMarkerIsWhole)
 QImage PhotoLike(int width, int height)
 {
     return PhotoLikeImage(width, height, 20261218u);
-}
-
-// The mean over all pixels and channels of |a - b|, in levels of 255.
-double MeanAbsoluteError(const QImage& a, const QImage& b)
-{
-    EXPECT_EQ(a.size(), b.size());
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-        }
-    }
-    return sum / (3.0 * a.width() * a.height());
 }
 
 // Each output pixel the mean of its square of 8 x 8.

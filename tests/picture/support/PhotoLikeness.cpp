@@ -1,7 +1,10 @@
-#include "tests/picture/support/PhotoLikeImage.h"
+#include "tests/picture/support/PhotoLikeness.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace pixmetra::test {
 
@@ -25,6 +28,22 @@ QImage PhotoLikeImage(int width, int height, std::uint32_t seed)
         }
     }
     return image;
+}
+
+double MeanAbsoluteError(const QImage& a, const QImage& b)
+{
+    EXPECT_EQ(a.size(), b.size());
+    if (a.size() != b.size())
+        return 255;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return sum / (3.0 * a.width() * a.height());
 }
 
 }  // namespace pixmetra::test
