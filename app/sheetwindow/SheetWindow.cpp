@@ -369,6 +369,15 @@ std::vector<SheetOrderItem> SheetWindow::Order(QString& failure) const
     return order;
 }
 
+bool SheetWindow::PlanOrWarn(bool forPdf, PlannedSheets& planned)
+{
+    QString failure;
+    if (PlanFor(forPdf, planned, failure))
+        return true;
+    Warn(failure);
+    return false;
+}
+
 bool SheetWindow::PlanFor(bool forPdf, PlannedSheets& planned, QString& failure)
 {
     const std::vector<SheetOrderItem> order = Order(failure);
@@ -499,11 +508,8 @@ void SheetWindow::Print()
     if (!m_printDialogs->ChoosePrinter(this, m_printer))
         return;
     PlannedSheets planned;
-    QString failure;
-    if (!PlanFor(false, planned, failure)) {
-        Warn(failure);
+    if (!PlanOrWarn(false, planned))
         return;
-    }
     const std::string printed = PrintSheets(m_printer, planned, [this, &planned](std::size_t sheet, double dpi) {
         SheetPictures pictures;
         Operation operation;
@@ -519,11 +525,8 @@ void SheetWindow::Print()
 void SheetWindow::Preview()
 {
     PlannedSheets planned;
-    QString failure;
-    if (!PlanFor(false, planned, failure)) {
-        Warn(failure);
+    if (!PlanOrWarn(false, planned))
         return;
-    }
     m_printDialogs->ShowPreview(this, m_printer, [&planned](QPrinter& printer) { PrintSheets(printer, planned); });
 }
 
@@ -533,11 +536,8 @@ void SheetWindow::SavePdf()
     if (!path)
         return;
     PlannedSheets planned;
-    QString failure;
-    if (!PlanFor(true, planned, failure)) {
-        Warn(failure);
+    if (!PlanOrWarn(true, planned))
         return;
-    }
     std::string written;
     Operation operation;
     const std::string target = QFile::encodeName(*path).toStdString();
@@ -554,11 +554,8 @@ void SheetWindow::SaveSheetForLab()
     if (!path)
         return;
     PlannedSheets planned;
-    QString failure;
-    if (!PlanFor(true, planned, failure)) {
-        Warn(failure);
+    if (!PlanOrWarn(true, planned))
         return;
-    }
     const QFileInfo chosen(*path);
     const int dpi = m_labDpi->value();
     std::string written;

@@ -88,6 +88,8 @@ private:
     std::vector<SheetOrderItem> Order(QString& failure) const;
     // The sheet and spacing for the printer's page or for a PDF.
     bool PlanFor(bool forPdf, PlannedSheets& planned, QString& failure);
+    // The same, the failure told in a warning.
+    bool PlanOrWarn(bool forPdf, PlannedSheets& planned);
     void Warn(const QString& text);
 
     UserDialogs& m_dialogs;

@@ -426,6 +426,20 @@ TEST(JpegSource, CancelledBetweenRowsEndsWithoutEnd)
     EXPECT_FALSE(rows.ended);
 }
 
+// Cancels the read as its rows begin.
+class CancelsAtBegin : public RecordingConsumer {
+public:
+    explicit CancelsAtBegin(Operation& operation) : m_operation(operation) {}
+    bool Begin(const PictureFacts& facts, const RowShape& shape, LoadResult& why) override
+    {
+        m_operation.Cancel();
+        return RecordingConsumer::Begin(facts, shape, why);
+    }
+
+private:
+    Operation& m_operation;
+};
+
 // A progressive file read exactly spends its time in libjpeg before its
 // first row; a cancel there is seen by the decoder's progress hook.
 TEST(JpegSource, CancelledInsideTheDecoderBeforeAnyRow)
@@ -434,16 +448,7 @@ TEST(JpegSource, CancelledInsideTheDecoderBeforeAnyRow)
     const std::unique_ptr<JpegSource> source = JpegSource::Open(TwoColours(640, 480, JpegKind::Progressive), why);
     ASSERT_TRUE(source);
     Operation operation;
-    class CancelsAtBegin : public RecordingConsumer {
-    public:
-        Operation* operation = nullptr;
-        bool Begin(const PictureFacts& facts, const RowShape& shape, LoadResult& why) override
-        {
-            operation->Cancel();
-            return RecordingConsumer::Begin(facts, shape, why);
-        }
-    } rows;
-    rows.operation = &operation;
+    CancelsAtBegin rows(operation);
     RowRequest request;
     request.cover = QSize(640, 480);
     request.exact = true;
@@ -460,16 +465,7 @@ TEST(JpegSource, CancelledBeforeTheDcScans)
     const std::unique_ptr<JpegSource> source = JpegSource::Open(TwoColours(640, 480, JpegKind::Progressive), why);
     ASSERT_TRUE(source);
     Operation operation;
-    class CancelsAtBegin : public RecordingConsumer {
-    public:
-        Operation* operation = nullptr;
-        bool Begin(const PictureFacts& facts, const RowShape& shape, LoadResult& why) override
-        {
-            operation->Cancel();
-            return RecordingConsumer::Begin(facts, shape, why);
-        }
-    } rows;
-    rows.operation = &operation;
+    CancelsAtBegin rows(operation);
     RowRequest request;
     request.cover = QSize(80, 60);
     EXPECT_EQ(source->Read(request, rows, &operation).failure, LoadFailure::Cancelled);

@@ -77,6 +77,20 @@ PictureCheck CheckPicture(const PicturePixels& pixels, int ccdType, int minDpi,
     return check;
 }
 
+namespace {
+
+// "%4d x %4d dpi %-11s" of a fit.
+void AppendDpiAndRating(std::string& out, const PrintFit& fit)
+{
+    AppendRight(out, FormatInteger(fit.dpiH), 4);
+    out += " x ";
+    AppendRight(out, FormatInteger(fit.dpiV), 4);
+    out += " dpi ";
+    AppendLeft(out, Rating(fit), 11);
+}
+
+}  // namespace
+
 std::string CheckRows(const PictureFile& file, const PicturePixels& pixels, const PictureCheck& check, int minDpi)
 {
     std::string out = file.path + ": " + FormatInteger(pixels.width) + " x " + FormatInteger(pixels.height) + " px\n";
@@ -90,17 +104,9 @@ std::string CheckRows(const PictureFile& file, const PicturePixels& pixels, cons
         out += ' ';
         AppendLeft(out, size, 17);
         out += " mit Rand ";
-        AppendRight(out, FormatInteger(p.borders.dpiH), 4);
-        out += " x ";
-        AppendRight(out, FormatInteger(p.borders.dpiV), 4);
-        out += " dpi ";
-        AppendLeft(out, Rating(p.borders), 11);
+        AppendDpiAndRating(out, p.borders);
         out += "  beschnitten ";
-        AppendRight(out, FormatInteger(p.cut.dpiH), 4);
-        out += " x ";
-        AppendRight(out, FormatInteger(p.cut.dpiV), 4);
-        out += " dpi ";
-        AppendLeft(out, Rating(p.cut), 11);
+        AppendDpiAndRating(out, p.cut);
         out += ' ';
         AppendRight(out, PercentText(p.cut.cutPercent), 5);
         out += " %";
